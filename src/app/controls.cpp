@@ -1,0 +1,287 @@
+#include "controls.h"
+
+#include "pictures.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+
+namespace larkspire {
+
+QString captionDisplayText(const QString &caption)
+{
+    if (!caption.contains(QLatin1Char('&')))
+        return caption;
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                shown += QLatin1Char('&');
+            ++i; // the access-key marker itself is not shown; the next character is
+            if (i < caption.size() && caption[i] != QLatin1Char('&'))
+                shown += caption[i];
+            continue;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    setText(captionDisplayText(caption));
+}
+
+ImageButton::ImageButton(const QString &picture, QWidget *parent)
+    : QWidget(parent)
+    , m_picture(picture)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImageButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, renderPicture(m_picture, size(), devicePixelRatioF()));
+}
+
+void ImageButton::enterEvent(QEnterEvent *event)
+{
+    if (!m_pointerPicture.isEmpty() && !testAttribute(Qt::WA_SetCursor)) {
+        const QSize size(32, 32);
+        setCursor(QCursor(renderPicture(m_pointerPicture, size, devicePixelRatioF()), size.width() / 2,
+                          size.height() / 2));
+    }
+    QWidget::enterEvent(event);
+}
+
+void ImageButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click is a press and a release of the left button over the picture.
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        emit clicked();
+}
+
+LineControl::LineControl(QPoint from, QPoint to, QWidget *parent)
+    : QWidget(parent)
+    , m_from(from)
+    , m_to(to)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect box = QRect(from, to).normalized();
+    setGeometry(box.left(), box.top(), box.width(), box.height());
+}
+
+void LineControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+    painter.drawLine(m_from - pos(), m_to - pos());
+}
+
+TextBox::TextBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+void TextBox::setSelStart(int start)
+{
+    setCursorPosition(start);
+}
+
+void TextBox::setSelLength(int length)
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    setSelection(start, length);
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    emit gotFocus();
+}
+
+QString toLineFeeds(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+namespace {
+
+// The CR LF form of a text whose line breaks may be of any kind.
+QString toCrLf(const QString &text)
+{
+    const qsizetype pairs = text.count(QLatin1String("\r\n"));
+    if (text.count(QLatin1Char('\n')) == pairs && text.count(QLatin1Char('\r')) == pairs)
+        return text;
+    QString out = toLineFeeds(text);
+    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return out;
+}
+
+bool isBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+} // namespace
+
+MultiLineBox::MultiLineBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
+}
+
+QString MultiLineBox::text() const
+{
+    if (!m_textValid) {
+        QString raw = document()->toRawText();
+        for (QChar &c : raw) {
+            if (c == QChar::LineSeparator)
+                c = QChar::ParagraphSeparator;
+        }
+        m_text = raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+void MultiLineBox::setText(const QString &text)
+{
+    setPlainText(toLineFeeds(text));
+    m_text = toCrLf(text);
+    m_textValid = true;
+}
+
+int MultiLineBox::textLength() const
+{
+    // Every block break is one character in the document and two (CR LF) in the text.
+    return document()->characterCount() - 1 + document()->blockCount() - 1;
+}
+
+int MultiLineBox::selectionLength() const
+{
+    const QString selected = textCursor().selectedText();
+    int length = int(selected.size());
+    for (QChar c : selected) {
+        if (isBreak(c))
+            ++length;
+    }
+    return length;
+}
+
+int MultiLineBox::positionFor(int textIndex) const
+{
+    int remaining = qMax(0, textIndex);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        if (remaining <= length || !block.next().isValid())
+            return block.position() + qMin(remaining, length);
+        remaining -= length + 2;
+        if (remaining < 0)
+            return block.next().position();
+    }
+    return 0;
+}
+
+void MultiLineBox::setSelStart(int start)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(positionFor(start));
+    setTextCursor(cursor);
+}
+
+void MultiLineBox::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.selectionStart();
+    // Text index of the anchor: its place in the document plus one per break before it.
+    const QTextBlock block = document()->findBlock(anchor);
+    const int startIndex = anchor + block.blockNumber();
+    cursor.setPosition(anchor);
+    cursor.setPosition(positionFor(startIndex + length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void MultiLineBox::replaceSelection(const QString &text)
+{
+    textCursor().insertText(toLineFeeds(text));
+}
+
+void MultiLineBox::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    emit gotFocus();
+}
+
+void MultiLineBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString typed = event->text();
+    if (!isReadOnly() && (enter || (!typed.isEmpty() && typed.at(0).isPrint()))) {
+        int code = enter ? 13 : typed.at(0).unicode();
+        if (onKeyPress) {
+            onKeyPress(code);
+            if (code == 0) {
+                event->accept();
+                return;
+            }
+        }
+        const int added = enter ? 2 : int(typed.size());
+        if (m_maxLength > 0 && textLength() - selectionLength() + added > m_maxLength) {
+            event->accept(); // full: the key is refused, as a limited box does
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QString MultiLineBox::fitting(const QString &text) const
+{
+    if (m_maxLength <= 0)
+        return text;
+    int room = m_maxLength - (textLength() - selectionLength());
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text[end].isHighSurrogate() && end + 1 < text.size();
+        const int cost = text[end] == QLatin1Char('\n') ? 2 : (pair ? 2 : 1);
+        if (cost > room)
+            break;
+        room -= cost;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+void MultiLineBox::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source || !source->hasText())
+        return;
+    textCursor().insertText(fitting(toLineFeeds(source->text())));
+    ensureCursorVisible();
+}
+
+} // namespace larkspire

@@ -1,0 +1,162 @@
+#pragma once
+
+// The kinds of control the window is built from. Positions and sizes are
+// given in twips (15 to a pixel at 96 dots per inch) and turned into pixels
+// by twipsToPixels alone.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <functional>
+
+namespace larkspire {
+
+// Nearest pixel, halves up.
+constexpr int twipsToPixels(int twips)
+{
+    return twips >= 0 ? (2 * twips + 15) / 30 : -((-2 * twips + 15) / 30);
+}
+
+// A caption as it shows: "&&" gives one "&", a single "&" marks an access key
+// and is not shown.
+QString captionDisplayText(const QString &caption);
+
+// A label whose caption may carry access-key ampersands.
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+    void setCaption(const QString &caption);
+    QString caption() const { return m_caption; }
+
+private:
+    QString m_caption;
+};
+
+// A picture that serves as a button: exactly its picture's size, never takes
+// the focus, and clicks only while enabled.
+class ImageButton : public QWidget
+{
+    Q_OBJECT
+public:
+    ImageButton(const QString &picture, QWidget *parent = nullptr);
+    QString picture() const { return m_picture; }
+    // A picture for the mouse pointer over this button, made when the
+    // pointer first comes over it.
+    void setPointerPicture(const QString &picture) { m_pointerPicture = picture; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_picture;
+    QString m_pointerPicture;
+    bool m_pressed = false;
+};
+
+// A one-pixel line between two points given in the parent's pixels.
+class LineControl : public QWidget
+{
+    Q_OBJECT
+public:
+    LineControl(QPoint from, QPoint to, QWidget *parent = nullptr);
+    QPoint from() const { return m_from; }
+    QPoint to() const { return m_to; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPoint m_from;
+    QPoint m_to;
+};
+
+// What the window's procedures need of a text box of either kind. Text uses
+// CR LF between lines; selections count characters of that text.
+class TextField
+{
+public:
+    virtual ~TextField() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual void setSelStart(int start) = 0;
+    virtual void setSelLength(int length) = 0;
+    virtual void replaceSelection(const QString &text) = 0;
+    virtual QWidget *widget() = 0;
+};
+
+// A single-line box.
+class TextBox : public QLineEdit, public TextField
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+    QString text() const override { return QLineEdit::text(); }
+    void setText(const QString &text) override { QLineEdit::setText(text); }
+    void setSelStart(int start) override;
+    void setSelLength(int length) override;
+    void replaceSelection(const QString &text) override { insert(text); }
+    QWidget *widget() override { return this; }
+
+signals:
+    void gotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
+
+// A multi-line box. maxLength counts characters of the CR LF text, so a line
+// break counts two; 0 means no limit. Typed text that does not fit is
+// refused and pasted text is cut to fit.
+class MultiLineBox : public QPlainTextEdit, public TextField
+{
+    Q_OBJECT
+public:
+    explicit MultiLineBox(QWidget *parent = nullptr);
+
+    void setMaxLength(int length) { m_maxLength = length; }
+    int maxLength() const { return m_maxLength; }
+
+    QString text() const override;
+    void setText(const QString &text) override;
+    void setSelStart(int start) override;
+    void setSelLength(int length) override;
+    void replaceSelection(const QString &text) override;
+    QWidget *widget() override { return this; }
+
+    // Sees each typed character first, as its code; setting the code to 0
+    // drops the key.
+    std::function<void(int &keyAscii)> onKeyPress;
+
+signals:
+    void gotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int textLength() const;
+    int selectionLength() const;
+    int positionFor(int textIndex) const;
+    QString fitting(const QString &text) const;
+
+    int m_maxLength = 0;
+    mutable QString m_text; // the CR LF text, kept while the document is unchanged
+    mutable bool m_textValid = true;
+};
+
+// "\r\n", a lone "\r" or a lone "\n" all become one "\n".
+QString toLineFeeds(const QString &text);
+
+} // namespace larkspire

@@ -1,0 +1,463 @@
+#include "gui.h"
+
+#include "clipboardcopy.h"
+#include "controls.h"
+#include "filesave.h"
+#include "inputcheck.h"
+#include "layout.h"
+#include "metatags.h"
+#include "pictures.h"
+#include "platform.h"
+#include "savedialog.h"
+#include "texts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace larkspire {
+
+namespace {
+
+QFont fontFor(const FontSpec &spec)
+{
+    QFont font;
+    if (spec.points <= 0)
+        return font;
+    // Verdana where the desktop has it, else the close and always present DejaVu Sans.
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(spec.points);
+    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+QRect pixelRect(const ControlSpec &spec)
+{
+    return {twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
+            twipsToPixels(spec.height)};
+}
+
+constexpr int kBusyPointer = 11;
+constexpr int kDefaultPointer = 0;
+
+} // namespace
+
+GUI::GUI(Platform &platform, QWidget *parent)
+    : QWidget(parent)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("GUI"));
+    setWindowTitle(QLatin1String(texts::kProductName));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
+    createControls();
+    connectHandlers();
+    Form_Load();
+}
+
+GUI::~GUI() = default;
+
+const SaveDialogState &GUI::saveDialog() const
+{
+    return static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")))->state;
+}
+
+void GUI::centre()
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void GUI::createControls()
+{
+    QList<const ControlSpec *> tabOrder;
+    for (const ControlSpec &spec : windowLayout()) {
+        const QString name = QLatin1String(spec.name);
+        QObject *control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::SaveDialog: {
+            auto *dialog = new SaveDialog(this);
+            dialog->state.title = QString::fromUtf8(spec.caption);
+            control = dialog;
+            break;
+        }
+        case ControlKind::Timer: {
+            m_timer = new QTimer(this);
+            m_timer->setInterval(kTimerIntervalMs);
+            control = m_timer;
+            break;
+        }
+        case ControlKind::TextBox: {
+            TextField *field = nullptr;
+            if (spec.multiLine) {
+                auto *box = new MultiLineBox(this);
+                box->setMaxLength(spec.maxLength);
+                box->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                       : Qt::ScrollBarAlwaysOff);
+                box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                if (spec.locked) {
+                    // Read-only, but still scrolled, selected and copied with the keyboard.
+                    box->setReadOnly(true);
+                    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+                }
+                field = box;
+            } else {
+                auto *box = new TextBox(this);
+                if (spec.maxLength > 0)
+                    box->setMaxLength(spec.maxLength);
+                field = box;
+            }
+            QWidget *w = field->widget();
+            w->setFocusPolicy(Qt::StrongFocus);
+            w->setGeometry(pixelRect(spec));
+            m_boxes.insert(name, field);
+            tabOrder.append(&spec);
+            control = w;
+            break;
+        }
+        case ControlKind::Image: {
+            auto *image = new ImageButton(QString::fromUtf8(spec.caption), this);
+            image->setGeometry(pixelRect(spec));
+            control = image;
+            break;
+        }
+        case ControlKind::Label: {
+            auto *label = new Label(this);
+            label->setGeometry(pixelRect(spec));
+            label->setFont(fontFor(spec.font));
+            label->setAlignment(spec.align | Qt::AlignTop);
+            if (spec.caption)
+                label->setCaption(QString::fromUtf8(spec.caption));
+            control = label;
+            break;
+        }
+        case ControlKind::Line:
+            control = new LineControl(QPoint(twipsToPixels(spec.left), twipsToPixels(spec.top)),
+                                      QPoint(twipsToPixels(spec.width), twipsToPixels(spec.height)), this);
+            break;
+        }
+        control->setObjectName(name);
+        if (auto *w = qobject_cast<QWidget *>(control))
+            w->setVisible(spec.visible);
+        m_controls.insert(name, control);
+    }
+
+    // The web host label is drawn in the desktop's menu text colour.
+    QPalette urlPalette = widget("lblURL")->palette();
+    urlPalette.setColor(QPalette::WindowText, QApplication::palette("QMenu").color(QPalette::WindowText));
+    widget("lblURL")->setPalette(urlPalette);
+
+    static_cast<ImageButton *>(widget("imgGenerate"))->setPointerPicture(QStringLiteral(":/assets/trafficlight.svg"));
+
+    std::ranges::sort(tabOrder, {}, &ControlSpec::tabIndex);
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(widget(tabOrder[i]->name), widget(tabOrder[i + 1]->name));
+    widget(tabOrder.first()->name)->setFocus();
+}
+
+void GUI::connectHandlers()
+{
+    const auto onClick = [this](const char *image, void (GUI::*handler)()) {
+        connect(static_cast<ImageButton *>(widget(image)), &ImageButton::clicked, this, handler);
+    };
+    onClick("imgGenerate", &GUI::imgGenerate_Click);
+    onClick("imgAboutUs", &GUI::imgAboutUs_Click);
+    onClick("imgAboutUs2", &GUI::imgAboutUs2_Click);
+    onClick("imgGoBack", &GUI::imgGoBack_Click);
+    onClick("imgGoBack2", &GUI::imgGoBack2_Click);
+    onClick("imgNew", &GUI::imgNew_Click);
+    onClick("imgExit", &GUI::imgExit_Click);
+    onClick("imgCopy", &GUI::imgCopy_Click);
+    onClick("imgSave", &GUI::imgSave_Click);
+    connect(m_timer, &QTimer::timeout, this, &GUI::Timer_Timer);
+
+    connect(static_cast<TextBox *>(widget("txtCompany")), &TextBox::gotFocus, this, &GUI::txtCompany_GotFocus);
+    connect(static_cast<MultiLineBox *>(widget("txtDescription")), &MultiLineBox::gotFocus, this,
+            &GUI::txtDescription_GotFocus);
+    connect(static_cast<MultiLineBox *>(widget("txtKeywords")), &MultiLineBox::gotFocus, this,
+            &GUI::txtKeywords_GotFocus);
+    static_cast<MultiLineBox *>(widget("txtDescription"))->onKeyPress = [this](int &keyAscii) {
+        enterLeavesNoBreak("txtDescription", keyAscii);
+    };
+    static_cast<MultiLineBox *>(widget("txtKeywords"))->onKeyPress = [this](int &keyAscii) {
+        enterLeavesNoBreak("txtKeywords", keyAscii);
+    };
+}
+
+void GUI::apply(const ChangeList &changes)
+{
+    for (const Change &change : changes) {
+        QObject *control = m_controls.value(QLatin1String(change.control));
+        Q_ASSERT_X(control, "GUI::apply", change.control);
+        auto *w = qobject_cast<QWidget *>(control);
+        switch (change.property) {
+        case Property::Visible:
+            w->setVisible(change.value.toBool());
+            break;
+        case Property::Enabled:
+            if (control == m_timer) {
+                // Switching on a running timer leaves its interval running.
+                if (!change.value.toBool())
+                    m_timer->stop();
+                else if (!m_timer->isActive())
+                    m_timer->start();
+            } else {
+                w->setEnabled(change.value.toBool());
+            }
+            break;
+        case Property::Left:
+            w->move(twipsToPixels(change.value.toInt()), w->y());
+            break;
+        case Property::Top:
+            w->move(w->x(), twipsToPixels(change.value.toInt()));
+            break;
+        case Property::Caption:
+            static_cast<Label *>(w)->setCaption(change.value.toString());
+            break;
+        case Property::Text:
+            m_boxes.value(QLatin1String(change.control))->setText(change.value.toString());
+            break;
+        }
+    }
+}
+
+QWidget *GUI::widget(const char *name) const
+{
+    return qobject_cast<QWidget *>(m_controls.value(QLatin1String(name)));
+}
+
+TextField *GUI::box(const char *name) const
+{
+    return m_boxes.value(QLatin1String(name));
+}
+
+void GUI::setMousePointer(int pointer)
+{
+    m_mousePointer = pointer;
+    if (pointer == kBusyPointer)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void GUI::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, renderPicture(QStringLiteral(":/assets/background.svg"), size(), devicePixelRatioF()));
+}
+
+// Start-up and exit
+
+void GUI::Form_Load()
+{
+    const VersionRecord version = m_platform.versionRecord();
+    apply(screens::load(texts::versionLabel(version.major, version.minor, version.revision), version.comments));
+}
+
+void GUI::closeEvent(QCloseEvent *event)
+{
+    // Form_Unload: the window always closes, after one farewell.
+    if (!m_unloading) {
+        m_unloading = true;
+        m_platform.messageBox(texts::farewellText(), kStyleInformation, QLatin1String(texts::kFarewellTitle));
+    }
+    event->accept();
+}
+
+void GUI::imgExit_Click()
+{
+    close();
+}
+
+// Generate
+
+void GUI::imgGenerate_Click()
+{
+    StartGenerating();
+}
+
+void GUI::StartGenerating()
+{
+    setMousePointer(kBusyPointer);
+    CheckFields();
+    if (!m_proceed) {
+        setMousePointer(kDefaultPointer);
+        return;
+    }
+    m_platform.playSound(m_platform.versionRecord().path + QStringLiteral("/generate.wav"));
+    apply(screens::generating());
+}
+
+void GUI::CheckFields()
+{
+    for (const RequiredField &field : kRequiredFields) {
+        TextField *input = box(field.control);
+        if (isMissing(input->text())) {
+            m_platform.messageBox(QString::fromUtf8(field.prompt), kStyleCritical, QString::fromUtf8(field.title));
+            input->widget()->setFocus(Qt::OtherFocusReason);
+            m_proceed = false;
+            return;
+        }
+    }
+    m_proceed = true;
+}
+
+void GUI::Timer_Timer()
+{
+    apply(screens::resultsShown());
+    ShowInstructions();
+    GenerateTags();
+    apply(screens::resultsReady());
+    setMousePointer(kDefaultPointer);
+}
+
+void GUI::ShowInstructions()
+{
+    apply(screens::instructions());
+}
+
+void GUI::GenerateTags()
+{
+    TagInput input;
+    input.company = box("txtCompany")->text();
+    input.description = box("txtDescription")->text();
+    input.keywords = box("txtKeywords")->text();
+    input.year = m_platform.currentDate().year();
+    box("txtTags")->setText(buildMetaTags(input));
+}
+
+// Screens and navigation
+
+QString GUI::contactText()
+{
+    return texts::contactText(m_platform.versionRecord().companyName);
+}
+
+void GUI::imgAboutUs_Click()
+{
+    ShowAboutFromEntry();
+}
+
+void GUI::imgAboutUs2_Click()
+{
+    ShowAboutFromResults();
+}
+
+void GUI::imgGoBack_Click()
+{
+    BackToEntry();
+}
+
+void GUI::imgGoBack2_Click()
+{
+    BackToResults();
+}
+
+void GUI::ShowAboutFromEntry()
+{
+    const QString companyName = m_platform.versionRecord().companyName;
+    apply(screens::aboutFromEntry(companyName, contactText()));
+}
+
+void GUI::ShowAboutFromResults()
+{
+    const QString companyName = m_platform.versionRecord().companyName;
+    apply(screens::aboutFromResults(companyName, contactText()));
+}
+
+void GUI::BackToEntry()
+{
+    apply(screens::backToEntry());
+}
+
+void GUI::BackToResults()
+{
+    apply(screens::backToResults());
+}
+
+void GUI::imgNew_Click()
+{
+    if (m_platform.messageBox(texts::messageText(texts::kStartOverQuestion), kStyleYesNo,
+                              QString::fromUtf8(texts::kStartOverQuestion.title)) != kAnswerYes)
+        return;
+    // The results screen is the one that shows the Copy button.
+    const qint16 mode = widget("imgCopy")->isHidden() ? 1 : 2;
+    StartOver(mode);
+}
+
+void GUI::StartOver(qint16 mode)
+{
+    if (mode == 1) {
+        ClearFields();
+    } else if (mode == 2) {
+        apply(screens::startOverFromResults());
+        ClearFields();
+    }
+}
+
+void GUI::ClearFields()
+{
+    apply(screens::clearFields());
+    box("txtCompany")->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+// Output
+
+void GUI::imgCopy_Click()
+{
+    copyTags(m_platform, box("txtTags")->text());
+}
+
+void GUI::imgSave_Click()
+{
+    auto *dialog = static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")));
+    saveTags(m_platform, dialog->state, box("txtTags")->text(),
+             [this](bool busy) { setMousePointer(busy ? kBusyPointer : kDefaultPointer); });
+}
+
+// Text fields
+
+void GUI::selectAllOnFocus(const char *name)
+{
+    TextField *input = box(name);
+    input->setSelStart(0);
+    input->setSelLength(int(input->text().size()));
+}
+
+void GUI::txtCompany_GotFocus()
+{
+    selectAllOnFocus("txtCompany");
+}
+
+void GUI::txtDescription_GotFocus()
+{
+    selectAllOnFocus("txtDescription");
+}
+
+void GUI::txtKeywords_GotFocus()
+{
+    selectAllOnFocus("txtKeywords");
+}
+
+void GUI::enterLeavesNoBreak(const char *name, int &keyAscii)
+{
+    // Enter would put a line break into the tags: it only removes the
+    // selection, as a typed line break taken straight back out would.
+    if (keyAscii == 13) {
+        box(name)->replaceSelection(QString());
+        keyAscii = 0;
+    }
+}
+
+} // namespace larkspire

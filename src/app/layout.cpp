@@ -1,0 +1,94 @@
+#include "layout.h"
+
+#include "texts.h"
+
+#include <array>
+
+namespace larkspire {
+
+namespace {
+
+using K = ControlKind;
+constexpr FontSpec kSmallBold{8.25, true, false};
+constexpr FontSpec kSmallItalic{8.25, false, true};
+constexpr FontSpec kLarge{18, false, false};
+constexpr FontSpec kHeading{14.25, true, false};
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+
+constexpr std::array kLayout{
+    ControlSpec{.kind = K::SaveDialog, .name = "CommonDialog", .left = 1080, .top = 7440, .visible = false,
+                .caption = texts::kSaveDialogTitle},
+    ControlSpec{.kind = K::TextBox, .name = "txtTags", .left = 1200, .top = 8400, .width = 9495, .height = 2775,
+                .visible = false, .tabIndex = 12, .multiLine = true, .verticalScrollBar = true, .locked = true},
+    ControlSpec{.kind = K::Timer, .name = "Timer", .left = 10080, .top = 5880, .visible = false},
+    ControlSpec{.kind = K::TextBox, .name = "txtKeywords", .left = 3720, .top = 4080, .width = 5895, .height = 1575,
+                .tabIndex = 3, .multiLine = true},
+    ControlSpec{.kind = K::TextBox, .name = "txtDescription", .left = 3720, .top = 3120, .width = 5895,
+                .height = 735, .tabIndex = 2, .multiLine = true, .maxLength = 255},
+    ControlSpec{.kind = K::TextBox, .name = "txtCompany", .left = 3720, .top = 2520, .width = 5895, .height = 375,
+                .tabIndex = 1, .maxLength = 75},
+    ControlSpec{.kind = K::Image, .name = "imgNew", .left = 8880, .top = 6720, .width = 480, .height = 645,
+                .caption = ":/assets/new.svg"},
+    ControlSpec{.kind = K::Image, .name = "imgAboutUs2", .left = 5228, .top = 5880, .width = 1770, .height = 1410,
+                .visible = false, .caption = ":/assets/about.svg"},
+    ControlSpec{.kind = K::Label, .name = "lblCopyright", .left = 3720, .top = 4560, .width = 5775, .height = 1095,
+                .tabIndex = 17, .font = kSmallBold},
+    ControlSpec{.kind = K::Label, .name = "lblCompanyAbout", .left = 240, .top = 8040, .width = 5775,
+                .height = 2055, .visible = false, .tabIndex = 16, .caption = texts::kAboutParagraph,
+                .font = kSmallBold},
+    ControlSpec{.kind = K::Label, .name = "lblCompanyName", .left = 3840, .top = 720, .width = 5655, .height = 495,
+                .visible = false, .tabIndex = 15, .font = kLarge, .align = kCentre},
+    ControlSpec{.kind = K::Image, .name = "imgWebSite", .left = 6840, .top = 7680, .width = 3330, .height = 2565,
+                .visible = false, .caption = ":/assets/website.svg"},
+    ControlSpec{.kind = K::Image, .name = "imgExit", .left = 9480, .top = 6675, .width = 480, .height = 690,
+                .caption = ":/assets/exit.svg"},
+    ControlSpec{.kind = K::Label, .name = "lblURL", .left = 120, .top = 7080, .width = 2535, .height = 255,
+                .tabIndex = 14, .font = kSmallItalic},
+    ControlSpec{.kind = K::Label, .name = "lblVersion", .left = 120, .top = 6840, .width = 2535, .height = 255,
+                .tabIndex = 13, .font = kSmallItalic},
+    ControlSpec{.kind = K::Image, .name = "imgSave", .left = 2520, .top = 7440, .width = 1485, .height = 1125,
+                .visible = false, .caption = ":/assets/save.svg"},
+    ControlSpec{.kind = K::Image, .name = "imgCopy", .left = 1680, .top = 7440, .width = 1035, .height = 1185,
+                .visible = false, .caption = ":/assets/copy.svg"},
+    ControlSpec{.kind = K::Label, .name = "lblTags", .left = 3360, .top = 7680, .width = 3495, .height = 375,
+                .visible = false, .tabIndex = 11, .caption = texts::kYourTags, .font = kHeading, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblCompany", .left = 150, .top = 2520, .width = 3495, .height = 255,
+                .tabIndex = 10, .caption = "Your Company's Name:", .font = kSmallBold, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblCompany2", .left = 150, .top = 2760, .width = 3495, .height = 255,
+                .tabIndex = 9, .caption = "(Full Company or Personal Name)", .font = kSmallItalic, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblKeywords", .left = 150, .top = 4560, .width = 3495, .height = 255,
+                .tabIndex = 8, .caption = "Keywords For Your Web Site:", .font = kSmallBold, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblKeywords2", .left = 150, .top = 4800, .width = 3495, .height = 495,
+                .tabIndex = 7, .caption = "(Separate Each Keyword By Commas And Do Not Duplicate Words)",
+                .font = kSmallItalic, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblDescription2", .left = 150, .top = 3480, .width = 3495, .height = 255,
+                .tabIndex = 6, .caption = "(No More Than 255 Characters)", .font = kSmallItalic, .align = kCentre},
+    ControlSpec{.kind = K::Label, .name = "lblDescription", .left = 150, .top = 3240, .width = 3495, .height = 255,
+                .tabIndex = 5, .caption = "Description Of Your Web Site:", .font = kSmallBold, .align = kCentre},
+    ControlSpec{.kind = K::Image, .name = "imgAboutUs", .left = 5228, .top = 5880, .width = 1770, .height = 1410,
+                .caption = ":/assets/about.svg"},
+    ControlSpec{.kind = K::Image, .name = "imgGenerate", .left = 3023, .top = 6120, .width = 1755, .height = 1170,
+                .caption = ":/assets/generate.svg"},
+    ControlSpec{.kind = K::Label, .name = "lblWelcome", .left = 3840, .top = 360, .width = 5655, .height = 1215,
+                .tabIndex = 0, .caption = texts::kWelcome, .font = kSmallBold},
+    ControlSpec{.kind = K::Line, .name = "linRight", .left = 9600, .top = 240, .width = 9600, .height = 1680},
+    ControlSpec{.kind = K::Line, .name = "linBottom", .left = 9600, .top = 1680, .width = 3720, .height = 1680},
+    ControlSpec{.kind = K::Line, .name = "linLeft", .left = 3720, .top = 240, .width = 3720, .height = 1680},
+    ControlSpec{.kind = K::Line, .name = "linTop", .left = 3720, .top = 240, .width = 9600, .height = 240},
+    ControlSpec{.kind = K::Label, .name = "lblGenerating", .left = 10080, .top = 6840, .width = 4815,
+                .height = 495, .visible = false, .tabIndex = 4, .caption = texts::kGenerating, .font = kLarge,
+                .align = kCentre},
+    ControlSpec{.kind = K::Image, .name = "imgGoBack", .left = 3240, .top = 5880, .width = 1425, .height = 1395,
+                .visible = false, .caption = ":/assets/goback.svg"},
+    ControlSpec{.kind = K::Image, .name = "imgGoBack2", .left = 3240, .top = 5880, .width = 1425, .height = 1395,
+                .visible = false, .caption = ":/assets/goback.svg"},
+};
+
+} // namespace
+
+std::span<const ControlSpec> windowLayout()
+{
+    return kLayout;
+}
+
+} // namespace larkspire

@@ -1,0 +1,46 @@
+#pragma once
+
+// The window's controls as they stand when it is created, in creation order.
+// Every place and size is in twips; a line's four numbers are its end points.
+
+#include <QtCore/qnamespace.h>
+
+#include <span>
+
+namespace larkspire {
+
+enum class ControlKind { SaveDialog, TextBox, Timer, Image, Label, Line };
+
+struct FontSpec
+{
+    double points = 0; // 0: the toolkit's default font
+    bool bold = false;
+    bool italic = false;
+};
+
+struct ControlSpec
+{
+    ControlKind kind;
+    const char *name;
+    int left = 0; // X1 of a line
+    int top = 0;  // Y1 of a line
+    int width = 0;  // X2 of a line
+    int height = 0; // Y2 of a line
+    bool visible = true;
+    int tabIndex = -1;
+    const char *caption = nullptr; // a label's caption, an image's picture
+    FontSpec font{};
+    Qt::Alignment align = Qt::AlignLeft;
+    bool multiLine = false;
+    int maxLength = 0; // 0: no limit
+    bool verticalScrollBar = false;
+    bool locked = false;
+};
+
+std::span<const ControlSpec> windowLayout();
+
+inline constexpr int kClientWidthTwips = 10020;
+inline constexpr int kClientHeightTwips = 7395;
+inline constexpr int kTimerIntervalMs = 1500;
+
+} // namespace larkspire

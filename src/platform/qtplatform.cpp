@@ -1,0 +1,121 @@
+#include "qtplatform.h"
+
+#include "larkspire_version.h"
+#include "texts.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace larkspire {
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
+int QtPlatform::messageBox(const QString &text, int style, const QString &title)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title);
+    // Plain text: the messages quote HTML tags such as </HEAD>.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QLatin1String(texts::kEol), QLatin1String("\n")));
+    switch (style) {
+    case kStyleYesNo:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case kStyleCritical:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    const int answer = box.exec();
+    if (style == kStyleYesNo)
+        return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+    return kAnswerOk;
+}
+
+QStringList toQtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        // Qt reads the patterns from the parentheses; add them when the
+        // description does not show its pattern already.
+        if (!description.contains(QLatin1Char('(')))
+            description += QLatin1String(" (") + parts[i + 1] + QLatin1Char(')');
+        filters << description;
+    }
+    return filters;
+}
+
+bool QtPlatform::showSave(SaveDialogState &state)
+{
+    QFileDialog dialog(m_parent, state.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(toQtNameFilters(state.filter));
+    // Flag 2 asks before an existing file is replaced; the read-only box of
+    // flag 4 does not exist in this dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, (state.flags & 2) == 0);
+    if (!state.fileName.isEmpty())
+        dialog.selectFile(state.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    state.fileName = dialog.selectedFiles().value(0);
+    return true;
+}
+
+bool QtPlatform::setClipboardText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text, QClipboard::Clipboard);
+    return clipboard->text(QClipboard::Clipboard) == text;
+}
+
+void QtPlatform::playSound(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    if (!m_sound)
+        m_sound = std::make_unique<QSoundEffect>();
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (m_sound->source() != url)
+        m_sound->setSource(url);
+    else
+        m_sound->stop();
+    m_sound->play();
+}
+
+QDate QtPlatform::currentDate()
+{
+    return QDate::currentDate();
+}
+
+VersionRecord QtPlatform::versionRecord()
+{
+    VersionRecord record;
+    record.major = LARKSPIRE_VERSION_MAJOR;
+    record.minor = LARKSPIRE_VERSION_MINOR;
+    record.revision = LARKSPIRE_VERSION_PATCH;
+    record.comments = QLatin1String(texts::kMakerHost);
+    record.companyName = QString::fromUtf8(texts::kMakerCompany);
+    record.path = QCoreApplication::applicationDirPath();
+    return record;
+}
+
+} // namespace larkspire

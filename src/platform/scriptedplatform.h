@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace larkspire {
+
+// A platform for tests: it records every call and answers from queues, so a
+// test scripts the user's answers before it clicks.
+class ScriptedPlatform final : public Platform
+{
+public:
+    struct MessageCall
+    {
+        QString text;
+        int style;
+        QString title;
+    };
+
+    // Answers for the next message boxes; an OK box needs none, and a Yes/No
+    // box without a queued answer counts as an unexpected question (No).
+    QList<int> answers;
+    // Answers for the next save dialogs: a path, or nullopt for Cancel.
+    QList<std::optional<QString>> saveAnswers;
+    bool clipboardRefuses = false;
+    QDate date{2024, 6, 1};
+    VersionRecord version;
+
+    QList<MessageCall> messages;
+    QList<SaveDialogState> dialogsShown;
+    QStringList soundsPlayed;
+    QString clipboard;
+    int unexpectedQuestions = 0;
+    int unexpectedDialogs = 0;
+
+    ScriptedPlatform();
+
+    int messageBox(const QString &text, int style, const QString &title) override;
+    bool showSave(SaveDialogState &state) override;
+    bool setClipboardText(const QString &text) override;
+    void playSound(const QString &path) override;
+    QDate currentDate() override { return date; }
+    VersionRecord versionRecord() override { return version; }
+};
+
+} // namespace larkspire

@@ -1,0 +1,71 @@
+#include "texts.h"
+
+#include <QStringList>
+
+namespace larkspire::texts {
+
+QString makerWebAddress()
+{
+    return QStringLiteral("https://") + QLatin1String(kMakerHost) + QLatin1Char('/');
+}
+
+QString instructions()
+{
+    return QStringList{QStringLiteral("Instructions For Use:"), QString(),
+                       QStringLiteral("1) Locate the </head> tag in your HTML code."),
+                       QStringLiteral("2) Paste the META tags immediately after it."),
+                       QStringLiteral("3) Upload the web site to your server."),
+                       QStringLiteral("4) Promote your web site to search engines!")}
+        .join(QLatin1String(kEol));
+}
+
+QString contactText(const QString &companyName)
+{
+    return QStringList{QStringLiteral("Copyright \u00A9 ") + companyName,
+                       QStringLiteral("All Rights Reserved."), QString(),
+                       QStringLiteral("E-Mail: ") + QLatin1String(kMakerEmail),
+                       QStringLiteral("Web Site: ") + makerWebAddress()}
+        .join(QLatin1String(kEol));
+}
+
+QString farewellText()
+{
+    return QStringList{QStringLiteral("Thank you for using META Tag Larkspire!"), QString(),
+                       QStringLiteral("Visit us online at ") + makerWebAddress() +
+                           QStringLiteral(" for the latest version of this program.")}
+        .join(QLatin1String(kEol));
+}
+
+QString versionLabel(int major, int minor, int revision)
+{
+    return QStringLiteral("Version: %1.%2%3").arg(major).arg(minor).arg(revision);
+}
+
+QString messageText(const Message &m)
+{
+    return QString::fromUtf8(m.text);
+}
+
+QString copiedText()
+{
+    return QStringList{QStringLiteral("Your META tags have been sucessfully copied to your clipboard!"),
+                       QString(),
+                       QStringLiteral("To paste them into your web site, press CTRL-V after the </HEAD> tag.")}
+        .join(QLatin1String(kEol));
+}
+
+QString copyFailedText()
+{
+    return QStringList{QStringLiteral("Your META tags could not be copied to the clipboard."), QString(),
+                       QStringLiteral("Another program may be holding the clipboard. Please try again.")}
+        .join(QLatin1String(kEol));
+}
+
+QString saveFailedText(const QString &path, const QString &reason)
+{
+    return QStringList{QStringLiteral("Your META tags could not be saved to \"%1\".").arg(path), QString(),
+                       QStringLiteral("Reason: %1").arg(reason)}
+        .join(QLatin1String(kEol));
+}
+
+} // namespace larkspire::texts

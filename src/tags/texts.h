@@ -1,0 +1,64 @@
+#pragma once
+
+// Every text the program shows or writes, in one place. Lines inside a text
+// are joined by CR LF with no line end after the last, as in the tag text.
+
+#include <QString>
+
+namespace larkspire::texts {
+
+inline constexpr char kProductName[] = "META Tag Larkspire";
+inline constexpr char kEol[] = "\r\n";
+
+// The maker. The host is the one value the addresses are built from.
+inline constexpr char kMakerHost[] = "www.velmoor-voriziriru.example";
+inline constexpr char kMakerEmail[] = "info@velmoor-voriziriru.example";
+inline constexpr char kMakerCompany[] = "Velmoor && Voriziriru, Inc.";
+QString makerWebAddress(); // "https://<host>/"
+
+inline constexpr char kWelcome[] =
+    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to "
+    "increase your site's ranking in major search engines.  It is very important that you "
+    "answer every question in order to achieve the best results.  If you have any questions "
+    "or comments, click the \"Feedback\" button below.";
+
+inline constexpr char kAboutParagraph[] =
+    "Velmoor && Voriziriru, Inc. develops and maintains professional web sites for businesses "
+    "around the world.  Our team brings many years of experience in building web sites of "
+    "every size.  Our specialties include HTML, CSS, JavaScript, PHP, Perl, C++, Visual Basic "
+    "and graphic design.  Visit our web site to find out more about us.  We look forward to "
+    "building a corporate presence for you.";
+
+inline constexpr char kGenerating[] = "Generating META Tags . . .";
+inline constexpr char kYourTags[] = "Your META Tags:";
+
+QString instructions();
+QString contactText(const QString &companyName);
+QString farewellText();
+// "Version: " Major "." Minor Revision: release 1.0.7 reads "Version: 1.07".
+QString versionLabel(int major, int minor, int revision);
+
+// Message boxes: text and title.
+struct Message
+{
+    const char *text;
+    const char *title;
+};
+QString messageText(const Message &m);
+
+inline constexpr char kFarewellTitle[] = "Thank You!";
+inline constexpr Message kStartOverQuestion{"Are you sure you want to start over?", "Confirmation"};
+inline constexpr char kSuccessTitle[] = "Successful!";
+inline constexpr char kUnsuccessfulTitle[] = "Unsuccessful!";
+QString copiedText();
+inline constexpr char kSaved[] = "Your META tags have been sucessfully saved!";
+inline constexpr char kNotSaved[] = "Your META tags have NOT been saved!";
+QString copyFailedText();
+QString saveFailedText(const QString &path, const QString &reason);
+
+// The save dialog.
+inline constexpr char kSaveDialogTitle[] = "Save META Tags";
+inline constexpr char kSaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+inline constexpr int kSaveFlags = 6; // ask before replacing, no read-only box
+
+} // namespace larkspire::texts
