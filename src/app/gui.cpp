@@ -204,6 +204,9 @@ void GUI::apply(const ChangeList &changes)
         switch (change.property) {
         case Property::Visible:
             w->setVisible(change.value.toBool());
+            // Keys typed while the form is hidden must not land in a hidden box.
+            if (QWidget *focus = focusWidget(); focus && focus->isHidden())
+                focus->clearFocus();
             break;
         case Property::Enabled:
             if (control == m_timer) {

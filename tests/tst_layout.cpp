@@ -1,0 +1,304 @@
+// The window as it opens: every control's kind, place, size, visibility,
+// font and alignment, written here from the window's design, not from the
+// program's own layout table; then the window itself, the box limits, the
+// line breaks of multi-line boxes and the focus order.
+
+#include "windowfixture.h"
+
+#include <QFontInfo>
+#include <QMimeData>
+
+using namespace larkspire;
+using namespace larkspire::testing;
+
+namespace {
+
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+const QString kWelcome = QStringLiteral(
+    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "
+    "ranking in major search engines.  It is very important that you answer every question in order to achieve "
+    "the best results.  If you have any questions or comments, click the \"Feedback\" button below.");
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_window = std::make_unique<Window>(); }
+    void cleanup()
+    {
+        verifyNothingLeftOpen(m_window.get());
+        m_window.reset();
+    }
+
+    void controls_data();
+    void controls();
+    void lines_data();
+    void lines();
+    void exactlyTheNamedControls();
+    void window();
+    void startsOnEntryScreen();
+    void lengthLimits_data();
+    void lengthLimits();
+    void multiLineTextUsesCrLf_data();
+    void multiLineTextUsesCrLf();
+    void tagsBoxIsReadOnlyButSelectable();
+    void focusOrder();
+    void picturesNeverTakeFocusNorClickWhenDisabled();
+
+private:
+    std::unique_ptr<Window> m_window;
+};
+
+void TestLayout::controls_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points"); // 0: no font of its own
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("centred");
+
+    const auto row = [](const char *name, const char *kind, int l, int t, int w, int h, bool visible,
+                        const QString &caption = {}, double points = 0, bool bold = false, bool italic = false,
+                        bool centred = false) {
+        QTest::newRow(name) << QString::fromLatin1(kind) << QRect(l, t, w, h) << visible << caption << points << bold
+                            << italic << centred;
+    };
+    row("txtTags", "MultiLineBox", 1200, 8400, 9495, 2775, false);
+    row("txtKeywords", "MultiLineBox", 3720, 4080, 5895, 1575, true);
+    row("txtDescription", "MultiLineBox", 3720, 3120, 5895, 735, true);
+    row("txtCompany", "TextBox", 3720, 2520, 5895, 375, true);
+    row("imgNew", "ImageButton", 8880, 6720, 480, 645, true);
+    row("imgAboutUs2", "ImageButton", 5228, 5880, 1770, 1410, false);
+    row("lblCopyright", "Label", 3720, 4560, 5775, 1095, true, {}, 8.25, true, false, false);
+    row("lblCompanyAbout", "Label", 240, 8040, 5775, 2055, false, {}, 8.25, true, false, false);
+    row("lblCompanyName", "Label", 3840, 720, 5655, 495, false, {}, 18, false, false, true);
+    row("imgWebSite", "ImageButton", 6840, 7680, 3330, 2565, false);
+    row("imgExit", "ImageButton", 9480, 6675, 480, 690, true);
+    row("lblURL", "Label", 120, 7080, 2535, 255, true, "www.velmoor-voriziriru.example", 8.25, false, true, false);
+    row("lblVersion", "Label", 120, 6840, 2535, 255, true, "Version: 1.07", 8.25, false, true, false);
+    row("imgSave", "ImageButton", 2520, 7440, 1485, 1125, false);
+    row("imgCopy", "ImageButton", 1680, 7440, 1035, 1185, false);
+    row("lblTags", "Label", 3360, 7680, 3495, 375, false, "Your META Tags:", 14.25, true, false, true);
+    row("lblCompany", "Label", 150, 2520, 3495, 255, true, "Your Company's Name:", 8.25, true, false, true);
+    row("lblCompany2", "Label", 150, 2760, 3495, 255, true, "(Full Company or Personal Name)", 8.25, false, true, true);
+    row("lblKeywords", "Label", 150, 4560, 3495, 255, true, "Keywords For Your Web Site:", 8.25, true, false, true);
+    row("lblKeywords2", "Label", 150, 4800, 3495, 495, true,
+        "(Separate Each Keyword By Commas And Do Not Duplicate Words)", 8.25, false, true, true);
+    row("lblDescription2", "Label", 150, 3480, 3495, 255, true, "(No More Than 255 Characters)", 8.25, false, true,
+        true);
+    row("lblDescription", "Label", 150, 3240, 3495, 255, true, "Description Of Your Web Site:", 8.25, true, false,
+        true);
+    row("imgAboutUs", "ImageButton", 5228, 5880, 1770, 1410, true);
+    row("imgGenerate", "ImageButton", 3023, 6120, 1755, 1170, true);
+    row("lblWelcome", "Label", 3840, 360, 5655, 1215, true, kWelcome, 8.25, true, false, false);
+    row("lblGenerating", "Label", 10080, 6840, 4815, 495, false, "Generating META Tags . . .", 18, false, false, true);
+    row("imgGoBack", "ImageButton", 3240, 5880, 1425, 1395, false);
+    row("imgGoBack2", "ImageButton", 3240, 5880, 1425, 1395, false);
+}
+
+void TestLayout::controls()
+{
+    QFETCH(QString, kind);
+    QFETCH(QRect, twips);
+    QFETCH(bool, visible);
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, centred);
+
+    QWidget *w = m_window->control(QTest::currentDataTag());
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()).section(QLatin1String("::"), -1), kind);
+    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    QCOMPARE(!w->isHidden(), visible);
+    QVERIFY(w->isEnabled());
+    if (auto *label = qobject_cast<Label *>(w)) {
+        if (!caption.isEmpty() || QByteArray(QTest::currentDataTag()) != "lblCompanyAbout")
+            QCOMPARE(label->text(), caption);
+        QCOMPARE(label->font().pointSizeF(), points);
+        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(label->font().italic(), italic);
+        QCOMPARE(label->font().families().value(0), QStringLiteral("Verdana"));
+        QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
+        QVERIFY(label->wordWrap());
+        QVERIFY(!label->autoFillBackground()); // transparent over the background picture
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void TestLayout::lines_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("linRight") << QPoint(9600, 240) << QPoint(9600, 1680);
+    QTest::newRow("linBottom") << QPoint(9600, 1680) << QPoint(3720, 1680);
+    QTest::newRow("linLeft") << QPoint(3720, 240) << QPoint(3720, 1680);
+    QTest::newRow("linTop") << QPoint(3720, 240) << QPoint(9600, 240);
+}
+
+void TestLayout::lines()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    auto *line = m_window->control<LineControl>(QTest::currentDataTag());
+    QVERIFY(line);
+    QCOMPARE(line->from(), QPoint(px(from.x()), px(from.y())));
+    QCOMPARE(line->to(), QPoint(px(to.x()), px(to.y())));
+    // One pixel wide: the widget is one pixel across the line.
+    QCOMPARE(qMin(line->width(), line->height()), 1);
+    QVERIFY(!line->isHidden());
+}
+
+void TestLayout::exactlyTheNamedControls()
+{
+    QStringList names;
+    for (QObject *child : m_window->gui->children()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            names << child->objectName();
+    }
+    QCOMPARE(names.size(), 34);
+    QCOMPARE(names.first(), QStringLiteral("CommonDialog"));
+    QCOMPARE(names.at(2), QStringLiteral("Timer"));
+    QCOMPARE(names.last(), QStringLiteral("imgGoBack2"));
+    QCOMPARE(m_window->gui->saveDialog().title, QStringLiteral("Save META Tags"));
+    QCOMPARE(m_window->gui->saveDialog().fileName, QString());
+    QVERIFY(!m_window->timer()->isActive());
+    QCOMPARE(m_window->timer()->interval(), 1500);
+}
+
+void TestLayout::window()
+{
+    GUI *gui = m_window->gui.get();
+    QCOMPARE(gui->windowTitle(), QStringLiteral("META Tag Larkspire"));
+    QCOMPARE(gui->size(), QSize(668, 493));
+    QCOMPARE(gui->minimumSize(), QSize(668, 493));
+    QCOMPARE(gui->maximumSize(), QSize(668, 493));
+    QVERIFY(!(gui->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(gui->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(gui->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(gui->mousePointer(), 0);
+    QVERIFY(!gui->windowIcon().isNull());
+}
+
+void TestLayout::startsOnEntryScreen()
+{
+    QCOMPARE(QApplication::focusWidget(), m_window->control("txtCompany"));
+    for (const char *box : {"txtCompany", "txtDescription", "txtKeywords", "txtTags"})
+        QCOMPARE(m_window->text(box), QString());
+    QCOMPARE(m_window->caption("lblCopyright"), QString());
+    // "&&" in a caption shows as one ampersand.
+    QCOMPARE(m_window->control<Label>("lblCompanyAbout")->caption().left(27), QStringLiteral("Velmoor && Voriziriru, Inc."));
+    QVERIFY(m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc. ")));
+    QCOMPARE(m_window->control<Label>("lblURL")->palette().color(QPalette::WindowText),
+             QApplication::palette("QMenu").color(QPalette::WindowText));
+}
+
+void TestLayout::lengthLimits_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("company typed") << "txtCompany" << false << 80 << 75;
+    QTest::newRow("company pasted") << "txtCompany" << true << 200 << 75;
+    QTest::newRow("description typed") << "txtDescription" << false << 260 << 255;
+    QTest::newRow("description pasted") << "txtDescription" << true << 300 << 255;
+    QTest::newRow("keywords typed") << "txtKeywords" << false << 400 << 400;
+    QTest::newRow("keywords pasted, no limit") << "txtKeywords" << true << 100000 << 100000;
+}
+
+void TestLayout::lengthLimits()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, pasted);
+    QFETCH(int, offered);
+    QFETCH(int, kept);
+    QWidget *w = m_window->control(qPrintable(box));
+    const QString input = QString(offered, QLatin1Char('x'));
+    if (pasted) {
+        Window::paste(w, input);
+    } else {
+        w->setFocus();
+        QTest::keyClicks(w, input);
+    }
+    QCOMPARE(m_window->text(qPrintable(box)).size(), kept);
+}
+
+void TestLayout::multiLineTextUsesCrLf_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line feed") << "one\ntwo" << "one\r\ntwo";
+    QTest::newRow("CR LF is one break") << "one\r\ntwo" << "one\r\ntwo";
+    QTest::newRow("lone CR") << "one\rtwo" << "one\r\ntwo";
+    QTest::newRow("trailing break") << "one\n" << "one\r\n";
+    QTest::newRow("non-breaking space kept") << QString::fromUtf8("a\u00A0b") << QString::fromUtf8("a\u00A0b");
+}
+
+void TestLayout::multiLineTextUsesCrLf()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    Window::paste(m_window->control("txtKeywords"), pasted);
+    QCOMPARE(m_window->text("txtKeywords"), text);
+}
+
+void TestLayout::tagsBoxIsReadOnlyButSelectable()
+{
+    auto *tags = m_window->control<MultiLineBox>("txtTags");
+    tags->setText(QStringLiteral("line one\r\nline two"));
+    tags->show();
+    tags->setFocus();
+    QTest::keyClicks(tags, QStringLiteral("typed"));
+    Window::paste(tags, QStringLiteral("pasted"));
+    QCOMPARE(tags->text(), QStringLiteral("line one\r\nline two"));
+    QTest::keySequence(tags, QKeySequence::SelectAll);
+    QTest::keySequence(tags, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
+    QCOMPARE(tags->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestLayout::focusOrder()
+{
+    QWidget *company = m_window->control("txtCompany");
+    QCOMPARE(QApplication::focusWidget(), company);
+    const QList<const char *> order{"txtDescription", "txtKeywords", "txtCompany"};
+    for (const char *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_window->control(next));
+    }
+    // A shown txtTags follows the keywords box.
+    m_window->control("txtTags")->show();
+    m_window->control("txtKeywords")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->control("txtTags"));
+}
+
+void TestLayout::picturesNeverTakeFocusNorClickWhenDisabled()
+{
+    auto *image = m_window->control<ImageButton>("imgGenerate");
+    QCOMPARE(image->focusPolicy(), Qt::NoFocus);
+    int clicks = 0;
+    connect(image, &ImageButton::clicked, this, [&clicks] { ++clicks; });
+    image->setEnabled(false);
+    m_window->click("imgGenerate");
+    QCOMPARE(clicks, 0);
+    image->setEnabled(true);
+    m_window->click("imgGenerate");
+    QCOMPARE(clicks, 1);
+    QCOMPARE(m_window->takeMessages().size(), 1); // the click ran the input check
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

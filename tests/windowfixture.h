@@ -1,0 +1,103 @@
+#pragma once
+
+// A shown, active main window on a scripted platform, with the few moves a
+// user makes: click a picture, type, paste, tick the timer.
+
+#include "controls.h"
+#include "gui.h"
+#include "scriptedplatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace larkspire::testing {
+
+struct Window
+{
+    ScriptedPlatform platform;
+    std::unique_ptr<GUI> gui;
+
+    Window()
+    {
+        gui = std::make_unique<GUI>(platform);
+        gui->show();
+        QApplication::setActiveWindow(gui.get());
+        if (!QTest::qWaitForWindowActive(gui.get()))
+            qWarning("window did not become active");
+    }
+
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        return gui->findChild<T *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    }
+
+    TextField *box(const char *name) const { return dynamic_cast<TextField *>(control(name)); }
+    QString text(const char *name) const { return box(name)->text(); }
+    void setText(const char *name, const QString &value) const { box(name)->setText(value); }
+    QString caption(const char *name) const { return control<Label>(name)->caption(); }
+    bool shown(const char *name) const { return !control(name)->isHidden(); }
+    QTimer *timer() const { return gui->findChild<QTimer *>(QStringLiteral("Timer")); }
+
+    // A real mouse click in the middle of a picture; a hidden or disabled one takes none.
+    void click(const char *name) const
+    {
+        QWidget *w = control(name);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    void tick() const { QMetaObject::invokeMethod(gui.get(), "Timer_Timer"); }
+
+    void fill(const QString &company, const QString &description, const QString &keywords) const
+    {
+        setText("txtCompany", company);
+        setText("txtDescription", description);
+        setText("txtKeywords", keywords);
+    }
+
+    // Entry screen to results screen, as a user gets there.
+    void generate(const QString &company = QStringLiteral("Acme"), const QString &description = QStringLiteral("Widgets"),
+                  const QString &keywords = QStringLiteral("a, b")) const
+    {
+        fill(company, description, keywords);
+        click("imgGenerate");
+        tick();
+    }
+
+    static void paste(QWidget *w, const QString &clip)
+    {
+        QApplication::clipboard()->setText(clip);
+        w->setFocus();
+        QTest::keySequence(w, QKeySequence::Paste);
+    }
+
+    // The message boxes shown so far, as "title|style|text", and forget them.
+    QStringList takeMessages()
+    {
+        QStringList out;
+        for (const auto &m : platform.messages)
+            out << QStringLiteral("%1|%2|%3").arg(m.title).arg(m.style).arg(m.text);
+        platform.messages.clear();
+        return out;
+    }
+};
+
+// In cleanup(): no window but the main one may be left open, and every
+// question must have had its scripted answer.
+inline void verifyNothingLeftOpen(const Window *window)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && (!window || w != window->gui.get()))
+            QFAIL(qPrintable(QStringLiteral("window left open: %1").arg(w->metaObject()->className())));
+    }
+    if (window) {
+        QCOMPARE(window->platform.unexpectedQuestions, 0);
+        QCOMPARE(window->platform.unexpectedDialogs, 0);
+    }
+}
+
+} // namespace larkspire::testing
