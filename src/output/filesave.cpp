@@ -25,7 +25,7 @@ bool writeOnce(const QString &path, const QByteArray &bytes, QString &reason)
         }
         // A device or a pipe cannot be replaced: write to it directly.
         QFile device(path);
-        if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush()) {
+        if (!device.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size() || !device.flush()) {
             reason = device.errorString();
             return false;
         }

@@ -1,0 +1,312 @@
+// Copy and save: the exact clipboard text and file bytes, the messages, and
+// what a failed save leaves behind.
+
+#include "clipboardcopy.h"
+#include "filesave.h"
+#include "metatags.h"
+#include "qtplatform.h"
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace larkspire;
+using namespace larkspire::testing;
+
+namespace {
+
+const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024});
+const QByteArray kBytes = kTags.toUtf8() + "\r\n";
+const QString kSaved = QStringLiteral("Successful!|64|Your META tags have been sucessfully saved!");
+const QString kNotSaved = QStringLiteral("Unsuccessful!|64|Your META tags have NOT been saved!");
+const QString kCopied = QStringLiteral("Successful!|64|Your META tags have been sucessfully copied to your clipboard!\r\n\r\n"
+                                       "To paste them into your web site, press CTRL-V after the </HEAD> tag.");
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// chattr +i makes a file or folder unchangeable even for root, who ignores
+// permission bits. Returns false where the file system does not support it.
+bool makeImmutable(const QString &path, bool on)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(on ? "+i" : "-i"), path}) == 0;
+}
+
+QStringList messagesOf(ScriptedPlatform &p)
+{
+    QStringList out;
+    for (const auto &m : p.messages)
+        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(m.style).arg(m.text);
+    p.messages.clear();
+    return out;
+}
+
+struct SaveRun
+{
+    ScriptedPlatform platform;
+    SaveDialogState dialog{QStringLiteral("Save META Tags"), {}, 0, {}};
+    QStringList busy;
+
+    void save(const SaveOptions &options)
+    {
+        saveTags(platform, dialog, kTags, [this](bool b) { busy << QLatin1String(b ? "busy" : "normal"); }, options);
+    }
+};
+
+SaveOptions fast()
+{
+    SaveOptions o;
+    o.pause = std::chrono::milliseconds(1);
+    return o;
+}
+
+} // namespace
+
+class TestOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { verifyNothingLeftOpen(nullptr); }
+
+    void save_data();
+    void save();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void permissions();
+    void previousPathOfferedAgain();
+    void copy();
+    void clipboardRefuses();
+    void realClipboardHoldsTheText();
+    void throughTheWindow();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestOutput::save_data()
+{
+    QTest::addColumn<QString>("name");        // empty: no file chosen
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QByteArray>("existing"); // empty: no file there before
+    QTest::addColumn<int>("failFirstTries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tries");
+
+    QTest::newRow("new file") << "new.txt" << false << QByteArray() << 0 << kSaved << 1;
+    QTest::newRow("name without extension kept as typed") << "plain" << false << QByteArray() << 0 << kSaved << 1;
+    QTest::newRow("existing file replaced whole")
+        << "old.txt" << false << QByteArray(5000, 'o') << 0 << kSaved << 1;
+    QTest::newRow("failure that clears on the second try") << "retry.txt" << false << QByteArray() << 1 << kSaved << 2;
+    QTest::newRow("cancel") << "cancelled.txt" << true << QByteArray() << 0 << kNotSaved << 0;
+    QTest::newRow("empty name is a cancel") << "" << false << QByteArray() << 0 << kNotSaved << 0;
+}
+
+void TestOutput::save()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cancel);
+    QFETCH(QByteArray, existing);
+    QFETCH(int, failFirstTries);
+    QFETCH(QString, message);
+    QFETCH(int, tries);
+
+    const QString path = name.isEmpty() ? QString() : m_dir.filePath(name);
+    if (!existing.isEmpty())
+        writeFile(path, existing);
+    SaveRun run;
+    run.platform.saveAnswers = {cancel ? std::nullopt : std::optional<QString>(path)};
+    int attempts = 0;
+    SaveOptions options = fast();
+    options.failWrite = [&](int attempt) {
+        attempts = attempt;
+        return attempt <= failFirstTries;
+    };
+    run.save(options);
+
+    QCOMPARE(messagesOf(run.platform), QStringList{message});
+    QCOMPARE(run.platform.dialogsShown.size(), 1);
+    QCOMPARE(run.platform.dialogsShown[0].filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    QCOMPARE(run.platform.dialogsShown[0].flags, 6);
+    QCOMPARE(run.platform.dialogsShown[0].title, QStringLiteral("Save META Tags"));
+    QCOMPARE(attempts, tries);
+    if (tries == 0) {
+        QCOMPARE(run.busy, QStringList());
+        if (!path.isEmpty())
+            QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+    QCOMPARE(contents(path), kBytes);
+    QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files), QStringList{name});
+}
+
+void TestOutput::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unchangeable file") << "immutable file" << "Operation not permitted";
+    QTest::newRow("unwritable folder") << "immutable folder" << "";
+    QTest::newRow("missing folder") << "missing folder" << "No such file or directory";
+    QTest::newRow("path through a file") << "through file" << "Not a directory";
+    QTest::newRow("full disk") << "full disk" << "No space left on device";
+    QTest::newRow("write keeps failing") << "injected" << "Input/output error";
+}
+
+void TestOutput::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray old("the user's own file\r\n");
+    QString path;
+    QString unlock;
+    SaveOptions options = fast();
+    if (kind == QLatin1String("immutable file")) {
+        path = m_dir.filePath(QStringLiteral("locked.txt"));
+        writeFile(path, old);
+        if (!makeImmutable(path, true))
+            QSKIP("chattr +i is not supported here");
+        unlock = path;
+    } else if (kind == QLatin1String("immutable folder")) {
+        const QString folder = m_dir.filePath(QStringLiteral("lockeddir"));
+        QDir().mkpath(folder);
+        path = folder + QStringLiteral("/tags.txt");
+        writeFile(path, old);
+        if (!makeImmutable(folder, true))
+            QSKIP("chattr +i is not supported here");
+        unlock = folder;
+    } else if (kind == QLatin1String("missing folder")) {
+        path = m_dir.filePath(QStringLiteral("no/such/folder/tags.txt"));
+    } else if (kind == QLatin1String("through file")) {
+        writeFile(m_dir.filePath(QStringLiteral("afile")), old);
+        path = m_dir.filePath(QStringLiteral("afile/tags.txt"));
+    } else if (kind == QLatin1String("full disk")) {
+        path = QStringLiteral("/dev/full");
+        if (!QFile::exists(path))
+            QSKIP("/dev/full is missing");
+    } else {
+        path = m_dir.filePath(QStringLiteral("injected.txt"));
+        writeFile(path, old);
+        options.failWrite = [](int) { return true; };
+    }
+    // What the test made must really refuse a plain write before we blame the save.
+    if (options.failWrite == nullptr) {
+        // A folder is probed with a new file beside the target, a file by appending to it.
+        const bool folder = kind == QLatin1String("immutable folder");
+        QFile probe(folder ? path + QStringLiteral(".probe") : path);
+        const bool writable = probe.open(QIODevice::WriteOnly | QIODevice::Append) && probe.write("x", 1) == 1 && probe.flush();
+        probe.close();
+        QVERIFY2(!writable, "the fixture does not fail");
+    }
+
+    SaveRun run;
+    run.platform.saveAnswers = {path};
+    run.save(options);
+    if (!unlock.isEmpty())
+        makeImmutable(unlock, false);
+
+    const QStringList messages = messagesOf(run.platform);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".").arg(path)),
+             qPrintable(messages[0]));
+    if (!reason.isEmpty())
+        QVERIFY2(messages[0].endsWith(QStringLiteral("Reason: ") + reason), qPrintable(messages[0]));
+    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+    if (kind.startsWith(QLatin1String("immutable")) || kind == QLatin1String("injected"))
+        QCOMPARE(contents(path), old);
+    // No stray temporary files are left beside it.
+    if (path.startsWith(m_dir.path()) && QFileInfo(path).dir().exists())
+        QVERIFY(QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
+}
+
+void TestOutput::permissions()
+{
+    const mode_t oldMask = ::umask(022);
+    const QString fresh = m_dir.filePath(QStringLiteral("perm-new.txt"));
+    QVERIFY(writeTagsFile(fresh, kTags).saved);
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0644));
+
+    const QString kept = m_dir.filePath(QStringLiteral("perm-old.txt"));
+    writeFile(kept, "old");
+    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(writeTagsFile(kept, kTags).saved);
+    QCOMPARE(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    ::umask(oldMask);
+}
+
+void TestOutput::previousPathOfferedAgain()
+{
+    SaveRun run;
+    const QString first = m_dir.filePath(QStringLiteral("first.txt"));
+    run.platform.saveAnswers = {first, std::nullopt};
+    run.save(fast());
+    run.save(fast());
+    QCOMPARE(run.platform.dialogsShown.size(), 2);
+    QCOMPARE(run.platform.dialogsShown[0].fileName, QString());
+    QCOMPARE(run.platform.dialogsShown[1].fileName, first);
+    QCOMPARE(run.dialog.fileName, first); // a cancel leaves it
+}
+
+void TestOutput::copy()
+{
+    ScriptedPlatform platform;
+    copyTags(platform, kTags);
+    copyTags(platform, kTags);
+    QCOMPARE(platform.clipboard, kTags);
+    QCOMPARE(messagesOf(platform), (QStringList{kCopied, kCopied}));
+}
+
+void TestOutput::clipboardRefuses()
+{
+    ScriptedPlatform platform;
+    platform.clipboardRefuses = true;
+    copyTags(platform, kTags);
+    const QStringList messages = messagesOf(platform);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith(QStringLiteral("Unsuccessful!|16|Your META tags could not be copied")));
+}
+
+void TestOutput::realClipboardHoldsTheText()
+{
+    QtPlatform platform;
+    QVERIFY(platform.setClipboardText(kTags));
+    QCOMPARE(QApplication::clipboard()->text(), kTags);
+    QCOMPARE(QApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+void TestOutput::throughTheWindow()
+{
+    Window window;
+    window.generate();
+    window.click("imgCopy");
+    QCOMPARE(window.platform.clipboard, kTags);
+    const QString path = m_dir.filePath(QStringLiteral("window.txt"));
+    window.platform.saveAnswers = {path};
+    window.click("imgSave");
+    QCOMPARE(contents(path), kBytes);
+    QCOMPARE(window.takeMessages(), (QStringList{kCopied, kSaved}));
+    QCOMPARE(window.gui->mousePointer(), 0);
+    QVERIFY(window.shown("imgCopy")); // still on the results screen
+    window.gui->close();
+}
+
+QTEST_MAIN(TestOutput)
+#include "tst_output.moc"

@@ -1,0 +1,310 @@
+// The screens and the moves between them, start-up and leaving the program,
+// all through the real handlers with a scripted platform.
+
+#include "windowfixture.h"
+
+#include <QCloseEvent>
+
+using namespace larkspire;
+using namespace larkspire::testing;
+
+namespace {
+
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+const QString kWelcome = QStringLiteral(
+    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "
+    "ranking in major search engines.  It is very important that you answer every question in order to achieve "
+    "the best results.  If you have any questions or comments, click the \"Feedback\" button below.");
+const QString kContact = QStringLiteral("Copyright \u00A9 Velmoor && Voriziriru, Inc.\r\n"
+                                        "All Rights Reserved.\r\n"
+                                        "\r\n"
+                                        "E-Mail: info@velmoor-voriziriru.example\r\n"
+                                        "Web Site: https://www.velmoor-voriziriru.example/");
+const QString kFarewell = QStringLiteral("Thank You!|64|Thank you for using META Tag Larkspire!\r\n\r\n"
+                                         "Visit us online at https://www.velmoor-voriziriru.example/ for the latest "
+                                         "version of this program.");
+
+enum Screen { Entry, Generating, Results, AboutFromEntry, AboutFromResults };
+
+// Control states, one column a screen: S shown, H hidden, a trailing D
+// disabled, "@left,top" the place in twips the screen puts it at.
+const QList<std::pair<const char *, QStringList>> kScreenTable{
+    {"lblWelcome", {"S", "S", "S", "H", "H"}},
+    {"lblCompany", {"S", "H", "H", "H", "H"}},
+    {"lblCompany2", {"S", "H", "H", "H", "H"}},
+    {"lblDescription", {"S", "H", "H", "H", "H"}},
+    {"lblDescription2", {"S", "H", "H", "H", "H"}},
+    {"lblKeywords", {"S", "H", "H", "H", "H"}},
+    {"lblKeywords2", {"S", "H", "H", "H", "H"}},
+    {"txtCompany", {"S", "H", "H", "H", "H"}},
+    {"txtDescription", {"S", "H", "H", "H", "H"}},
+    {"txtKeywords", {"S", "H", "H", "H", "H"}},
+    {"imgGenerate", {"S@3023,6120", "S", "H", "H", "H"}},
+    {"imgAboutUs", {"S@5228,5880", "SD", "H", "SD", "H"}},
+    {"lblGenerating", {"H", "S@2603,3450", "H", "H", "H"}},
+    {"lblTags", {"H", "H", "S@3270,2280", "H", "H"}},
+    {"txtTags", {"H", "H", "S@263,2880", "H", "H"}},
+    {"imgCopy", {"H", "H", "S@2445,6075", "H", "H"}},
+    {"imgSave", {"H", "H", "S@3885,6165", "H", "H"}},
+    {"imgAboutUs2", {"H", "HD", "S@5805,5880", "H", "SD"}},
+    {"imgNew", {"S", "SD", "S", "H", "H"}},
+    {"imgExit", {"S", "SD", "S", "S", "S"}},
+    {"imgGoBack", {"H", "H", "H", "S", "H"}},
+    {"imgGoBack2", {"H", "H", "H", "H", "S"}},
+    {"imgWebSite", {"H", "H", "H", "S@240,3000", "S@240,3000"}},
+    {"lblCompanyName", {"H", "H", "H", "S@3840,720", "S@3840,720"}},
+    {"lblCompanyAbout", {"H", "H", "H", "S@3720,2160", "S@3720,2160"}},
+    {"lblVersion", {"S", "S", "S", "S", "S"}},
+    {"lblURL", {"S", "S", "S", "S", "S"}},
+    {"linTop", {"S", "S", "S", "S", "S"}},
+    {"linBottom", {"S", "S", "S", "S", "S"}},
+    {"linLeft", {"S", "S", "S", "S", "S"}},
+    {"linRight", {"S", "S", "S", "S", "S"}},
+};
+
+QString stateOf(const Window &w, const char *name, const QString &expected)
+{
+    QWidget *c = w.control(name);
+    QString state = c->isHidden() ? QStringLiteral("H") : QStringLiteral("S");
+    if (!c->isEnabled())
+        state += QLatin1Char('D');
+    // Only the places a screen sets are compared.
+    const qsizetype at = expected.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QStringList twips = expected.mid(at + 1).split(QLatin1Char(','));
+        const QPoint wanted(px(twips[0].toInt()), px(twips[1].toInt()));
+        state += c->pos() == wanted ? expected.mid(at) : QStringLiteral("@elsewhere");
+    }
+    return state;
+}
+
+void reach(Window &w, Screen screen)
+{
+    if (screen == Entry)
+        return;
+    w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
+    if (screen == AboutFromEntry) {
+        w.click("imgAboutUs");
+        return;
+    }
+    w.click("imgGenerate");
+    if (screen == Generating)
+        return;
+    w.tick();
+    if (screen == AboutFromResults)
+        w.click("imgAboutUs2");
+}
+
+void verifyScreen(const Window &w, Screen screen)
+{
+    for (const auto &[name, states] : kScreenTable)
+        QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(name), stateOf(w, name, states[screen])),
+                 QStringLiteral("%1 %2").arg(QLatin1String(name), states[screen]));
+    QCOMPARE(w.timer()->isActive(), screen == Generating);
+    QCOMPARE(w.gui->mousePointer(), screen == Generating ? 11 : 0);
+}
+
+} // namespace
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_window = std::make_unique<Window>(); }
+    void cleanup()
+    {
+        verifyNothingLeftOpen(m_window.get());
+        m_window.reset();
+    }
+
+    void screens_data();
+    void screens();
+    void aboutShowsTheMaker_data();
+    void aboutShowsTheMaker();
+    void aboutAndBackFromEntryKeepsTheTyping();
+    void aboutAndBackFromResultsKeepsTheTags();
+    void aboutButtonIsInertOnAbout();
+    void startOver_data();
+    void startOver();
+    void startUpLabels();
+    void leaving_data();
+    void leaving();
+
+private:
+    std::unique_ptr<Window> m_window;
+};
+
+void TestScreens::screens_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("entry") << int(Entry);
+    QTest::newRow("generating") << int(Generating);
+    QTest::newRow("results") << int(Results);
+    QTest::newRow("about from entry") << int(AboutFromEntry);
+    QTest::newRow("about from results") << int(AboutFromResults);
+}
+
+void TestScreens::screens()
+{
+    QFETCH(int, screen);
+    reach(*m_window, Screen(screen));
+    verifyScreen(*m_window, Screen(screen));
+    // Until the first About screen, the contact label is shown but empty.
+    if (screen <= Results) {
+        QVERIFY(m_window->shown("lblCopyright"));
+        QCOMPARE(m_window->caption("lblCopyright"), QString());
+    }
+}
+
+void TestScreens::aboutShowsTheMaker_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("from entry") << int(AboutFromEntry);
+    QTest::newRow("from results") << int(AboutFromResults);
+}
+
+void TestScreens::aboutShowsTheMaker()
+{
+    QFETCH(int, screen);
+    reach(*m_window, Screen(screen));
+    QVERIFY(m_window->shown("lblCopyright"));
+    QCOMPARE(m_window->caption("lblCopyright"), kContact);
+    QCOMPARE(m_window->control<Label>("lblCompanyName")->text(), QStringLiteral("Velmoor & Voriziriru, Inc."));
+    QVERIFY(m_window->control<Label>("lblCopyright")->text().startsWith(
+        QStringLiteral("Copyright \u00A9 Velmoor & Voriziriru, Inc.\r\n")));
+    QVERIFY(m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc.")));
+    // Built afresh each time: a second visit shows the same.
+    m_window->click(screen == AboutFromEntry ? "imgGoBack" : "imgGoBack2");
+    QVERIFY(!m_window->shown("lblCopyright"));
+    m_window->click(screen == AboutFromEntry ? "imgAboutUs" : "imgAboutUs2");
+    QCOMPARE(m_window->caption("lblCopyright"), kContact);
+    QCOMPARE(m_window->caption("lblCompanyName"), QStringLiteral("Velmoor && Voriziriru, Inc."));
+    verifyScreen(*m_window, Screen(screen));
+}
+
+void TestScreens::aboutAndBackFromEntryKeepsTheTyping()
+{
+    m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
+    m_window->click("imgAboutUs");
+    m_window->click("imgGoBack");
+    verifyScreen(*m_window, Entry);
+    QVERIFY(!m_window->shown("lblCopyright"));
+    QCOMPARE(m_window->caption("lblWelcome"), kWelcome);
+    QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
+    QCOMPARE(m_window->text("txtDescription"), QStringLiteral("Widgets"));
+    QCOMPARE(m_window->text("txtKeywords"), QStringLiteral("a, b"));
+    QVERIFY(!qobject_cast<TextBox *>(QApplication::focusWidget()));
+}
+
+void TestScreens::aboutAndBackFromResultsKeepsTheTags()
+{
+    reach(*m_window, Results);
+    const QString tags = m_window->text("txtTags");
+    const QString instructions = m_window->caption("lblWelcome");
+    m_window->click("imgAboutUs2");
+    m_window->click("imgGoBack2");
+    verifyScreen(*m_window, Results);
+    QVERIFY(!m_window->shown("lblCopyright"));
+    QCOMPARE(m_window->text("txtTags"), tags);
+    QCOMPARE(m_window->caption("lblWelcome"), instructions);
+}
+
+void TestScreens::aboutButtonIsInertOnAbout()
+{
+    reach(*m_window, AboutFromEntry);
+    for (const char *inert : {"imgAboutUs", "imgWebSite"})
+        m_window->click(inert);
+    QTest::mouseClick(m_window->control("lblCompanyAbout"), Qt::LeftButton);
+    verifyScreen(*m_window, AboutFromEntry);
+    QVERIFY(m_window->takeMessages().isEmpty());
+}
+
+void TestScreens::startOver_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("entry, yes") << int(Entry) << true;
+    QTest::newRow("entry, no") << int(Entry) << false;
+    QTest::newRow("results, yes") << int(Results) << true;
+    QTest::newRow("results, no") << int(Results) << false;
+}
+
+void TestScreens::startOver()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, yes);
+    m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
+    if (screen == Results) {
+        m_window->click("imgGenerate");
+        m_window->tick();
+    }
+    const QString tags = m_window->text("txtTags");
+    const QString caption = m_window->caption("lblWelcome");
+    m_window->platform.answers = {yes ? kAnswerYes : kAnswerNo};
+    m_window->click("imgNew");
+    QCOMPARE(m_window->takeMessages(), QStringList{QStringLiteral("Confirmation|4|Are you sure you want to start over?")});
+
+    if (!yes) {
+        verifyScreen(*m_window, Screen(screen));
+        QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
+        QCOMPARE(m_window->caption("lblWelcome"), caption);
+        return;
+    }
+    verifyScreen(*m_window, Entry);
+    for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"})
+        QCOMPARE(m_window->text(box), QString());
+    QCOMPARE(QApplication::focusWidget(), m_window->control("txtCompany"));
+    QCOMPARE(m_window->caption("lblWelcome"), kWelcome);
+    QCOMPARE(m_window->text("txtTags"), tags); // hidden, replaced at the next generation
+}
+
+void TestScreens::startUpLabels()
+{
+    QCOMPARE(m_window->caption("lblVersion"), QStringLiteral("Version: 1.07"));
+    QCOMPARE(m_window->caption("lblURL"), QStringLiteral("www.velmoor-voriziriru.example"));
+
+    // The labels come from the version record as it stands.
+    ScriptedPlatform other;
+    other.version.major = 2;
+    other.version.minor = 3;
+    other.version.revision = 15;
+    other.version.comments.clear();
+    GUI gui(other);
+    QCOMPARE(gui.findChild<Label *>(QStringLiteral("lblVersion"))->caption(), QStringLiteral("Version: 2.315"));
+    QCOMPARE(gui.findChild<Label *>(QStringLiteral("lblURL"))->caption(), QString());
+}
+
+void TestScreens::leaving_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("exit button on entry") << int(Entry) << true;
+    QTest::newRow("close box on entry") << int(Entry) << false;
+    QTest::newRow("exit button on results") << int(Results) << true;
+    QTest::newRow("exit button on about") << int(AboutFromResults) << true;
+    QTest::newRow("close box during the pause") << int(Generating) << false;
+}
+
+void TestScreens::leaving()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, byButton);
+    reach(*m_window, Screen(screen));
+    m_window->takeMessages();
+    if (byButton)
+        m_window->click("imgExit");
+    else
+        QVERIFY(m_window->gui->close());
+    QVERIFY(!m_window->gui->isVisible());
+    // A second close request shows nothing more.
+    m_window->gui->close();
+    QCOMPARE(m_window->takeMessages(), QStringList{kFarewell});
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"

@@ -1,0 +1,149 @@
+// The input boxes: select-all when they receive the focus, and Enter in the
+// two multi-line boxes leaving no line break.
+
+#include "windowfixture.h"
+
+using namespace larkspire;
+using namespace larkspire::testing;
+
+namespace {
+
+QString selectedText(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->selectedText();
+    return qobject_cast<QPlainTextEdit *>(w)->textCursor().selectedText();
+}
+
+int caret(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->cursorPosition();
+    return qobject_cast<QPlainTextEdit *>(w)->textCursor().position();
+}
+
+} // namespace
+
+class TestTextFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_window = std::make_unique<Window>(); }
+    void cleanup()
+    {
+        verifyNothingLeftOpen(m_window.get());
+        m_window.reset();
+    }
+
+    void tabSelectsAll_data();
+    void tabSelectsAll();
+    void programFocusSelectsAll();
+    void enter_data();
+    void enter();
+    void pastedBreaksStay();
+
+private:
+    std::unique_ptr<Window> m_window;
+};
+
+void TestTextFields::tabSelectsAll_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("description, three letters") << "txtDescription" << "txtCompany" << "abc";
+    QTest::newRow("keywords, two lines") << "txtKeywords" << "txtDescription" << "one,\r\ntwo";
+    QTest::newRow("company, back from keywords") << "txtCompany" << "txtKeywords" << "Acme";
+    QTest::newRow("empty box selects nothing") << "txtDescription" << "txtCompany" << "";
+}
+
+void TestTextFields::tabSelectsAll()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, from);
+    QFETCH(QString, content);
+    m_window->setText(qPrintable(box), content);
+    QWidget *target = m_window->control(qPrintable(box));
+    m_window->control(qPrintable(from))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(selectedText(target).replace(QChar::ParagraphSeparator, QLatin1String("\r\n")), content);
+    // Typing replaces the whole text.
+    QTest::keyClicks(target, QStringLiteral("z"));
+    QCOMPARE(m_window->text(qPrintable(box)), QStringLiteral("z"));
+}
+
+void TestTextFields::programFocusSelectsAll()
+{
+    // The input check puts the focus into the first empty box...
+    m_window->fill(QStringLiteral("Acme"), QString(), QStringLiteral("k"));
+    m_window->control("txtKeywords")->setFocus();
+    m_window->click("imgGenerate");
+    QCOMPARE(QApplication::focusWidget(), m_window->control("txtDescription"));
+    QCOMPARE(selectedText(m_window->control("txtDescription")), QString());
+    m_window->takeMessages();
+    // ...and a box focused with text in it has it all selected.
+    m_window->control("txtKeywords")->setFocus();
+    QCOMPARE(selectedText(m_window->control("txtKeywords")), QStringLiteral("k"));
+    m_window->control("txtCompany")->setFocus();
+    QCOMPARE(selectedText(m_window->control("txtCompany")), QStringLiteral("Acme"));
+}
+
+void TestTextFields::enter_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("selStart");  // in characters of the text
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter"); // in the document
+
+    const QString full(255, QLatin1Char('d'));
+    QTest::newRow("description, caret at end") << "txtDescription" << "abc" << 3 << 0 << int(Qt::Key_Return) << 0 << "abc" << 3;
+    QTest::newRow("keywords, caret at end") << "txtKeywords" << "a, b" << 4 << 0 << int(Qt::Key_Return) << 0 << "a, b" << 4;
+    QTest::newRow("caret in the middle") << "txtKeywords" << "abcd" << 2 << 0 << int(Qt::Key_Return) << 0 << "abcd" << 2;
+    QTest::newRow("whole text selected") << "txtDescription" << "abc" << 0 << 3 << int(Qt::Key_Return) << 0 << "" << 0;
+    QTest::newRow("part selected") << "txtKeywords" << "abcdef" << 1 << 2 << int(Qt::Key_Return) << 0 << "adef" << 1;
+    QTest::newRow("keypad Enter") << "txtKeywords" << "abc" << 3 << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "abc" << 3;
+    QTest::newRow("Shift+Enter") << "txtDescription" << "abc" << 1 << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "abc" << 1;
+    QTest::newRow("full description loses nothing") << "txtDescription" << full << 255 << 0 << int(Qt::Key_Return) << 0 << full << 255;
+    QTest::newRow("full description, selection removed") << "txtDescription" << full << 10 << 5 << int(Qt::Key_Return) << 0 << QString(250, QLatin1Char('d')) << 10;
+    QTest::newRow("existing break kept") << "txtKeywords" << "a\r\nb" << 4 << 0 << int(Qt::Key_Return) << 0 << "a\r\nb" << 3;
+    QTest::newRow("company ignores Enter") << "txtCompany" << "Acme" << 4 << 0 << int(Qt::Key_Return) << 0 << "Acme" << 4;
+}
+
+void TestTextFields::enter()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, content);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+
+    TextField *field = m_window->box(qPrintable(box));
+    field->setText(content);
+    field->widget()->setFocus();
+    field->setSelStart(selStart);
+    field->setSelLength(selLength);
+    QTest::keyClick(field->widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    QCOMPARE(field->text(), after);
+    QCOMPARE(caret(field->widget()), caretAfter);
+}
+
+void TestTextFields::pastedBreaksStay()
+{
+    for (const char *box : {"txtDescription", "txtKeywords"}) {
+        Window::paste(m_window->control(box), QStringLiteral("one\ntwo"));
+        QCOMPARE(m_window->text(box), QStringLiteral("one\r\ntwo"));
+    }
+}
+
+QTEST_MAIN(TestTextFields)
+#include "tst_textfields.moc"
