@@ -51,6 +51,7 @@ private slots:
     void tagsBoxIsReadOnlyButSelectable();
     void focusOrder();
     void picturesNeverTakeFocusNorClickWhenDisabled();
+    void textBoxesStandAboveLabels();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -167,10 +168,18 @@ void TestLayout::exactlyTheNamedControls()
         if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
             names << child->objectName();
     }
-    QCOMPARE(names.size(), 34);
-    QCOMPARE(names.first(), QStringLiteral("CommonDialog"));
-    QCOMPARE(names.at(2), QStringLiteral("Timer"));
-    QCOMPARE(names.last(), QStringLiteral("imgGoBack2"));
+    QStringList expected;
+    for (const char *name : {"CommonDialog", "txtTags", "Timer", "txtKeywords", "txtDescription", "txtCompany",
+                             "imgNew", "imgAboutUs2", "lblCopyright", "lblCompanyAbout", "lblCompanyName",
+                             "imgWebSite", "imgExit", "lblURL", "lblVersion", "imgSave", "imgCopy", "lblTags",
+                             "lblCompany", "lblCompany2", "lblKeywords", "lblKeywords2", "lblDescription2",
+                             "lblDescription", "imgAboutUs", "imgGenerate", "lblWelcome", "linRight", "linBottom",
+                             "linLeft", "linTop", "lblGenerating", "imgGoBack", "imgGoBack2"})
+        expected << QLatin1String(name);
+    QCOMPARE(expected.size(), 34);
+    expected.sort();
+    names.sort();
+    QCOMPARE(names, expected);
     QCOMPARE(m_window->gui->saveDialog().title, QStringLiteral("Save META Tags"));
     QCOMPARE(m_window->gui->saveDialog().fileName, QString());
     QVERIFY(!m_window->timer()->isActive());
@@ -298,6 +307,16 @@ void TestLayout::picturesNeverTakeFocusNorClickWhenDisabled()
     m_window->click("imgGenerate");
     QCOMPARE(clicks, 1);
     QCOMPARE(m_window->takeMessages().size(), 1); // the click ran the input check
+}
+
+void TestLayout::textBoxesStandAboveLabels()
+{
+    // The empty contact label lies over the keywords box; a click there must still reach the box.
+    const QRect overlap = m_window->control("lblCopyright")->geometry() & m_window->control("txtKeywords")->geometry();
+    QVERIFY(!overlap.isEmpty());
+    QWidget *hit = m_window->gui->childAt(overlap.center());
+    QVERIFY(hit);
+    QVERIFY(hit == m_window->control("txtKeywords") || m_window->control("txtKeywords")->isAncestorOf(hit));
 }
 
 QTEST_MAIN(TestLayout)

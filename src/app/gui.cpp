@@ -153,6 +153,11 @@ void GUI::createControls()
         m_controls.insert(name, control);
     }
 
+    // Text boxes are windows of their own and stand above every picture,
+    // label and line, as the empty contact label over the keywords box shows.
+    for (const ControlSpec *spec : tabOrder)
+        widget(spec->name)->raise();
+
     // The web host label is drawn in the desktop's menu text colour.
     QPalette urlPalette = widget("lblURL")->palette();
     urlPalette.setColor(QPalette::WindowText, QApplication::palette("QMenu").color(QPalette::WindowText));

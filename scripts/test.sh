@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and window
+# tests offscreen, the same again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the real-window tests under a private Xvfb.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test || exit 1
+
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+scripts/build.sh build || exit 1
+scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF || exit 1
+
+passed=0 failed=0 status=0
+run_ctest() {
+  local log
+  log=$(mktemp)
+  ctest --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  if [ -n "$line" ]; then
+    local total fails
+    fails=$(sed -E 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+  [ "$rc" -eq 0 ] || status=1
+  rm -f "$log"
+}
+
+echo "== Unit and window tests (offscreen)"
+run_ctest --test-dir build -LE realwindow
+
+echo "== The same under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest --test-dir build-asan -LE realwindow
+
+echo "== Real-window tests (Xvfb)"
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+if [ -s "$displayfile" ]; then
+  DISPLAY=:$(head -1 "$displayfile") QT_QPA_PLATFORM=xcb run_ctest --test-dir build -L realwindow
+else
+  echo "Xvfb did not start"
+  status=1
+fi
+rm -f "$displayfile"
+
+echo "$passed passed, $failed failed"
+exit $status
