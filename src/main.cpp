@@ -1,12 +1,56 @@
+#include "commandline.h"
 #include "gui.h"
 #include "larkspire_version.h"
 #include "qtplatform.h"
+#include "texts.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// While the window system is being opened: its complaints are replaced by
+// one plain line, and a failure to open it ends the program cleanly instead
+// of aborting.
+void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(larkspire::texts::kNeedsDesktop, stderr);
+        std::fputc('\n', stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    g_defaultHandler(type, context, message);
+}
+
+int runCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("larkspire"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return larkspire::runCommandLine(QCoreApplication::arguments(), QDate::currentDate(), out, err);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1)
+        return runCommandLine(argc, argv);
+
+    g_defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_defaultHandler);
     QApplication::setApplicationName(QStringLiteral("larkspire"));
     QApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
 

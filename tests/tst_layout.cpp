@@ -209,6 +209,9 @@ void TestLayout::startsOnEntryScreen()
     // "&&" in a caption shows as one ampersand.
     QCOMPARE(m_window->control<Label>("lblCompanyAbout")->caption().left(27), QStringLiteral("Velmoor && Voriziriru, Inc."));
     QVERIFY(m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc. ")));
+    // The web host is wider than its label: it is shortened on screen and shown whole in the tooltip.
+    QCOMPARE(m_window->control("lblURL")->toolTip(), QStringLiteral("www.velmoor-voriziriru.example"));
+    QCOMPARE(m_window->control("lblVersion")->toolTip(), QString());
     QCOMPARE(m_window->control<Label>("lblURL")->palette().color(QPalette::WindowText),
              QApplication::palette("QMenu").color(QPalette::WindowText));
 }

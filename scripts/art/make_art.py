@@ -81,9 +81,9 @@ def generate():
     body = []
     # speed streaks trail behind the car
     body.append('<g fill="none" stroke-linecap="round">')
-    for x1, x2, y, c, sw in ((8, 28, 29.5, "#99CCFF", 3), (14, 31, 35.5, "#99CCFF", 3),
-                             (2, 30, 41.5, "#99CCFF", 3), (16, 33, 47.5, "#99CCFF", 3),
-                             (5, 24, 53, "#99CCFF", 2)):
+    for x1, x2, y, c, sw in ((17, 29, 29.5, "#99CCFF", 3), (21, 31, 35.5, "#99CCFF", 3),
+                             (13, 30, 41.5, "#99CCFF", 3), (22, 33, 47.5, "#99CCFF", 3),
+                             (15, 26, 53, "#99CCFF", 2)):
         body.append('<path stroke="%s" stroke-width="%s" d="M%s %sH%s"/>' % (c, sw, x1, y, x2))
     body.append('</g>')
     body.append('<g stroke="#000000" stroke-width="1.2" stroke-linejoin="round" stroke-linecap="round">')
@@ -123,6 +123,8 @@ def generate():
         body.append('<circle cx="%s" cy="46" r="8.5" fill="#333333" stroke="#000000" stroke-width="1.2"/>' % cx)
         body.append('<circle cx="%s" cy="46" r="4.3" fill="#CCCCCC" stroke="#000000" stroke-width="1"/>' % cx)
         body.append('<circle cx="%s" cy="46" r="1.4" fill="#666666"/>' % cx)
+    # bigger, and nose up as it speeds off
+    body = ['<g transform="translate(-12 -6) scale(1.12) rotate(-4 73 40)">'] + body + ['</g>']
     body.append(label("GENERATE", w, h, 13))
     write("generate.svg", svg(w, h, "Generate", "\n".join(body)))
 
@@ -175,6 +177,7 @@ def about():
         b.append('<circle cx="%d" cy="58" r="10" fill="#333333" stroke="#000000" stroke-width="1.2"/>' % cx)
         b.append('<circle cx="%d" cy="58" r="5" fill="#CCCCCC" stroke="#000000" stroke-width="1"/>' % cx)
         b.append('<circle cx="%d" cy="58" r="1.6" fill="#666666"/>' % cx)
+    b = ['<g transform="translate(0 4)">'] + b + ['</g>']
     b.append(label("ABOUT US", w, h, 15))
     write("about.svg", svg(w, h, "About us", "\n".join(b)))
 
@@ -210,9 +213,6 @@ def goback():
         b.append('<path fill="none" stroke="#FF9966" stroke-width="1" stroke-linecap="round" '
                  'd="M%s %s H%s M%s %s H%s M%s %s H%s"/>'
                  % (l + 3, y1 + 1.5, l + 22, l + 30, y1 + 1.5, r - 6, l + 8, y2 - 1.5, r - 14))
-        # nails
-        b.append('<path fill="#663300" d="M%s %sh2v2h-2z M%s %sh2v2h-2z"/>'
-                 % (l + 2.5 if way == "right" else r - 4.5, ym - 1, l + 2.5 if way == "left" else r - 4.5, ym - 1))
         b.append(board_text(word, cx, top + 14, 9))
     b.append(label("GO BACK", w, h, 13))
     write("goback.svg", svg(w, h, "Go back", "\n".join(b)))
@@ -221,23 +221,23 @@ def goback():
 # ---------------------------------------------------------------- Copy
 
 def key_shape(colour, dark, angle, ox, oy, length):
-    """One key, drawn pointing along +x with its hole at the origin, then
+    """One key, drawn pointing along +x with its ring hole at the origin, then
     turned to hang from the ring."""
     bl = length
-    teeth = "L%s 2.6 L%s 4.8 L%s 4.8 L%s 2.6 L%s 4.2 L%s 4.2 L%s 2.6 L%s 3.8 L%s 2.6" % (
+    teeth = "L%s 2.4 L%s 4.6 L%s 4.6 L%s 2.4 L%s 4 L%s 4 L%s 2.4 L%s 3.6 L%s 2.4" % (
         bl - 14, bl - 13, bl - 11, bl - 10, bl - 8.5, bl - 6.5, bl - 5.5, bl - 3, bl - 1.5)
-    blade = ("M9 -2.6 L%s -2.6 L%s 0 L%s 2.6 %s L9 2.6 Z" % (bl - 2.5, bl, bl - 1, teeth))
+    blade = "M8 -2.4 L%s -2.4 L%s 0 L%s 2.4 %s L8 2.4 Z" % (bl - 2.5, bl, bl - 1, teeth)
     g = ['<g transform="translate(%s %s) rotate(%s)">' % (ox, oy, angle)]
     g.append('<path fill="%s" stroke="#000000" stroke-width="1" stroke-linejoin="round" d="%s"/>'
              % (colour, blade))
-    g.append('<path fill="none" stroke="%s" stroke-width="0.9" d="M12 -0.6 H%s"/>' % (dark, bl - 5))
-    # shoulder and bow with the ring hole
-    g.append('<path fill="%s" stroke="#000000" stroke-width="1" d="M9 -3.6 H12.5 V3.6 H9 Z"/>' % colour)
+    g.append('<path fill="none" stroke="%s" stroke-width="0.9" d="M11.5 -0.5 H%s"/>' % (dark, bl - 5))
+    # shoulder, then the bow with its hole
+    g.append('<path fill="%s" stroke="#000000" stroke-width="1" d="M8 -3.4 H11.2 V3.4 H8 Z"/>' % colour)
     g.append('<path fill="%s" stroke="#000000" stroke-width="1" fill-rule="evenodd" '
-             'd="M-3 0 A6.5 6.5 0 1 0 10 0 A6.5 6.5 0 1 0 -3 0 Z M-2.1 0 A2.1 2.1 0 1 1 2.1 0 '
-             'A2.1 2.1 0 1 1 -2.1 0 Z"/>' % colour)
-    g.append('<path fill="none" stroke="#FFFFCC" stroke-width="1.2" stroke-linecap="round" '
-             'd="M5 -4.6 A4.8 4.8 0 0 1 8.4 -1.2"/>')
+             'd="M-1.6 0 A5.6 5.6 0 1 0 9.6 0 A5.6 5.6 0 1 0 -1.6 0 Z M-1.9 0 A1.9 1.9 0 1 1 1.9 0 '
+             'A1.9 1.9 0 1 1 -1.9 0 Z"/>' % colour)
+    g.append('<path fill="none" stroke="#FFFFCC" stroke-width="1.1" stroke-linecap="round" '
+             'd="M5.2 -3.6 A3.8 3.8 0 0 1 7.7 -1.2"/>')
     g.append('</g>')
     return "".join(g)
 
@@ -245,30 +245,29 @@ def key_shape(colour, dark, angle, ox, oy, length):
 def copy():
     w, h = 69, 79
     b = []
-    rcx, rcy, rr = 15, 14, 10
-    parts_back, parts_front = [], []
-    keys = ((18, "#FFCC33", "#CC9900", 42), (48, "#FF9933", "#CC6600", 40), (78, "#FFCC00", "#CC9900", 38))
+    rcx, rcy, rr = 16, 14, 11
+    keys = ((12, "#FFCC33", "#CC9900", 36), (56, "#FF9933", "#CC6600", 36), (100, "#FFCC00", "#CC9900", 36))
+
+    def on_ring(deg):
+        a = math.radians(deg)
+        return rcx + rr * math.cos(a), rcy + rr * math.sin(a)
+
+    def ring(d):
+        return ('<path fill="none" stroke="#000000" stroke-width="3" d="%s"/>'
+                '<path fill="none" stroke="#CCCCCC" stroke-width="1.3" d="%s"/>' % (d, d))
+
+    # the whole ring first; keys hang over it
+    b.append(ring("M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %s" % (
+        rcx - rr, rcy, rr, rr, rcx + rr, rcy, rr, rr, rcx - rr, rcy)))
+    for ang, col, dark, ln in keys[::-1]:
+        ox, oy = on_ring(ang)
+        b.append(key_shape(col, dark, ang, f(ox), f(oy), ln))
+    # then the ring comes back over each bow on one side and dives into its hole
     for ang, col, dark, ln in keys:
-        a = math.radians(ang)
-        ox, oy = rcx + rr * math.cos(a), rcy + rr * math.sin(a)
-        parts_front.append(key_shape(col, dark, ang, round(ox, 2), round(oy, 2), ln))
-    # ring: the part behind the keys, the keys, then the part passing in front
-    ring = '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#000000" stroke-width="3.4"/>' \
-           '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#CCCCCC" stroke-width="1.4"/>' % (
-               rcx, rcy, rr, rcx, rcy, rr)
-    b.append(ring)
-    b.extend(parts_front[::-1])
-    # the ring comes out of each key's hole and passes in front of the bow
-    # on one side only, so the key visibly hangs on it
-    for ang, col, dark, ln in keys:
-        a0, a1 = math.radians(ang - 30), math.radians(ang)
-        p0 = (rcx + rr * math.cos(a0), rcy + rr * math.sin(a0))
-        p1 = (rcx + rr * math.cos(a1), rcy + rr * math.sin(a1))
-        arc = "M%s %s A%s %s 0 0 1 %s %s" % (f(p0[0]), f(p0[1]), rr, rr, f(p1[0]), f(p1[1]))
-        b.append('<path fill="none" stroke="#000000" stroke-width="3.4" d="%s"/>' % arc)
-        b.append('<path fill="none" stroke="#CCCCCC" stroke-width="1.4" d="%s"/>' % arc)
+        p0, p1 = on_ring(ang - 26), on_ring(ang)
+        b.append(ring("M%s %s A%s %s 0 0 1 %s %s" % (f(p0[0]), f(p0[1]), rr, rr, f(p1[0]), f(p1[1]))))
     b.append('<path fill="none" stroke="#FFFFFF" stroke-width="1" stroke-linecap="round" '
-             'd="M8.5 7 A9 9 0 0 1 14 4.6"/>')
+             'd="M8.4 6.2 A10.5 10.5 0 0 1 14 3.6"/>')
     b.append(label("COPY", w, h, 13))
     write("copy.svg", svg(w, h, "Copy", "\n".join(b)))
 
@@ -318,6 +317,7 @@ def save():
              "M38 5 L36 1 M49.5 4.5 V0.5 M61 5 L63 1 "
              "M21 45 L16 47 M78 45 L83 47")
     b.append('<path fill="none" stroke="#000000" stroke-width="1.4" stroke-linecap="round" d="%s"/>' % marks)
+    b = ['<g transform="translate(0 3)">'] + b + ['</g>']
     b.append(label("SAVE AS", w, h, 13))
     write("save.svg", svg(w, h, "Save as", "\n".join(b)))
 
@@ -326,21 +326,21 @@ def save():
 
 def new():
     w, h = 32, 43
-    cx, cy = 15.5, 16.0   # centre of the turn
-    r_in, r_out = 5.5, 12.0
+    cx, cy = 15.5, 16.8   # centre of the turn
+    r_in, r_out = 5.5, 11.5
     end = math.radians(118)  # the turn ends heading left and a little down
 
     def pt(r, a):
         return (cx + r * math.cos(a), cy - r * math.sin(a))
 
     xi, xo = cx + r_in, cx + r_out
-    bottom = 31.5
+    bottom = 30.0
     oe, ie = pt(r_out, end), pt(r_in, end)
     # arrow head: wider than the shaft, tip ahead of the shaft's end
     dirx, diry = -math.sin(end), -math.cos(end)      # travel direction on screen
     nx, ny = math.cos(end), -math.sin(end)           # outward normal
     mid = pt((r_in + r_out) / 2, end)
-    hw, hl = 8.5, 9.5
+    hw, hl = 8, 9
     h_out = (mid[0] + nx * hw, mid[1] + ny * hw)
     h_in = (mid[0] - nx * hw, mid[1] - ny * hw)
     tip = (mid[0] + dirx * hl, mid[1] + diry * hl)
@@ -364,15 +364,15 @@ def exit_():
     w, h = 32, 46
     b = []
     # frame with the daylight beyond the doorway
-    b.append('<path fill="#993300" stroke="#000000" stroke-width="1" d="M9.5 33.5 V1.5 H30.5 V33.5 H27.5 V4.5 H12.5 V33.5 Z"/>')
-    b.append('<path fill="#FFFFCC" d="M13 5 H27 V33 H13 Z"/>')
-    b.append('<path fill="#CCFF99" d="M13 27 H27 V33 H13 Z"/>')
-    b.append('<path fill="none" stroke="#CC6633" stroke-width="1" d="M11 3 H29 V33"/>')
+    b.append('<path fill="#993300" stroke="#000000" stroke-width="1" d="M9.5 32.5 V1.5 H30.5 V32.5 H27.5 V4.5 H12.5 V32.5 Z"/>')
+    b.append('<path fill="#FFFFCC" d="M13 5 H27 V32 H13 Z"/>')
+    b.append('<path fill="#CCFF99" d="M13 26 H27 V32 H13 Z"/>')
+    b.append('<path fill="none" stroke="#CC6633" stroke-width="1" d="M11 3 H29 V32"/>')
     # the door, hinged on the left of the opening and swung towards us
-    door = "M12.5 4.5 L3.5 1.5 L3.5 34.5 L12.5 33.5 Z"
+    door = "M12.5 4.5 L3.5 1.5 L3.5 33.5 L12.5 32.5 Z"
     b.append('<path fill="#CC9966" stroke="#000000" stroke-width="1" stroke-linejoin="round" d="%s"/>' % door)
-    b.append('<path fill="#996633" d="M5.5 5 L10.5 6.5 V16.5 L5.5 16 Z M5.5 19.5 L10.5 19.7 V30.5 L5.5 31.3 Z"/>')
-    b.append('<path fill="#CC9966" d="M6.5 6.5 L9.5 7.4 V15.5 L6.5 15.2 Z M6.5 20.5 L9.5 20.6 V29.6 L6.5 30.2 Z"/>')
+    b.append('<path fill="#996633" d="M5.5 5 L10.5 6.5 V16.5 L5.5 16 Z M5.5 19.5 L10.5 19.7 V29.5 L5.5 30.3 Z"/>')
+    b.append('<path fill="#CC9966" d="M6.5 6.5 L9.5 7.4 V15.5 L6.5 15.2 Z M6.5 20.5 L9.5 20.6 V28.6 L6.5 29.2 Z"/>')
     b.append('<circle cx="5" cy="18" r="1.1" fill="#FFCC00" stroke="#000000" stroke-width="0.6"/>')
     b.append(small_label("EXIT", w, h))
     write("exit.svg", svg(w, h, "Exit", "\n".join(b)))
@@ -405,10 +405,11 @@ def trafficlight():
     w = h = 32
     b = []
     lamps = (6.5, 16, 25.5)
-    # a hood beside each lamp, shading it from the left
+    # a visor beside each lamp: a flap that shades it from the side
     for cy in lamps:
-        b.append('<path fill="#000000" d="M11 %s C7 %s 5 %s 5 %s C6.5 %s 8.5 %s 11 %s Z"/>'
-                 % (f(cy - 4.4), f(cy - 4.4), f(cy - 2), f(cy + 2.6), f(cy + 0.6), f(cy), f(cy + 0.4)))
+        b.append('<path fill="#000000" stroke="#000000" stroke-width="0.6" stroke-linejoin="round" '
+                 'd="M11 %s H6.6 C6 %s 5.8 %s 6.2 %s L11 %s Z"/>'
+                 % (f(cy - 4.4), f(cy - 4.4), f(cy - 3.8), f(cy - 3.3), f(cy + 3.2)))
     b.append('<rect x="10" y="0.5" width="12.5" height="31" rx="2.5" fill="#000000"/>')
     # silver speckles on the housing
     rnd = random.Random(7)

@@ -293,8 +293,11 @@ def _logo():
 def background():
     book = L.Font(L.DEJAVU_BOOK)
     b = ['<rect width="%d" height="%d" fill="%s"/>' % (W, H, GROUND)]
-    avoid = [(x1 - 4, y1 - 4, x2 + 4, y2 + 4) for x1, y1, x2, y2 in QUIET]
-    avoid.append(LOGO)
+    # no houses where the program writes, nor in the slivers between those
+    # places and the picture's edge, where a lone house would look stray
+    (ax1, ay1, ax2, ay2), (bx1, by1, bx2, by2) = QUIET
+    avoid = [(0, LOGO[3] - 4, ax2 + 6, ay2 + 6), (bx1 - 6, 0, bx2 + 6, by2 + 6),
+             (0, 0, LOGO[2] + 4, LOGO[3] + 12)]
     avoid += [_name_box(t, x, y, w, book) for t, x, y, w in NAMES]
     avoid.append((380, 440, 446, 462))   # Park Crescent's name inside its bend
     # a green inside Park Crescent and a pond by Kingfisher Court

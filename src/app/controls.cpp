@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "linebreaks.h"
 #include "pictures.h"
 
 #include <QKeyEvent>
@@ -40,6 +41,29 @@ void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
     setText(captionDisplayText(caption));
+    setToolTip(oneWordTooWide() ? text() : QString());
+}
+
+bool Label::oneWordTooWide() const
+{
+    const QString shown = text();
+    return !shown.isEmpty() && !shown.contains(QLatin1Char(' ')) &&
+           fontMetrics().horizontalAdvance(shown) > contentsRect().width();
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    // A single word wider than the label (a long web host) would be broken
+    // at a hyphen and lose its second half below the label's height: it is
+    // shortened with an ellipsis instead, and the tooltip shows it whole.
+    if (!oneWordTooWide()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect box = contentsRect();
+    painter.drawText(box, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
 }
 
 ImageButton::ImageButton(const QString &picture, QWidget *parent)
@@ -118,28 +142,7 @@ void TextBox::focusInEvent(QFocusEvent *event)
     emit gotFocus();
 }
 
-QString toLineFeeds(const QString &text)
-{
-    if (!text.contains(QLatin1Char('\r')))
-        return text;
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
 namespace {
-
-// The CR LF form of a text whose line breaks may be of any kind.
-QString toCrLf(const QString &text)
-{
-    const qsizetype pairs = text.count(QLatin1String("\r\n"));
-    if (text.count(QLatin1Char('\n')) == pairs && text.count(QLatin1Char('\r')) == pairs)
-        return text;
-    QString out = toLineFeeds(text);
-    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return out;
-}
 
 bool isBreak(QChar c)
 {

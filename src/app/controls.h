@@ -32,7 +32,12 @@ public:
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    bool oneWordTooWide() const;
+
     QString m_caption;
 };
 
@@ -155,8 +160,5 @@ private:
     mutable QString m_text; // the CR LF text, kept while the document is unchanged
     mutable bool m_textValid = true;
 };
-
-// "\r\n", a lone "\r" or a lone "\n" all become one "\n".
-QString toLineFeeds(const QString &text);
 
 } // namespace larkspire

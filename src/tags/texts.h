@@ -56,6 +56,11 @@ inline constexpr char kNotSaved[] = "Your META tags have NOT been saved!";
 QString copyFailedText();
 QString saveFailedText(const QString &path, const QString &reason);
 
+// Started without a desktop to show its window on.
+inline constexpr char kNeedsDesktop[] =
+    "larkspire: this program needs a graphical desktop, and no display could be opened. "
+    "To write tags without a window, run: larkspire --company NAME --description TEXT --keywords LIST";
+
 // The save dialog.
 inline constexpr char kSaveDialogTitle[] = "Save META Tags";
 inline constexpr char kSaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
