@@ -79,6 +79,14 @@ void ImageButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, renderPicture(m_picture, size(), devicePixelRatioF()));
 }
 
+bool ImageButton::activate()
+{
+    if (isHidden() || !isEnabled() || !window()->isVisible())
+        return false;
+    emit clicked();
+    return true;
+}
+
 void ImageButton::enterEvent(QEnterEvent *event)
 {
     if (!m_pointerPicture.isEmpty() && !testAttribute(Qt::WA_SetCursor)) {

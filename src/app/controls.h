@@ -52,6 +52,9 @@ public:
     // A picture for the mouse pointer over this button, made when the
     // pointer first comes over it.
     void setPointerPicture(const QString &picture) { m_pointerPicture = picture; }
+    // A keyboard shortcut acts as a click, and like a click only on a shown,
+    // enabled button. Returns whether it acted.
+    bool activate();
 
 signals:
     void clicked();

@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QScreen>
 #include <QTimer>
 
@@ -82,6 +84,7 @@ void GUI::centre()
 void GUI::createControls()
 {
     QList<const ControlSpec *> tabOrder;
+    QHash<QKeySequence, QList<ImageButton *>> shortcuts;
     for (const ControlSpec &spec : windowLayout()) {
         const QString name = QLatin1String(spec.name);
         QObject *control = nullptr;
@@ -129,6 +132,13 @@ void GUI::createControls()
         case ControlKind::Image: {
             auto *image = new ImageButton(QString::fromUtf8(spec.caption), this);
             image->setGeometry(pixelRect(spec));
+            image->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+            if (spec.shortcut) {
+                const QKeySequence key(QString::fromLatin1(spec.shortcut));
+                image->setToolTip(QStringLiteral("%1 (%2)").arg(image->accessibleName(),
+                                                                key.toString(QKeySequence::NativeText)));
+                shortcuts[key].append(image);
+            }
             control = image;
             break;
         }
@@ -151,6 +161,30 @@ void GUI::createControls()
         if (auto *w = qobject_cast<QWidget *>(control))
             w->setVisible(spec.visible);
         m_controls.insert(name, control);
+    }
+
+    // Buttons that share a key never show together: the key goes to the one
+    // that is shown and enabled, if any.
+    for (auto it = shortcuts.cbegin(); it != shortcuts.cend(); ++it) {
+        auto *shortcut = new QShortcut(it.key(), this);
+        connect(shortcut, &QShortcut::activated, this, [buttons = it.value()] {
+            for (ImageButton *button : buttons) {
+                if (button->activate())
+                    return;
+            }
+        });
+    }
+
+    // Text boxes are named, for assistive technology, by the labels beside them.
+    for (const ControlSpec *spec : tabOrder) {
+        const auto captionOf = [this](const char *label) {
+            QString text = static_cast<Label *>(widget(label))->text();
+            text.remove(QRegularExpression(QStringLiteral("^\\(|[:)]$")));
+            return text;
+        };
+        widget(spec->name)->setAccessibleName(captionOf(spec->labelledBy));
+        if (spec->describedBy)
+            widget(spec->name)->setAccessibleDescription(captionOf(spec->describedBy));
     }
 
     // Text boxes are windows of their own and stand above every picture,

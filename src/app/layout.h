@@ -35,6 +35,12 @@ struct ControlSpec
     int maxLength = 0; // 0: no limit
     bool verticalScrollBar = false;
     bool locked = false;
+    // How assistive technology and tooltips name a picture button, and its key.
+    const char *accessibleName = nullptr;
+    const char *shortcut = nullptr;
+    // The labels that name a text box and hint at what goes in it.
+    const char *labelledBy = nullptr;
+    const char *describedBy = nullptr;
 };
 
 std::span<const ControlSpec> windowLayout();
