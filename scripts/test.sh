@@ -44,7 +44,7 @@ echo "== The same under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest --test-dir build-asan -LE realwindow
+  run_ctest --test-dir build-asan -LE "realwindow|install"
 
 echo "== Real-window tests (Xvfb)"
 displayfile=$(mktemp)

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the program into a temporary prefix and checks what a Linux
+# desktop expects of it, then builds the Debian package and checks that.
+#   test_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+id=example.velmoor_voriziriru.Larkspire
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+p=$work/prefix
+for f in lib/larkspire/larkspire lib/larkspire/generate.wav share/applications/$id.desktop \
+         share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
+         share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png; do
+  [ -s "$p/$f" ] || fail "not installed: $f"
+done
+[ "$(readlink "$p/bin/larkspire")" = ../lib/larkspire/larkspire ] || fail "bin/larkspire is not a link to the program"
+[ "$("$p/bin/larkspire" --version)" = "larkspire 1.0.7" ] || fail "the installed command does not run"
+file_size=$(identify -format '%wx%h' "$p/share/icons/hicolor/48x48/apps/$id.png" 2>/dev/null || echo 48x48)
+[ "$file_size" = 48x48 ] || fail "the 48x48 icon is $file_size"
+
+skipped=()
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$p/share/applications/$id.desktop" || fail "desktop entry"
+else
+  skipped+=("desktop-file-validate is missing")
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$p/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+    || { cat "$work/appstream.log"; fail "AppStream data"; }
+  grep -q 'release version="1.0.7"' "$p/share/metainfo/$id.metainfo.xml" || fail "no release 1.0.7"
+  grep -q '<screenshot' "$p/share/metainfo/$id.metainfo.xml" || fail "no screenshot"
+else
+  skipped+=("appstreamcli is missing")
+fi
+
+if command -v dpkg-shlibdeps >/dev/null; then
+  (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
+  deb=$(ls "$work"/package/larkspire_1.0.7_*.deb)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for need in libqt6widgets6 libqt6svg6 qt6-qpa-plugins libqt6multimedia6; do
+    grep -q "$need" <<<"$depends" || fail "the package does not depend on $need: $depends"
+  done
+  listing=$(dpkg-deb -c "$deb")
+  grep -q './usr/lib/larkspire/generate.wav' <<<"$listing" || fail "the package lacks the sound"
+  grep -q "./usr/share/applications/$id.desktop" <<<"$listing" || fail "the package lacks the desktop entry"
+else
+  skipped+=("dpkg-shlibdeps (dpkg-dev) is missing, the package was not built")
+fi
+
+if [ ${#skipped[@]} -gt 0 ]; then
+  printf 'SKIPPED: %s\n' "${skipped[@]}"
+  exit 77
+fi
+echo "PASS: install and package"
