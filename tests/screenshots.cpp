@@ -1,0 +1,62 @@
+// Renders every screen of the window to PNG files, for the README and for a
+// designer's eye:  screenshots OUTPUT_FOLDER SUFFIX
+// Run it with QT_SCALE_FACTOR=2 for the double-scale pictures.
+
+#include "controls.h"
+#include "gui.h"
+#include "scriptedplatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+using namespace larkspire;
+
+namespace {
+
+void clickOn(GUI &gui, const char *name)
+{
+    QMetaObject::invokeMethod(gui.findChild<QWidget *>(QLatin1String(name)), "clicked");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshots OUTPUT_FOLDER SUFFIX\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString suffix = QString::fromLocal8Bit(argv[2]);
+    ScriptedPlatform platform;
+    platform.date = QDate::currentDate();
+    GUI gui(platform);
+    gui.show();
+
+    const auto shoot = [&](const char *name) {
+        QApplication::processEvents();
+        const QString path = out.filePath(QLatin1String(name) + suffix + QStringLiteral(".png"));
+        if (!gui.grab().save(path))
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    };
+    shoot("entry");
+    const auto fill = [&](const char *name, const char *text) {
+        dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(name)))->setText(QString::fromUtf8(text));
+    };
+    fill("txtCompany", "Velmoor & Voriziriru, Inc.");
+    fill("txtDescription", "Professional web sites for businesses around the world.");
+    fill("txtKeywords", "web design, web development, hosting, graphic design");
+    shoot("entry-filled");
+    clickOn(gui, "imgAboutUs");
+    shoot("about-entry");
+    clickOn(gui, "imgGoBack");
+    clickOn(gui, "imgGenerate");
+    shoot("generating");
+    QMetaObject::invokeMethod(&gui, "Timer_Timer");
+    shoot("results");
+    clickOn(gui, "imgAboutUs2");
+    shoot("about-results");
+    return 0;
+}
