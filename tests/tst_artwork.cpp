@@ -137,7 +137,8 @@ void TestArtwork::backgroundCoversTheWindow()
 
 void TestArtwork::sharedPicturesAreShared()
 {
-    const QList<std::pair<const char *, const char *>> pairs{{"imgAboutUs", "imgAboutUs2"}, {"imgGoBack", "imgGoBack2"}};
+    const QList<std::pair<const char *, const char *>> pairs{{"imgAboutUs", "imgAboutUs2"},
+                                                             {"imgGoBack", "imgGoBack2"}};
     for (const auto &[a, b] : pairs) {
         auto *first = m_window->control<ImageButton>(a);
         auto *second = m_window->control<ImageButton>(b);

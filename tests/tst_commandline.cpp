@@ -66,7 +66,9 @@ void TestCommandLine::generate_data()
     QTest::newRow("line break becomes CR LF")
         << QStringList{"--company", "c", "--description", "one\ntwo", "--keywords", "k"} << 0
         << fileBytes("c", "one\r\ntwo", "k") << QByteArray();
-    QTest::newRow("non-Latin") << QStringList{"--company", QString::fromUtf8("東京"), "--description", "d", "--keywords", "k"}
+    QTest::newRow("non-Latin") << QStringList{"--company",     QString::fromUtf8("東京"),
+                                              "--description", "d",
+                                              "--keywords",    "k"}
                                << 0 << fileBytes(QString::fromUtf8("東京"), "d", "k") << QByteArray();
     QTest::newRow("company missing") << QStringList{"--description", "d", "--keywords", "k"} << 2 << QByteArray()
                                      << QByteArray("Please enter your company's name.\n");
@@ -120,9 +122,11 @@ void TestCommandLine::outputReplacesTheFile()
 
 void TestCommandLine::outputThatCannotBeWritten()
 {
-    const Run result = run({"--company", "c", "--description", "d", "--keywords", "k", "--output", "/nonexistent/dir/tags.txt"});
+    const Run result =
+        run({"--company", "c", "--description", "d", "--keywords", "k", "--output", "/nonexistent/dir/tags.txt"});
     QCOMPARE(result.status, 1);
-    QCOMPARE(result.err, QByteArray("larkspire: could not write \"/nonexistent/dir/tags.txt\": No such file or directory\n"));
+    QCOMPARE(result.err,
+             QByteArray("larkspire: could not write \"/nonexistent/dir/tags.txt\": No such file or directory\n"));
 }
 
 void TestCommandLine::noDisplay()

@@ -60,13 +60,31 @@ void TestGenerate::inputCheck_data()
     const QString company = QStringLiteral("Enter Company Name|16|Please enter your company's name.");
     const QString description = QStringLiteral("Enter Description|16|Please enter a description of your web site.");
     const QString keywords = QStringLiteral("Enter Keywords|16|Please enter keywords to describe your web site.");
-    QTest::newRow("all empty: only the company is named") << "" << "" << "" << company << "txtCompany";
-    QTest::newRow("company empty") << "" << "d" << "k" << company << "txtCompany";
-    QTest::newRow("description and keywords empty") << "c" << "" << "" << description << "txtDescription";
-    QTest::newRow("description empty") << "c" << "" << "k" << description << "txtDescription";
-    QTest::newRow("keywords empty") << "c" << "d" << "" << keywords << "txtKeywords";
-    QTest::newRow("spaces count as filled") << " " << " " << " " << "" << "txtCompany";
-    QTest::newRow("all filled") << "c" << "d" << "k" << "" << "txtCompany";
+    QTest::newRow("all empty: only the company is named") << ""
+                                                          << ""
+                                                          << "" << company << "txtCompany";
+    QTest::newRow("company empty") << ""
+                                   << "d"
+                                   << "k" << company << "txtCompany";
+    QTest::newRow("description and keywords empty") << "c"
+                                                    << ""
+                                                    << "" << description << "txtDescription";
+    QTest::newRow("description empty") << "c"
+                                       << ""
+                                       << "k" << description << "txtDescription";
+    QTest::newRow("keywords empty") << "c"
+                                    << "d"
+                                    << "" << keywords << "txtKeywords";
+    QTest::newRow("spaces count as filled") << " "
+                                            << " "
+                                            << " "
+                                            << ""
+                                            << "txtCompany";
+    QTest::newRow("all filled") << "c"
+                                << "d"
+                                << "k"
+                                << ""
+                                << "txtCompany";
 }
 
 void TestGenerate::inputCheck()
@@ -117,8 +135,8 @@ void TestGenerate::generatingScreen()
                                "txtDescription", "lblKeywords", "lblKeywords2", "txtKeywords", "txtTags", "lblTags",
                                "imgCopy", "imgSave", "imgAboutUs2", "imgGoBack", "imgGoBack2", "imgWebSite"})
         QVERIFY2(!m_window->shown(hidden), hidden);
-    for (const char *shown : {"lblGenerating", "imgGenerate", "imgAboutUs", "imgNew", "imgExit", "lblWelcome",
-                              "lblVersion", "lblURL"})
+    for (const char *shown :
+         {"lblGenerating", "imgGenerate", "imgAboutUs", "imgNew", "imgExit", "lblWelcome", "lblVersion", "lblURL"})
         QVERIFY2(m_window->shown(shown), shown);
     for (const char *disabled : {"imgNew", "imgExit", "imgAboutUs", "imgAboutUs2"})
         QVERIFY2(!m_window->control(disabled)->isEnabled(), disabled);
@@ -136,8 +154,10 @@ void TestGenerate::resultsScreen()
 {
     m_window->generate();
 
-    const QList<std::pair<const char *, QPoint>> placed{{"imgCopy", {2445, 6075}},    {"imgSave", {3885, 6165}},
-                                                        {"imgAboutUs2", {5805, 5880}}, {"lblTags", {3270, 2280}},
+    const QList<std::pair<const char *, QPoint>> placed{{"imgCopy", {2445, 6075}},
+                                                        {"imgSave", {3885, 6165}},
+                                                        {"imgAboutUs2", {5805, 5880}},
+                                                        {"lblTags", {3270, 2280}},
                                                         {"txtTags", {263, 2880}}};
     for (const auto &[name, twips] : placed) {
         QVERIFY2(m_window->shown(name), name);
@@ -150,8 +170,8 @@ void TestGenerate::resultsScreen()
         QVERIFY2(m_window->control(enabled)->isEnabled(), enabled);
     QVERIFY(m_window->shown("imgNew") && m_window->shown("imgExit") && m_window->shown("lblWelcome"));
     QCOMPARE(m_window->caption("lblWelcome"), kInstructions);
-    QCOMPARE(m_window->text("txtTags"), buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"),
-                                                       QStringLiteral("a, b"), 2024}));
+    QCOMPARE(m_window->text("txtTags"),
+             buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024}));
     QVERIFY(!m_window->timer()->isActive());
     QCOMPARE(m_window->gui->mousePointer(), 0);
     QCOMPARE(m_window->gui->cursor().shape(), Qt::ArrowCursor);
@@ -163,9 +183,9 @@ void TestGenerate::pauseIgnoresButtons()
     m_window->click("imgGenerate");
     for (const char *button : {"imgNew", "imgExit", "imgAboutUs"})
         m_window->click(button);
-    QVERIFY(m_window->gui->isVisible());          // Exit did nothing
-    QVERIFY(!m_window->shown("imgGoBack"));       // About did nothing
-    QVERIFY(m_window->takeMessages().isEmpty());  // New asked nothing
+    QVERIFY(m_window->gui->isVisible());         // Exit did nothing
+    QVERIFY(!m_window->shown("imgGoBack"));      // About did nothing
+    QVERIFY(m_window->takeMessages().isEmpty()); // New asked nothing
     QVERIFY(m_window->shown("lblGenerating"));
 }
 
@@ -192,9 +212,12 @@ void TestGenerate::soundPathIsProgramFolderPlusName_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("sound");
-    QTest::newRow("ordinary folder") << "/opt/larkspire" << "/opt/larkspire/generate.wav";
-    QTest::newRow("root folder keeps its separator") << "/" << "//generate.wav";
-    QTest::newRow("missing folder changes nothing") << "/nonexistent" << "/nonexistent/generate.wav";
+    QTest::newRow("ordinary folder") << "/opt/larkspire"
+                                     << "/opt/larkspire/generate.wav";
+    QTest::newRow("root folder keeps its separator") << "/"
+                                                     << "//generate.wav";
+    QTest::newRow("missing folder changes nothing") << "/nonexistent"
+                                                    << "/nonexistent/generate.wav";
 }
 
 void TestGenerate::soundPathIsProgramFolderPlusName()

@@ -169,12 +169,13 @@ void TestLayout::exactlyTheNamedControls()
             names << child->objectName();
     }
     QStringList expected;
-    for (const char *name : {"CommonDialog", "txtTags", "Timer", "txtKeywords", "txtDescription", "txtCompany",
-                             "imgNew", "imgAboutUs2", "lblCopyright", "lblCompanyAbout", "lblCompanyName",
-                             "imgWebSite", "imgExit", "lblURL", "lblVersion", "imgSave", "imgCopy", "lblTags",
-                             "lblCompany", "lblCompany2", "lblKeywords", "lblKeywords2", "lblDescription2",
-                             "lblDescription", "imgAboutUs", "imgGenerate", "lblWelcome", "linRight", "linBottom",
-                             "linLeft", "linTop", "lblGenerating", "imgGoBack", "imgGoBack2"})
+    for (const char *name :
+         {"CommonDialog", "txtTags",       "Timer",        "txtKeywords",     "txtDescription",  "txtCompany",
+          "imgNew",       "imgAboutUs2",   "lblCopyright", "lblCompanyAbout", "lblCompanyName",  "imgWebSite",
+          "imgExit",      "lblURL",        "lblVersion",   "imgSave",         "imgCopy",         "lblTags",
+          "lblCompany",   "lblCompany2",   "lblKeywords",  "lblKeywords2",    "lblDescription2", "lblDescription",
+          "imgAboutUs",   "imgGenerate",   "lblWelcome",   "linRight",        "linBottom",       "linLeft",
+          "linTop",       "lblGenerating", "imgGoBack",    "imgGoBack2"})
         expected << QLatin1String(name);
     QCOMPARE(expected.size(), 34);
     expected.sort();
@@ -207,8 +208,10 @@ void TestLayout::startsOnEntryScreen()
         QCOMPARE(m_window->text(box), QString());
     QCOMPARE(m_window->caption("lblCopyright"), QString());
     // "&&" in a caption shows as one ampersand.
-    QCOMPARE(m_window->control<Label>("lblCompanyAbout")->caption().left(27), QStringLiteral("Velmoor && Voriziriru, Inc."));
-    QVERIFY(m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc. ")));
+    QCOMPARE(m_window->control<Label>("lblCompanyAbout")->caption().left(27),
+             QStringLiteral("Velmoor && Voriziriru, Inc."));
+    QVERIFY(
+        m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc. ")));
     // The web host is wider than its label: it is shortened on screen and shown whole in the tooltip.
     QCOMPARE(m_window->control("lblURL")->toolTip(), QStringLiteral("www.velmoor-voriziriru.example"));
     QCOMPARE(m_window->control("lblVersion")->toolTip(), QString());
@@ -251,10 +254,14 @@ void TestLayout::multiLineTextUsesCrLf_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("text");
-    QTest::newRow("line feed") << "one\ntwo" << "one\r\ntwo";
-    QTest::newRow("CR LF is one break") << "one\r\ntwo" << "one\r\ntwo";
-    QTest::newRow("lone CR") << "one\rtwo" << "one\r\ntwo";
-    QTest::newRow("trailing break") << "one\n" << "one\r\n";
+    QTest::newRow("line feed") << "one\ntwo"
+                               << "one\r\ntwo";
+    QTest::newRow("CR LF is one break") << "one\r\ntwo"
+                                        << "one\r\ntwo";
+    QTest::newRow("lone CR") << "one\rtwo"
+                             << "one\r\ntwo";
+    QTest::newRow("trailing break") << "one\n"
+                                    << "one\r\n";
     QTest::newRow("non-breaking space kept") << QString::fromUtf8("a\u00A0b") << QString::fromUtf8("a\u00A0b");
 }
 

@@ -23,8 +23,9 @@ const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Wid
 const QByteArray kBytes = kTags.toUtf8() + "\r\n";
 const QString kSaved = QStringLiteral("Successful!|64|Your META tags have been sucessfully saved!");
 const QString kNotSaved = QStringLiteral("Unsuccessful!|64|Your META tags have NOT been saved!");
-const QString kCopied = QStringLiteral("Successful!|64|Your META tags have been sucessfully copied to your clipboard!\r\n\r\n"
-                                       "To paste them into your web site, press CTRL-V after the </HEAD> tag.");
+const QString kCopied =
+    QStringLiteral("Successful!|64|Your META tags have been sucessfully copied to your clipboard!\r\n\r\n"
+                   "To paste them into your web site, press CTRL-V after the </HEAD> tag.");
 
 QByteArray contents(const QString &path)
 {
@@ -63,7 +64,8 @@ struct SaveRun
 
     void save(const SaveOptions &options)
     {
-        saveTags(platform, dialog, kTags, [this](bool b) { busy << QLatin1String(b ? "busy" : "normal"); }, options);
+        saveTags(
+            platform, dialog, kTags, [this](bool b) { busy << QLatin1String(b ? "busy" : "normal"); }, options);
     }
 };
 
@@ -101,7 +103,7 @@ private:
 
 void TestOutput::save_data()
 {
-    QTest::addColumn<QString>("name");        // empty: no file chosen
+    QTest::addColumn<QString>("name"); // empty: no file chosen
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QByteArray>("existing"); // empty: no file there before
     QTest::addColumn<int>("failFirstTries");
@@ -110,8 +112,7 @@ void TestOutput::save_data()
 
     QTest::newRow("new file") << "new.txt" << false << QByteArray() << 0 << kSaved << 1;
     QTest::newRow("name without extension kept as typed") << "plain" << false << QByteArray() << 0 << kSaved << 1;
-    QTest::newRow("existing file replaced whole")
-        << "old.txt" << false << QByteArray(5000, 'o') << 0 << kSaved << 1;
+    QTest::newRow("existing file replaced whole") << "old.txt" << false << QByteArray(5000, 'o') << 0 << kSaved << 1;
     QTest::newRow("failure that clears on the second try") << "retry.txt" << false << QByteArray() << 1 << kSaved << 2;
     QTest::newRow("cancel") << "cancelled.txt" << true << QByteArray() << 0 << kNotSaved << 0;
     QTest::newRow("empty name is a cancel") << "" << false << QByteArray() << 0 << kNotSaved << 0;
@@ -160,12 +161,18 @@ void TestOutput::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unchangeable file") << "immutable file" << "Operation not permitted";
-    QTest::newRow("unwritable folder") << "immutable folder" << "";
-    QTest::newRow("missing folder") << "missing folder" << "No such file or directory";
-    QTest::newRow("path through a file") << "through file" << "Not a directory";
-    QTest::newRow("full disk") << "full disk" << "No space left on device";
-    QTest::newRow("write keeps failing") << "injected" << "Input/output error";
+    QTest::newRow("unchangeable file") << "immutable file"
+                                       << "Operation not permitted";
+    QTest::newRow("unwritable folder") << "immutable folder"
+                                       << "";
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "No such file or directory";
+    QTest::newRow("path through a file") << "through file"
+                                         << "Not a directory";
+    QTest::newRow("full disk") << "full disk"
+                               << "No space left on device";
+    QTest::newRow("write keeps failing") << "injected"
+                                         << "Input/output error";
 }
 
 void TestOutput::failedSaveKeepsTheOldFile()
@@ -209,7 +216,8 @@ void TestOutput::failedSaveKeepsTheOldFile()
         // A folder is probed with a new file beside the target, a file by appending to it.
         const bool folder = kind == QLatin1String("immutable folder");
         QFile probe(folder ? path + QStringLiteral(".probe") : path);
-        const bool writable = probe.open(QIODevice::WriteOnly | QIODevice::Append) && probe.write("x", 1) == 1 && probe.flush();
+        const bool writable =
+            probe.open(QIODevice::WriteOnly | QIODevice::Append) && probe.write("x", 1) == 1 && probe.flush();
         probe.close();
         QVERIFY2(!writable, "the fixture does not fail");
     }
@@ -222,7 +230,8 @@ void TestOutput::failedSaveKeepsTheOldFile()
 
     const QStringList messages = messagesOf(run.platform);
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].startsWith(QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".").arg(path)),
+    QVERIFY2(messages[0].startsWith(
+                 QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".").arg(path)),
              qPrintable(messages[0]));
     if (!reason.isEmpty())
         QVERIFY2(messages[0].endsWith(QStringLiteral("Reason: ") + reason), qPrintable(messages[0]));
@@ -239,7 +248,9 @@ void TestOutput::permissions()
     const mode_t oldMask = ::umask(022);
     const QString fresh = m_dir.filePath(QStringLiteral("perm-new.txt"));
     QVERIFY(writeTagsFile(fresh, kTags).saved);
-    struct stat st{};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0644));
 

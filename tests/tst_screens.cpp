@@ -175,9 +175,11 @@ void TestScreens::aboutShowsTheMaker()
     QVERIFY(m_window->shown("lblCopyright"));
     QCOMPARE(m_window->caption("lblCopyright"), kContact);
     QCOMPARE(m_window->control<Label>("lblCompanyName")->text(), QStringLiteral("Velmoor & Voriziriru, Inc."));
-    QVERIFY(m_window->control<Label>("lblCopyright")->text().startsWith(
-        QStringLiteral("Copyright \u00A9 Velmoor & Voriziriru, Inc.\r\n")));
-    QVERIFY(m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc.")));
+    QVERIFY(m_window->control<Label>("lblCopyright")
+                ->text()
+                .startsWith(QStringLiteral("Copyright \u00A9 Velmoor & Voriziriru, Inc.\r\n")));
+    QVERIFY(
+        m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc.")));
     // Built afresh each time: a second visit shows the same.
     m_window->click(screen == AboutFromEntry ? "imgGoBack" : "imgGoBack2");
     QVERIFY(!m_window->shown("lblCopyright"));
@@ -247,7 +249,8 @@ void TestScreens::startOver()
     const QString caption = m_window->caption("lblWelcome");
     m_window->platform.answers = {yes ? kAnswerYes : kAnswerNo};
     m_window->click("imgNew");
-    QCOMPARE(m_window->takeMessages(), QStringList{QStringLiteral("Confirmation|4|Are you sure you want to start over?")});
+    QCOMPARE(m_window->takeMessages(),
+             QStringList{QStringLiteral("Confirmation|4|Are you sure you want to start over?")});
 
     if (!yes) {
         verifyScreen(*m_window, Screen(screen));

@@ -67,28 +67,50 @@ void TestShortcuts::keys_data()
     QTest::addColumn<QString>("after");   // where the window is afterwards
     QTest::addColumn<QString>("message"); // the title of the message it showed, if any
 
-    QTest::newRow("Alt+G on entry generates") << int(Entry) << int(Qt::Key_G) << "generating" << "";
-    QTest::newRow("Alt+G during the pause generates again") << int(Generating) << int(Qt::Key_G) << "generating" << "";
-    QTest::newRow("Alt+G on results does nothing") << int(Results) << int(Qt::Key_G) << "results" << "";
-    QTest::newRow("Alt+A on entry") << int(Entry) << int(Qt::Key_A) << "about from entry" << "";
-    QTest::newRow("Alt+A on results") << int(Results) << int(Qt::Key_A) << "about from results" << "";
-    QTest::newRow("Alt+A during the pause does nothing") << int(Generating) << int(Qt::Key_A) << "generating" << "";
-    QTest::newRow("Alt+A on about does nothing") << int(AboutFromEntry) << int(Qt::Key_A) << "about from entry" << "";
-    QTest::newRow("Alt+B back to entry") << int(AboutFromEntry) << int(Qt::Key_B) << "entry" << "";
-    QTest::newRow("Alt+B back to results") << int(AboutFromResults) << int(Qt::Key_B) << "results" << "";
-    QTest::newRow("Alt+B on entry does nothing") << int(Entry) << int(Qt::Key_B) << "entry" << "";
-    QTest::newRow("Alt+C on results copies") << int(Results) << int(Qt::Key_C) << "results" << "Successful!";
-    QTest::newRow("Alt+C on entry does nothing") << int(Entry) << int(Qt::Key_C) << "entry" << "";
-    QTest::newRow("Alt+C on about does nothing") << int(AboutFromResults) << int(Qt::Key_C) << "about from results" << "";
-    QTest::newRow("Alt+S on results saves") << int(Results) << int(Qt::Key_S) << "results" << "Unsuccessful!";
-    QTest::newRow("Alt+S on entry does nothing") << int(Entry) << int(Qt::Key_S) << "entry" << "";
-    QTest::newRow("Alt+N on entry asks") << int(Entry) << int(Qt::Key_N) << "entry" << "Confirmation";
-    QTest::newRow("Alt+N on results asks") << int(Results) << int(Qt::Key_N) << "results" << "Confirmation";
-    QTest::newRow("Alt+N during the pause does nothing") << int(Generating) << int(Qt::Key_N) << "generating" << "";
-    QTest::newRow("Alt+N on about does nothing") << int(AboutFromEntry) << int(Qt::Key_N) << "about from entry" << "";
-    QTest::newRow("Alt+X on entry leaves") << int(Entry) << int(Qt::Key_X) << "closed" << "Thank You!";
-    QTest::newRow("Alt+X on about leaves") << int(AboutFromResults) << int(Qt::Key_X) << "closed" << "Thank You!";
-    QTest::newRow("Alt+X during the pause does nothing") << int(Generating) << int(Qt::Key_X) << "generating" << "";
+    QTest::newRow("Alt+G on entry generates") << int(Entry) << int(Qt::Key_G) << "generating"
+                                              << "";
+    QTest::newRow("Alt+G during the pause generates again") << int(Generating) << int(Qt::Key_G) << "generating"
+                                                            << "";
+    QTest::newRow("Alt+G on results does nothing") << int(Results) << int(Qt::Key_G) << "results"
+                                                   << "";
+    QTest::newRow("Alt+A on entry") << int(Entry) << int(Qt::Key_A) << "about from entry"
+                                    << "";
+    QTest::newRow("Alt+A on results") << int(Results) << int(Qt::Key_A) << "about from results"
+                                      << "";
+    QTest::newRow("Alt+A during the pause does nothing") << int(Generating) << int(Qt::Key_A) << "generating"
+                                                         << "";
+    QTest::newRow("Alt+A on about does nothing") << int(AboutFromEntry) << int(Qt::Key_A) << "about from entry"
+                                                 << "";
+    QTest::newRow("Alt+B back to entry") << int(AboutFromEntry) << int(Qt::Key_B) << "entry"
+                                         << "";
+    QTest::newRow("Alt+B back to results") << int(AboutFromResults) << int(Qt::Key_B) << "results"
+                                           << "";
+    QTest::newRow("Alt+B on entry does nothing") << int(Entry) << int(Qt::Key_B) << "entry"
+                                                 << "";
+    QTest::newRow("Alt+C on results copies") << int(Results) << int(Qt::Key_C) << "results"
+                                             << "Successful!";
+    QTest::newRow("Alt+C on entry does nothing") << int(Entry) << int(Qt::Key_C) << "entry"
+                                                 << "";
+    QTest::newRow("Alt+C on about does nothing") << int(AboutFromResults) << int(Qt::Key_C) << "about from results"
+                                                 << "";
+    QTest::newRow("Alt+S on results saves") << int(Results) << int(Qt::Key_S) << "results"
+                                            << "Unsuccessful!";
+    QTest::newRow("Alt+S on entry does nothing") << int(Entry) << int(Qt::Key_S) << "entry"
+                                                 << "";
+    QTest::newRow("Alt+N on entry asks") << int(Entry) << int(Qt::Key_N) << "entry"
+                                         << "Confirmation";
+    QTest::newRow("Alt+N on results asks") << int(Results) << int(Qt::Key_N) << "results"
+                                           << "Confirmation";
+    QTest::newRow("Alt+N during the pause does nothing") << int(Generating) << int(Qt::Key_N) << "generating"
+                                                         << "";
+    QTest::newRow("Alt+N on about does nothing") << int(AboutFromEntry) << int(Qt::Key_N) << "about from entry"
+                                                 << "";
+    QTest::newRow("Alt+X on entry leaves") << int(Entry) << int(Qt::Key_X) << "closed"
+                                           << "Thank You!";
+    QTest::newRow("Alt+X on about leaves") << int(AboutFromResults) << int(Qt::Key_X) << "closed"
+                                           << "Thank You!";
+    QTest::newRow("Alt+X during the pause does nothing") << int(Generating) << int(Qt::Key_X) << "generating"
+                                                         << "";
 }
 
 void TestShortcuts::keys()
@@ -100,7 +122,7 @@ void TestShortcuts::keys()
 
     Window w;
     reach(w, Screen(screen));
-    w.platform.answers = {kAnswerNo};  // for the start-over question
+    w.platform.answers = {kAnswerNo};        // for the start-over question
     w.platform.saveAnswers = {std::nullopt}; // for the save dialog
     const bool asksToSave = key == Qt::Key_S && !message.isEmpty();
     QTest::keyClick(w.gui.get(), Qt::Key(key), Qt::AltModifier);
@@ -123,15 +145,24 @@ void TestShortcuts::names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("imgGenerate") << "Generate" << "Generate (Alt+G)";
-    QTest::newRow("imgAboutUs") << "About us" << "About us (Alt+A)";
-    QTest::newRow("imgAboutUs2") << "About us" << "About us (Alt+A)";
-    QTest::newRow("imgGoBack") << "Go back" << "Go back (Alt+B)";
-    QTest::newRow("imgGoBack2") << "Go back" << "Go back (Alt+B)";
-    QTest::newRow("imgCopy") << "Copy to clipboard" << "Copy to clipboard (Alt+C)";
-    QTest::newRow("imgSave") << "Save as text file" << "Save as text file (Alt+S)";
-    QTest::newRow("imgNew") << "Start over" << "Start over (Alt+N)";
-    QTest::newRow("imgExit") << "Exit" << "Exit (Alt+X)";
+    QTest::newRow("imgGenerate") << "Generate"
+                                 << "Generate (Alt+G)";
+    QTest::newRow("imgAboutUs") << "About us"
+                                << "About us (Alt+A)";
+    QTest::newRow("imgAboutUs2") << "About us"
+                                 << "About us (Alt+A)";
+    QTest::newRow("imgGoBack") << "Go back"
+                               << "Go back (Alt+B)";
+    QTest::newRow("imgGoBack2") << "Go back"
+                                << "Go back (Alt+B)";
+    QTest::newRow("imgCopy") << "Copy to clipboard"
+                             << "Copy to clipboard (Alt+C)";
+    QTest::newRow("imgSave") << "Save as text file"
+                             << "Save as text file (Alt+S)";
+    QTest::newRow("imgNew") << "Start over"
+                            << "Start over (Alt+N)";
+    QTest::newRow("imgExit") << "Exit"
+                             << "Exit (Alt+X)";
 }
 
 void TestShortcuts::names()

@@ -52,10 +52,18 @@ void TestTextFields::tabSelectsAll_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("content");
-    QTest::newRow("description, three letters") << "txtDescription" << "txtCompany" << "abc";
-    QTest::newRow("keywords, two lines") << "txtKeywords" << "txtDescription" << "one,\r\ntwo";
-    QTest::newRow("company, back from keywords") << "txtCompany" << "txtKeywords" << "Acme";
-    QTest::newRow("empty box selects nothing") << "txtDescription" << "txtCompany" << "";
+    QTest::newRow("description, three letters") << "txtDescription"
+                                                << "txtCompany"
+                                                << "abc";
+    QTest::newRow("keywords, two lines") << "txtKeywords"
+                                         << "txtDescription"
+                                         << "one,\r\ntwo";
+    QTest::newRow("company, back from keywords") << "txtCompany"
+                                                 << "txtKeywords"
+                                                 << "Acme";
+    QTest::newRow("empty box selects nothing") << "txtDescription"
+                                               << "txtCompany"
+                                               << "";
 }
 
 void TestTextFields::tabSelectsAll()
@@ -94,7 +102,7 @@ void TestTextFields::enter_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("content");
-    QTest::addColumn<int>("selStart");  // in characters of the text
+    QTest::addColumn<int>("selStart"); // in characters of the text
     QTest::addColumn<int>("selLength");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -102,17 +110,28 @@ void TestTextFields::enter_data()
     QTest::addColumn<int>("caretAfter"); // in the document
 
     const QString full(255, QLatin1Char('d'));
-    QTest::newRow("description, caret at end") << "txtDescription" << "abc" << 3 << 0 << int(Qt::Key_Return) << 0 << "abc" << 3;
-    QTest::newRow("keywords, caret at end") << "txtKeywords" << "a, b" << 4 << 0 << int(Qt::Key_Return) << 0 << "a, b" << 4;
-    QTest::newRow("caret in the middle") << "txtKeywords" << "abcd" << 2 << 0 << int(Qt::Key_Return) << 0 << "abcd" << 2;
-    QTest::newRow("whole text selected") << "txtDescription" << "abc" << 0 << 3 << int(Qt::Key_Return) << 0 << "" << 0;
-    QTest::newRow("part selected") << "txtKeywords" << "abcdef" << 1 << 2 << int(Qt::Key_Return) << 0 << "adef" << 1;
-    QTest::newRow("keypad Enter") << "txtKeywords" << "abc" << 3 << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "abc" << 3;
-    QTest::newRow("Shift+Enter") << "txtDescription" << "abc" << 1 << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "abc" << 1;
-    QTest::newRow("full description loses nothing") << "txtDescription" << full << 255 << 0 << int(Qt::Key_Return) << 0 << full << 255;
-    QTest::newRow("full description, selection removed") << "txtDescription" << full << 10 << 5 << int(Qt::Key_Return) << 0 << QString(250, QLatin1Char('d')) << 10;
-    QTest::newRow("existing break kept") << "txtKeywords" << "a\r\nb" << 4 << 0 << int(Qt::Key_Return) << 0 << "a\r\nb" << 3;
-    QTest::newRow("company ignores Enter") << "txtCompany" << "Acme" << 4 << 0 << int(Qt::Key_Return) << 0 << "Acme" << 4;
+    QTest::newRow("description, caret at end") << "txtDescription"
+                                               << "abc" << 3 << 0 << int(Qt::Key_Return) << 0 << "abc" << 3;
+    QTest::newRow("keywords, caret at end") << "txtKeywords"
+                                            << "a, b" << 4 << 0 << int(Qt::Key_Return) << 0 << "a, b" << 4;
+    QTest::newRow("caret in the middle") << "txtKeywords"
+                                         << "abcd" << 2 << 0 << int(Qt::Key_Return) << 0 << "abcd" << 2;
+    QTest::newRow("whole text selected") << "txtDescription"
+                                         << "abc" << 0 << 3 << int(Qt::Key_Return) << 0 << "" << 0;
+    QTest::newRow("part selected") << "txtKeywords"
+                                   << "abcdef" << 1 << 2 << int(Qt::Key_Return) << 0 << "adef" << 1;
+    QTest::newRow("keypad Enter") << "txtKeywords"
+                                  << "abc" << 3 << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "abc" << 3;
+    QTest::newRow("Shift+Enter") << "txtDescription"
+                                 << "abc" << 1 << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "abc" << 1;
+    QTest::newRow("full description loses nothing")
+        << "txtDescription" << full << 255 << 0 << int(Qt::Key_Return) << 0 << full << 255;
+    QTest::newRow("full description, selection removed")
+        << "txtDescription" << full << 10 << 5 << int(Qt::Key_Return) << 0 << QString(250, QLatin1Char('d')) << 10;
+    QTest::newRow("existing break kept") << "txtKeywords"
+                                         << "a\r\nb" << 4 << 0 << int(Qt::Key_Return) << 0 << "a\r\nb" << 3;
+    QTest::newRow("company ignores Enter") << "txtCompany"
+                                           << "Acme" << 4 << 0 << int(Qt::Key_Return) << 0 << "Acme" << 4;
 }
 
 void TestTextFields::enter()

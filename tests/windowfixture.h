@@ -30,8 +30,7 @@ struct Window
             qWarning("window did not become active");
     }
 
-    template<typename T = QWidget>
-    T *control(const char *name) const
+    template<typename T = QWidget> T *control(const char *name) const
     {
         return gui->findChild<T *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
     }
@@ -60,7 +59,8 @@ struct Window
     }
 
     // Entry screen to results screen, as a user gets there.
-    void generate(const QString &company = QStringLiteral("Acme"), const QString &description = QStringLiteral("Widgets"),
+    void generate(const QString &company = QStringLiteral("Acme"),
+                  const QString &description = QStringLiteral("Widgets"),
                   const QString &keywords = QStringLiteral("a, b")) const
     {
         fill(company, description, keywords);

@@ -91,8 +91,8 @@ void ImageButton::enterEvent(QEnterEvent *event)
 {
     if (!m_pointerPicture.isEmpty() && !testAttribute(Qt::WA_SetCursor)) {
         const QSize size(32, 32);
-        setCursor(QCursor(renderPicture(m_pointerPicture, size, devicePixelRatioF()), size.width() / 2,
-                          size.height() / 2));
+        setCursor(
+            QCursor(renderPicture(m_pointerPicture, size, devicePixelRatioF()), size.width() / 2, size.height() / 2));
     }
     QWidget::enterEvent(event);
 }
@@ -130,8 +130,7 @@ void LineControl::paintEvent(QPaintEvent *)
 
 TextBox::TextBox(QWidget *parent)
     : QLineEdit(parent)
-{
-}
+{}
 
 void TextBox::setSelStart(int start)
 {

@@ -16,8 +16,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,8 +41,7 @@ QFont fontFor(const FontSpec &spec)
 
 QRect pixelRect(const ControlSpec &spec)
 {
-    return {twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
-            twipsToPixels(spec.height)};
+    return {twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width), twipsToPixels(spec.height)};
 }
 
 constexpr int kBusyPointer = 11;
@@ -135,8 +134,8 @@ void GUI::createControls()
             image->setAccessibleName(QString::fromUtf8(spec.accessibleName));
             if (spec.shortcut) {
                 const QKeySequence key(QString::fromLatin1(spec.shortcut));
-                image->setToolTip(QStringLiteral("%1 (%2)").arg(image->accessibleName(),
-                                                                key.toString(QKeySequence::NativeText)));
+                image->setToolTip(
+                    QStringLiteral("%1 (%2)").arg(image->accessibleName(), key.toString(QKeySequence::NativeText)));
                 shortcuts[key].append(image);
             }
             control = image;

@@ -15,6 +15,8 @@ constexpr FontSpec kLarge{18, false, false};
 constexpr FontSpec kHeading{14.25, true, false};
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
 
+// One row a control; clang-format would break the rows apart.
+// clang-format off
 constexpr std::array kLayout{
     ControlSpec{.kind = K::SaveDialog, .name = "CommonDialog", .left = 1080, .top = 7440, .visible = false,
                 .caption = texts::kSaveDialogTitle},
@@ -87,6 +89,7 @@ constexpr std::array kLayout{
     ControlSpec{.kind = K::Image, .name = "imgGoBack2", .left = 3240, .top = 5880, .width = 1425, .height = 1395,
                 .visible = false, .caption = ":/assets/goback.svg", .accessibleName = "Go back", .shortcut = "Alt+B"},
 };
+// clang-format on
 
 } // namespace
 

@@ -22,8 +22,8 @@ struct ControlSpec
 {
     ControlKind kind;
     const char *name;
-    int left = 0; // X1 of a line
-    int top = 0;  // Y1 of a line
+    int left = 0;   // X1 of a line
+    int top = 0;    // Y1 of a line
     int width = 0;  // X2 of a line
     int height = 0; // Y2 of a line
     bool visible = true;

@@ -21,11 +21,10 @@ void place(ChangeList &list, const char *control, int left, int top)
 }
 
 const std::initializer_list<const char *> kInputForm{"lblCompany",     "lblCompany2",     "txtCompany",
-                                                      "lblDescription", "lblDescription2", "txtDescription",
-                                                      "lblKeywords",    "lblKeywords2",    "txtKeywords"};
-const std::initializer_list<const char *> kFormLabelsAndWelcome{"lblCompany",      "lblCompany2", "lblDescription",
-                                                                 "lblDescription2", "lblKeywords", "lblKeywords2",
-                                                                 "lblWelcome"};
+                                                     "lblDescription", "lblDescription2", "txtDescription",
+                                                     "lblKeywords",    "lblKeywords2",    "txtKeywords"};
+const std::initializer_list<const char *> kFormLabelsAndWelcome{
+    "lblCompany", "lblCompany2", "lblDescription", "lblDescription2", "lblKeywords", "lblKeywords2", "lblWelcome"};
 const std::initializer_list<const char *> kInputBoxes{"txtCompany", "txtDescription", "txtKeywords"};
 const std::initializer_list<const char *> kPauseButtons{"imgNew", "imgExit", "imgAboutUs", "imgAboutUs2"};
 const std::initializer_list<const char *> kAboutPanel{"imgWebSite", "lblCompanyAbout", "lblCompanyName",
@@ -167,4 +166,3 @@ ChangeList clearFields()
 }
 
 } // namespace larkspire::screens
-

@@ -31,10 +31,10 @@ bool wantsCommandLine(const QStringList &arguments)
 int runCommandLine(const QStringList &arguments, QDate today, QIODevice &out, QIODevice &err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the HTML META tags a web page needs to be listed well by search engines.\n"
-        "Without options it opens its window; with the three fields it writes the tags\n"
-        "to standard output, or to FILE, exactly as the window saves them."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the HTML META tags a web page needs to be listed well by search engines.\n"
+                       "Without options it opens its window; with the three fields it writes the tags\n"
+                       "to standard output, or to FILE, exactly as the window saves them."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const std::array fields{
@@ -43,8 +43,7 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &out, QI
         QCommandLineOption(QStringLiteral("description"), QStringLiteral("A description of the web site."),
                            QStringLiteral("TEXT")),
         QCommandLineOption(QStringLiteral("keywords"),
-                           QStringLiteral("Keywords for the web site, separated by commas."),
-                           QStringLiteral("LIST")),
+                           QStringLiteral("Keywords for the web site, separated by commas."), QStringLiteral("LIST")),
     };
     for (const QCommandLineOption &field : fields)
         parser.addOption(field);
@@ -55,9 +54,10 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &out, QI
     parser.addOption(output);
 
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        const QString problem = parser.errorText().isEmpty()
-                                    ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
-                                    : parser.errorText();
+        const QString problem =
+            parser.errorText().isEmpty()
+                ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
+                : parser.errorText();
         say(err, QStringLiteral("larkspire: %1\n\n").arg(problem) + parser.helpText());
         return 2;
     }

@@ -25,7 +25,8 @@ bool writeOnce(const QString &path, const QByteArray &bytes, QString &reason)
         }
         // A device or a pipe cannot be replaced: write to it directly.
         QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size() || !device.flush()) {
+        if (!device.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered) ||
+            device.write(bytes) != bytes.size() || !device.flush()) {
             reason = device.errorString();
             return false;
         }
@@ -98,8 +99,7 @@ void saveTags(Platform &platform, SaveDialogState &dialog, const QString &tags,
     if (busy)
         busy(false);
     if (outcome.saved) {
-        platform.messageBox(QLatin1String(texts::kSaved), kStyleInformation,
-                            QLatin1String(texts::kSuccessTitle));
+        platform.messageBox(QLatin1String(texts::kSaved), kStyleInformation, QLatin1String(texts::kSuccessTitle));
     } else {
         platform.messageBox(texts::saveFailedText(path, outcome.reason), kStyleCritical,
                             QLatin1String(texts::kUnsuccessfulTitle));

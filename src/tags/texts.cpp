@@ -11,7 +11,8 @@ QString makerWebAddress()
 
 QString instructions()
 {
-    return QStringList{QStringLiteral("Instructions For Use:"), QString(),
+    return QStringList{QStringLiteral("Instructions For Use:"),
+                       QString(),
                        QStringLiteral("1) Locate the </head> tag in your HTML code."),
                        QStringLiteral("2) Paste the META tags immediately after it."),
                        QStringLiteral("3) Upload the web site to your server."),
@@ -21,9 +22,8 @@ QString instructions()
 
 QString contactText(const QString &companyName)
 {
-    return QStringList{QStringLiteral("Copyright \u00A9 ") + companyName,
-                       QStringLiteral("All Rights Reserved."), QString(),
-                       QStringLiteral("E-Mail: ") + QLatin1String(kMakerEmail),
+    return QStringList{QStringLiteral("Copyright \u00A9 ") + companyName, QStringLiteral("All Rights Reserved."),
+                       QString(), QStringLiteral("E-Mail: ") + QLatin1String(kMakerEmail),
                        QStringLiteral("Web Site: ") + makerWebAddress()}
         .join(QLatin1String(kEol));
 }
@@ -48,8 +48,7 @@ QString messageText(const Message &m)
 
 QString copiedText()
 {
-    return QStringList{QStringLiteral("Your META tags have been sucessfully copied to your clipboard!"),
-                       QString(),
+    return QStringList{QStringLiteral("Your META tags have been sucessfully copied to your clipboard!"), QString(),
                        QStringLiteral("To paste them into your web site, press CTRL-V after the </HEAD> tag.")}
         .join(QLatin1String(kEol));
 }
