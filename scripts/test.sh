@@ -11,6 +11,7 @@ export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
 xvfb_pid=
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  pulseaudio --kill >/dev/null 2>&1
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -46,7 +47,9 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest --test-dir build-asan -LE "realwindow|install"
 
-echo "== Real-window tests (Xvfb)"
+echo "== Real-window tests (Xvfb, and PulseAudio with a null sink to hear the sound)"
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-native-protocol-unix" \
+  --load="module-null-sink sink_name=larkspire_test" >/dev/null 2>&1 || echo "PulseAudio did not start: the sound test is skipped"
 displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
 xvfb_pid=$!

@@ -2,7 +2,11 @@
 // reached through the real handlers with a scripted platform.
 
 #include "metatags.h"
+#include "qtplatform.h"
+
 #include "windowfixture.h"
+#include <QSoundEffect>
+#include <QUrl>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -44,6 +48,8 @@ private slots:
     void soundPathIsProgramFolderPlusName_data();
     void soundPathIsProgramFolderPlusName();
     void tagsAreReadAtTheTick();
+    void shippedSoundDecodes();
+    void missingSoundIsIgnored();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -240,6 +246,22 @@ void TestGenerate::tagsAreReadAtTheTick()
     const QString tags = m_window->text("txtTags");
     QVERIFY(tags.startsWith(QStringLiteral("<meta name=\"Author\" content=\"Late\">\r\n")));
     QVERIFY(tags.contains(QStringLiteral("content=\"Copyright 2027 - Late\">")));
+}
+
+void TestGenerate::shippedSoundDecodes()
+{
+    // The sound player reads 16-bit PCM; it reaches Ready even with no audio device.
+    QSoundEffect effect;
+    effect.setSource(QUrl::fromLocalFile(QStringLiteral(LARKSPIRE_SOUND_FILE)));
+    QTRY_COMPARE_WITH_TIMEOUT(effect.status(), QSoundEffect::Ready, 5000);
+}
+
+void TestGenerate::missingSoundIsIgnored()
+{
+    QtPlatform platform;
+    platform.playSound(QStringLiteral("/nonexistent/generate.wav"));
+    platform.playSound(QString());
+    verifyNothingLeftOpen(m_window.get());
 }
 
 QTEST_MAIN(TestGenerate)

@@ -3,11 +3,13 @@
 #include "larkspire_version.h"
 #include "texts.h"
 
+#include <QAudioDevice>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QUrl>
@@ -87,9 +89,26 @@ bool QtPlatform::setClipboardText(const QString &text)
     return clipboard->text(QClipboard::Clipboard) == text;
 }
 
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{}
+
+// Asking the sound system about devices prints its connection troubles;
+// a machine without sound is normal here and nothing to tell the user about.
+bool audioOutputAvailable()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    const bool available = !QMediaDevices::defaultAudioOutput().isNull();
+    qInstallMessageHandler(previous);
+    return available;
+}
+
+} // namespace
+
 void QtPlatform::playSound(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !audioOutputAvailable())
         return;
     if (!m_sound)
         m_sound = std::make_unique<QSoundEffect>();
