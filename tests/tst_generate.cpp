@@ -19,25 +19,13 @@ const QString kInstructions = QStringLiteral("Instructions For Use:\r\n\r\n"
                                              "3) Upload the web site to your server.\r\n"
                                              "4) Promote your web site to search engines!");
 
-int px(int twips)
-{
-    return qRound(twips / 15.0);
-}
-
 } // namespace
 
-class TestGenerate : public QObject
+class TestGenerate : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_window = std::make_unique<Window>(); }
-    void cleanup()
-    {
-        verifyNothingLeftOpen(m_window.get());
-        m_window.reset();
-    }
-
     void inputCheck_data();
     void inputCheck();
     void sameEmptyFieldTwice();
@@ -50,9 +38,6 @@ private slots:
     void tagsAreReadAtTheTick();
     void shippedSoundDecodes();
     void missingSoundIsIgnored();
-
-private:
-    std::unique_ptr<Window> m_window;
 };
 
 void TestGenerate::inputCheck_data()

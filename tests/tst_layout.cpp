@@ -11,32 +11,11 @@
 using namespace larkspire;
 using namespace larkspire::testing;
 
-namespace {
-
-int px(int twips)
-{
-    return qRound(twips / 15.0);
-}
-
-const QString kWelcome = QStringLiteral(
-    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "
-    "ranking in major search engines.  It is very important that you answer every question in order to achieve "
-    "the best results.  If you have any questions or comments, click the \"Feedback\" button below.");
-
-} // namespace
-
-class TestLayout : public QObject
+class TestLayout : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_window = std::make_unique<Window>(); }
-    void cleanup()
-    {
-        verifyNothingLeftOpen(m_window.get());
-        m_window.reset();
-    }
-
     void controls_data();
     void controls();
     void lines_data();
@@ -52,9 +31,6 @@ private slots:
     void focusOrder();
     void picturesNeverTakeFocusNorClickWhenDisabled();
     void textBoxesStandAboveLabels();
-
-private:
-    std::unique_ptr<Window> m_window;
 };
 
 void TestLayout::controls_data()

@@ -9,16 +9,6 @@ using namespace larkspire;
 using namespace larkspire::testing;
 
 namespace {
-
-int px(int twips)
-{
-    return qRound(twips / 15.0);
-}
-
-const QString kWelcome = QStringLiteral(
-    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "
-    "ranking in major search engines.  It is very important that you answer every question in order to achieve "
-    "the best results.  If you have any questions or comments, click the \"Feedback\" button below.");
 const QString kContact = QStringLiteral("Copyright \u00A9 Velmoor && Voriziriru, Inc.\r\n"
                                         "All Rights Reserved.\r\n"
                                         "\r\n"
@@ -110,18 +100,11 @@ void verifyScreen(const Window &w, Screen screen)
 
 } // namespace
 
-class TestScreens : public QObject
+class TestScreens : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_window = std::make_unique<Window>(); }
-    void cleanup()
-    {
-        verifyNothingLeftOpen(m_window.get());
-        m_window.reset();
-    }
-
     void screens_data();
     void screens();
     void aboutShowsTheMaker_data();
@@ -134,9 +117,6 @@ private slots:
     void startUpLabels();
     void leaving_data();
     void leaving();
-
-private:
-    std::unique_ptr<Window> m_window;
 };
 
 void TestScreens::screens_data()

@@ -24,27 +24,17 @@ int caret(QWidget *w)
 
 } // namespace
 
-class TestTextFields : public QObject
+class TestTextFields : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init() { m_window = std::make_unique<Window>(); }
-    void cleanup()
-    {
-        verifyNothingLeftOpen(m_window.get());
-        m_window.reset();
-    }
-
     void tabSelectsAll_data();
     void tabSelectsAll();
     void programFocusSelectsAll();
     void enter_data();
     void enter();
     void pastedBreaksStay();
-
-private:
-    std::unique_ptr<Window> m_window;
 };
 
 void TestTextFields::tabSelectsAll_data()

@@ -100,4 +100,33 @@ inline void verifyNothingLeftOpen(const Window *window)
     }
 }
 
+// The window's own pixels for a place in twips, computed here rather than
+// taken from the program.
+inline int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+inline const QString kWelcome = QStringLiteral(
+    "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "
+    "ranking in major search engines.  It is very important that you answer every question in order to achieve "
+    "the best results.  If you have any questions or comments, click the \"Feedback\" button below.");
+
+// A test class with a fresh window for every test function.
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Window> m_window;
+
+private slots:
+    void init() { m_window = std::make_unique<Window>(); }
+    void cleanup()
+    {
+        verifyNothingLeftOpen(m_window.get());
+        m_window.reset();
+    }
+};
+
 } // namespace larkspire::testing
