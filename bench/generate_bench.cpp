@@ -1,0 +1,388 @@
+// Generation, copy and save, timed inside one process (run it offscreen).
+//
+//   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output]
+//
+// window: the real window on a scripted platform. The form is filled, Generate
+//   is clicked and the "Generating" screen painted; then the clock runs from
+//   the timer's tick until the results screen is painted.
+// floor: a bare QPlainTextEdit of the tag box's size (633 x 185, word wrap,
+//   vertical scroll bar always on) given the same tag text with setPlainText
+//   and painted: the least any program showing these tags must do.
+// BYTES: keywords of that many characters on one line; "typical" is a
+//   short form as a user fills it in.
+// --output: after the last generation, copy the tags and save them once
+//   (window: Copy and Save clicked; floor: bare QClipboard::setText, and a
+//   QSaveFile of the same UTF-8 bytes).
+//
+// Both sides are timed the same way: the event loop runs after the action
+// until the widget showing the tags has painted (see untilPainted). Every
+// timed run gets a fresh window or edit, after one untimed run with typical
+// input, so that fonts and caches are as warm on both sides.
+//
+// Prints key=value lines: for each timed run of generation, "gen_ms=",
+// "gen_step_peak_kb=" and "gen_base_kb=", then the same for "copy" and "save"
+// with --output, and "peak_kb=" (the whole process) at the end. A step's peak
+// is the resident-memory high-water mark from just before the step to just
+// after; its base is the resident memory just before it.
+
+#include "controls.h"
+#include "gui.h"
+#include "metatags.h"
+#include "qtplatform.h"
+#include "scriptedplatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace larkspire;
+
+namespace {
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "larkspire_bench_generate: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+long statusKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ':';
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+// The process's peak before the last reset of the high-water mark.
+long g_earlierPeakKb = 0;
+
+// Resets the high-water mark to the present resident size (Linux 4.0 on), so
+// a step's peak can be read on its own; the process's peak is kept aside.
+void resetPeak()
+{
+    g_earlierPeakKb = qMax(g_earlierPeakKb, statusKb("VmHWM"));
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long processPeakKb()
+{
+    return qMax(g_earlierPeakKb, statusKb("VmHWM"));
+}
+
+// Everything a Qt widget posts for itself (layouts, updates, deferred deletes).
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Painted and visible: more than one colour in the widget's picture.
+bool showsSomething(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// Keywords as a user types them, comma-separated, repeated to the wanted
+// length on one line. "&" is there so that escaping does work too.
+QString keywordsOfLength(qsizetype length)
+{
+    static const char *const words[] = {"larkspur",     "delphinium", "cut flowers",  "seeds",      "bulbs & tubers",
+                                        "garden tools", "perennials", "potting soil", "compost",    "watering cans",
+                                        "hedges",       "roses",      "herbs",        "greenhouse", "mail order"};
+    QString out;
+    out.reserve(length + 32);
+    for (qsizetype i = 0; out.size() < length; ++i) {
+        if (!out.isEmpty())
+            out += QLatin1String(", ");
+        out += QLatin1String(words[i % std::size(words)]);
+    }
+    out.truncate(length);
+    return out;
+}
+
+TagInput inputFor(qsizetype keywordLength)
+{
+    TagInput in;
+    in.company = QStringLiteral("Larkspur Garden Supply & Co.");
+    in.description = QStringLiteral("Seeds, bulbs and garden tools for the home gardener, sent anywhere in the "
+                                    "country within two days.");
+    in.keywords = keywordsOfLength(keywordLength);
+    in.year = ScriptedPlatform().currentDate().year();
+    return in;
+}
+
+const qsizetype kTypicalKeywords = 240;
+
+// The scripted platform, but the clipboard is the desktop's, set through the
+// program's own code, so that Copy does what it does for a user.
+class BenchPlatform final : public Platform
+{
+public:
+    ScriptedPlatform scripted;
+    QtPlatform desktop;
+
+    int messageBox(const QString &text, int style, const QString &title) override
+    {
+        return scripted.messageBox(text, style, title);
+    }
+    bool showSave(SaveDialogState &state) override { return scripted.showSave(state); }
+    bool setClipboardText(const QString &text) override { return desktop.setClipboardText(text); }
+    void playSound(const QString &path) override { scripted.playSound(path); }
+    QDate currentDate() override { return scripted.currentDate(); }
+    VersionRecord versionRecord() override { return scripted.versionRecord(); }
+};
+
+struct Step
+{
+    double ms = 0;
+    long peakKb = 0; // the high-water mark during the step
+    long baseKb = 0; // resident just before it
+};
+
+template<typename Action> Step timed(Action &&action)
+{
+    resetPeak();
+    const long baseKb = statusKb("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    Step step;
+    step.ms = double(clock.nsecsElapsed()) / 1e6;
+    step.peakKb = statusKb("VmHWM");
+    step.baseKb = baseKb;
+    return step;
+}
+
+// Sees the next paint of one widget.
+class PaintSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+// Times the action and the event loop after it, as the program's own loop
+// would run it, until the widget that shows the result has painted, plus one
+// more pass for what that paint posted. The window's whole first frame after
+// the action is painted in that same pass.
+template<typename Action> Step untilPainted(QWidget *shows, Action &&action)
+{
+    PaintSeen watch;
+    shows->installEventFilter(&watch);
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    const Step step = timed([&] {
+        action();
+        while (!watch.seen && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    });
+    shows->removeEventFilter(&watch);
+    if (!watch.seen)
+        fail(QStringLiteral("the result was never painted"));
+    return step;
+}
+
+void print(const char *name, const Step &step)
+{
+    std::printf("%s_ms=%.3f\n%s_step_peak_kb=%ld\n%s_base_kb=%ld\n", name, step.ms, name, step.peakKb, name,
+                step.baseKb);
+}
+
+TextField *field(GUI &gui, const char *name)
+{
+    auto *f = dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    if (!f)
+        fail(QStringLiteral("no box %1").arg(QLatin1String(name)));
+    return f;
+}
+
+// The entry screen filled in, Generate clicked and the "Generating" screen
+// painted; returns the window waiting for its tick.
+std::unique_ptr<GUI> readyToTick(BenchPlatform &platform, const TagInput &in)
+{
+    auto gui = std::make_unique<GUI>(platform);
+    gui->show();
+    if (!QTest::qWaitForWindowExposed(gui.get()))
+        fail(QStringLiteral("window not exposed"));
+    field(*gui, "txtCompany")->setText(in.company);
+    field(*gui, "txtDescription")->setText(in.description);
+    field(*gui, "txtKeywords")->setText(in.keywords);
+    settle();
+    QMetaObject::invokeMethod(gui.get(), "imgGenerate_Click");
+    // The benchmark ticks the timer itself, once everything before is painted.
+    if (auto *timer = gui->findChild<QTimer *>(QStringLiteral("Timer")))
+        timer->stop();
+    settle();
+    if (!platform.scripted.messages.isEmpty())
+        fail(QStringLiteral("Generate refused the input: ") + platform.scripted.messages.first().text);
+    return gui;
+}
+
+Step tickUntilPainted(GUI &gui)
+{
+    auto *tags = gui.findChild<QPlainTextEdit *>(QStringLiteral("txtTags"));
+    if (!tags)
+        fail(QStringLiteral("no tag box"));
+    return untilPainted(tags->viewport(), [&] { QMetaObject::invokeMethod(&gui, "Timer_Timer"); });
+}
+
+void checkResults(GUI &gui, const QString &expected)
+{
+    auto *tags = gui.findChild<QPlainTextEdit *>(QStringLiteral("txtTags"));
+    if (!tags || !tags->isVisible())
+        fail(QStringLiteral("the results screen is not shown"));
+    if (field(gui, "txtTags")->text() != expected)
+        fail(QStringLiteral("the tag box does not hold the expected tags"));
+    if (!showsSomething(tags))
+        fail(QStringLiteral("the tag box shows nothing"));
+}
+
+int runWindow(const TagInput &in, int iterations, bool output)
+{
+    BenchPlatform platform;
+    const QString expected = buildMetaTags(in);
+    {
+        // Warm-up: fonts, pictures and caches, as the floor gets too.
+        auto gui = readyToTick(platform, inputFor(kTypicalKeywords));
+        tickUntilPainted(*gui);
+    }
+    std::unique_ptr<GUI> gui;
+    for (int i = 0; i < iterations; ++i) {
+        gui.reset();
+        settle();
+        gui = readyToTick(platform, in);
+        print("gen", tickUntilPainted(*gui));
+        checkResults(*gui, expected);
+    }
+    if (output) {
+        print("copy", timed([&] { QMetaObject::invokeMethod(gui.get(), "imgCopy_Click"); }));
+        if (QGuiApplication::clipboard()->text() != expected || platform.scripted.messages.size() != 1 ||
+            platform.scripted.messages.first().style != kStyleInformation)
+            fail(QStringLiteral("Copy did not put the tags on the clipboard"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tags.txt"));
+        platform.scripted.saveAnswers.append(path);
+        print("save", timed([&] { QMetaObject::invokeMethod(gui.get(), "imgSave_Click"); }));
+        if (QFileInfo(path).size() != expected.toUtf8().size() + 2 || platform.scripted.messages.size() != 2 ||
+            platform.scripted.messages.last().style != kStyleInformation)
+            fail(QStringLiteral("Save did not write the tags"));
+    }
+    return 0;
+}
+
+std::unique_ptr<QPlainTextEdit> bareEdit()
+{
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->setFixedSize(633, 185);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->show();
+    if (!QTest::qWaitForWindowExposed(edit.get()))
+        fail(QStringLiteral("edit not exposed"));
+    settle();
+    return edit;
+}
+
+Step showInEdit(QPlainTextEdit &edit, const QString &tags)
+{
+    return untilPainted(edit.viewport(), [&] { edit.setPlainText(tags); });
+}
+
+int runFloor(const TagInput &in, int iterations, bool output)
+{
+    const QString tags = buildMetaTags(in);
+    {
+        auto edit = bareEdit();
+        showInEdit(*edit, buildMetaTags(inputFor(kTypicalKeywords)));
+    }
+    // The last edit stays, showing the tags, while they are copied and saved.
+    std::unique_ptr<QPlainTextEdit> edit;
+    for (int i = 0; i < iterations; ++i) {
+        edit.reset();
+        settle();
+        edit = bareEdit();
+        print("gen", showInEdit(*edit, tags));
+        if (edit->blockCount() != 8 || !showsSomething(edit.get()))
+            fail(QStringLiteral("the bare edit does not show the tags"));
+    }
+    if (output) {
+        print("copy", timed([&] { QGuiApplication::clipboard()->setText(tags); }));
+        if (QGuiApplication::clipboard()->text() != tags)
+            fail(QStringLiteral("the clipboard does not hold the tags"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tags.txt"));
+        print("save", timed([&] {
+                  QSaveFile file(path);
+                  if (!file.open(QIODevice::WriteOnly) || file.write(tags.toUtf8() + "\r\n") < 0 || !file.commit())
+                      fail(QStringLiteral("cannot save ") + path);
+              }));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output]\n");
+        return 2;
+    }
+    const QString side = args[1];
+    bool sized = false;
+    const qsizetype length = args[2] == QLatin1String("typical") ? kTypicalKeywords : args[2].toLongLong(&sized);
+    if (args[2] != QLatin1String("typical") && (!sized || length <= 0))
+        fail(QStringLiteral("bad keyword length ") + args[2]);
+    const int iterations = qMax(1, args[3].toInt());
+    const bool output = args.contains(QLatin1String("--output"));
+    const TagInput in = inputFor(length);
+
+    int rc = 2;
+    if (side == QLatin1String("window"))
+        rc = runWindow(in, iterations, output);
+    else if (side == QLatin1String("floor"))
+        rc = runFloor(in, iterations, output);
+    else
+        fail(QStringLiteral("unknown side ") + side);
+    std::printf("peak_kb=%ld\n", processPeakKb());
+    return rc;
+}

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks built in BUILD_DIR and prints one table.
+
+    bench/run.py BUILD_DIR [--quick]
+
+Every measurement alternates the program and its floor (A B B A ...), one
+process each, so that a slow spell on this noisy machine hits both sides
+alike; the table shows medians and the ratio program / floor.
+
+1. Start-up, on a private Xvfb this script starts and stops: larkspire
+   against a minimal Qt Widgets window of the same size with one label,
+   timed by larkspire_bench_paintwatch from launch until the window is
+   mapped and painted, with the peak resident memory just before closing.
+2. Generation, offscreen: the timer tick until the results screen is
+   painted, against a bare QPlainTextEdit of the tag box's size painting
+   the same tags, for typical input and keywords of 100 KB, 1 MB, 10 MB.
+3. Copy and Save of the 10 MB result, against a bare QClipboard::setText
+   and a QSaveFile of the same bytes.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+KIB = 1024
+MIB = 1024 * 1024
+
+# name, keyword length, process pairs, timed runs per process
+SIZES = [
+    ("typical", "typical", 7, 10),
+    ("100 KB", str(100 * KIB), 5, 6),
+    ("1 MB", str(MIB), 5, 2),
+    ("10 MB", str(10 * MIB), 5, 1),
+]
+START_PAIRS = 15
+GOAL_START = 1.5
+GOAL_GENERATE = 1.2
+LONGEST_RUN_S = 240
+
+
+def parse(text):
+    """key=value lines (or several on one line) into a dict of lists."""
+    values = {}
+    for word in text.split():
+        if "=" in word:
+            key, _, value = word.partition("=")
+            try:
+                values.setdefault(key, []).append(float(value))
+            except ValueError:
+                pass
+    return values
+
+
+def run(command, env):
+    # A run ended by SIGTERM or SIGKILL was stopped from outside (another job
+    # on a shared machine); it says nothing of the program, so it is run again.
+    # A crash (SIGSEGV, SIGABRT, ...) or a failed check is never retried.
+    for attempt in range(3):
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=LONGEST_RUN_S)
+        if done.returncode not in (-15, -9):
+            break
+        print(f"  (stopped from outside, run again: {os.path.basename(command[0])} {' '.join(command[1:3])})",
+              file=sys.stderr)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()[-400:]}")
+    return parse(done.stdout)
+
+
+def alternate(pairs, a, b):
+    """Runs a() and b() pairs times each as A B B A A B ...; returns both lists."""
+    out_a, out_b = [], []
+    for i in range(pairs):
+        for side in ((a, out_a), (b, out_b)) if i % 2 == 0 else ((b, out_b), (a, out_a)):
+            side[1].append(side[0]())
+    return out_a, out_b
+
+
+def pooled(runs, key):
+    return [v for r in runs for v in r.get(key, [])]
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+class Xvfb:
+    """A private X server: black root, so an unpainted window reads as one colour."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-br", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.proc.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def machine():
+    model = "?"
+    try:
+        for line in subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines():
+            if line.startswith("Model name:"):
+                model = line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    load = os.getloadavg()[0]
+    return f"{os.cpu_count()} cores ({model}), {platform.system()} {platform.release()}, load {load:.1f} at start"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("--quick", action="store_true", help="fewer runs, to try the script out")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build_dir)
+    program = os.path.join(build, "larkspire", "larkspire")
+    minimal = os.path.join(build, "larkspire_bench_minimal")
+    watch = os.path.join(build, "larkspire_bench_paintwatch")
+    generate = os.path.join(build, "larkspire_bench_generate")
+    for path in (program, minimal, watch, generate):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"missing {path}: build it first (bench/run.sh does)")
+
+    start_pairs = 3 if args.quick else START_PAIRS
+    sizes = [(n, k, 1 if args.quick else p, r) for n, k, p, r in SIZES]
+
+    runtime = tempfile.mkdtemp(prefix="larkspire-bench-")
+    os.chmod(runtime, 0o700)
+    base_env = dict(os.environ, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+    for key in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"):
+        base_env.pop(key, None)
+
+    rows = []
+    raw = {"when": datetime.datetime.now().isoformat(timespec="seconds"), "machine": machine()}
+    failed = []
+    began = time.monotonic()
+
+    # 1. Start-up.
+    print(f"start-up: {start_pairs} runs each under Xvfb ...", file=sys.stderr)
+    try:
+        with Xvfb() as x:
+            env = dict(base_env, DISPLAY=x.display, QT_QPA_PLATFORM="xcb")
+
+            def launch(target):
+                return lambda: run([watch, "--", target], env)
+
+            alternate(1, launch(program), launch(minimal))  # fonts and caches warm for both
+            lark, floor = alternate(start_pairs, launch(program), launch(minimal))
+        raw["startup"] = {"larkspire": lark, "minimal": floor}
+        rows.append(("Start-up to painted window (ms)", median(pooled(lark, "paint_ms")),
+                     median(pooled(floor, "paint_ms")), GOAL_START))
+        rows.append(("Start-up peak memory (MB)", median(pooled(lark, "peak_kb")) / KIB,
+                     median(pooled(floor, "peak_kb")) / KIB, GOAL_START))
+        rows.append(("  (start-up to mapped window, ms)", median(pooled(lark, "map_ms")),
+                     median(pooled(floor, "map_ms")), None))
+    except (RuntimeError, subprocess.TimeoutExpired) as error:
+        failed.append(f"start-up: {error}")
+
+    # 2 and 3. Generation, then copy and save at the largest size.
+    env = dict(base_env, QT_QPA_PLATFORM="offscreen")
+    raw["generate"] = {}
+    memory_rows = []
+    for name, length, pairs, inner in sizes:
+        print(f"generate {name}: {pairs} processes each, {inner} timed runs in each ...", file=sys.stderr)
+        output = length == sizes[-1][1]
+
+        def side(which):
+            command = [generate, which, length, str(inner)] + (["--output"] if output else [])
+            return lambda: run(command, env)
+
+        try:
+            lark, floor = alternate(pairs, side("window"), side("floor"))
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            failed.append(f"generate {name}: {error}")
+            continue
+        raw["generate"][name] = {"larkspire": lark, "floor": floor}
+        rows.append((f"Generate, keywords {name} (ms)", median(pooled(lark, "gen_ms")),
+                     median(pooled(floor, "gen_ms")), GOAL_GENERATE))
+        memory_rows.append((f"Generate peak memory, {name} (MB)", median(pooled(lark, "peak_kb")) / KIB,
+                            median(pooled(floor, "peak_kb")) / KIB, None))
+        if output:
+            # What stays resident while the tags are shown, then the peak while
+            # copying and saving them (the same when they add nothing to it).
+            memory_rows.append((f"Memory held showing the {name} tags (MB)",
+                                median(pooled(lark, "copy_base_kb")) / KIB, median(pooled(floor, "copy_base_kb")) / KIB,
+                                None))
+            for step, label in (("copy", "Copy"), ("save", "Save")):
+                rows.append((f"{label} the {name} tags (ms)", median(pooled(lark, f"{step}_ms")),
+                             median(pooled(floor, f"{step}_ms")), None))
+                memory_rows.append((f"{label} the {name} tags: peak memory (MB)",
+                                    median(pooled(lark, f"{step}_step_peak_kb")) / KIB,
+                                    median(pooled(floor, f"{step}_step_peak_kb")) / KIB, None))
+    rows += memory_rows
+
+    shutil.rmtree(runtime, ignore_errors=True)
+    with open(os.path.join(build, "bench-results.json"), "w") as f:
+        json.dump(raw, f, indent=1)
+
+    # The table.
+    header = ("Measurement", "larkspire", "floor", "ratio", "goal", "met?")
+    lines = []
+    def figure(v):
+        return f"{v:.0f}" if abs(v) >= 100 else f"{v:.1f}" if abs(v) >= 10 else f"{v:.2f}" if abs(v) >= 1 else f"{v:.3f}"
+
+    for label, a, b, goal in rows:
+        ratio = a / b if b > 0 else float("nan")
+        lines.append((label, figure(a), figure(b), f"{ratio:.2f}" if ratio == ratio else "-",
+                      f"<= {goal}x" if goal else "report", ("yes" if ratio <= goal else "NO") if goal else "-"))
+    widths = [max(len(str(r[i])) for r in [header] + lines) for i in range(len(header))]
+    print()
+    print(f"META Tag Larkspire benchmarks, {raw['when']}, {raw['machine']}")
+    print("Floors: start-up = minimal Qt window (668x493, one label); generate = bare QPlainTextEdit 633x185;")
+    print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes. Medians; ratio = larkspire/floor.")
+    print()
+    for i, r in enumerate([header] + lines):
+        print("  ".join(str(c).ljust(w) if j == 0 else str(c).rjust(w) for j, (c, w) in enumerate(zip(r, widths))))
+        if i == 0:
+            print("  ".join("-" * w for w in widths))
+    missed = [r for r, (_, _, _, goal) in zip(lines, rows) if goal and r[5] == "NO"]
+    print()
+    if missed:
+        for r in missed:
+            goal = float(r[4].split()[1].rstrip("x"))
+            print(f"missed: {r[0]}: {r[3]}x against {goal}x ({(float(r[3]) / goal - 1) * 100:.0f}% over)")
+    else:
+        print("every goal met")
+    for f in failed:
+        print(f"FAILED: {f}")
+    print(f"({time.monotonic() - began:.0f} s; raw figures in {os.path.join(build, 'bench-results.json')})")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
