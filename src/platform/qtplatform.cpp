@@ -3,16 +3,13 @@
 #include "larkspire_version.h"
 #include "texts.h"
 
-#include <QAudioDevice>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QMessageBox>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace larkspire {
 
@@ -89,35 +86,17 @@ bool QtPlatform::setClipboardText(const QString &text)
     return clipboard->text(QClipboard::Clipboard) == text;
 }
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &)
-{}
-
-// Asking the sound system about devices prints its connection troubles;
-// a machine without sound is normal here and nothing to tell the user about.
-bool audioOutputAvailable()
-{
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    const bool available = !QMediaDevices::defaultAudioOutput().isNull();
-    qInstallMessageHandler(previous);
-    return available;
-}
-
-} // namespace
-
 void QtPlatform::playSound(const QString &path)
 {
-    if (!QFileInfo(path).isFile() || !audioOutputAvailable())
+    if (!QFileInfo(path).isFile())
         return;
-    if (!m_sound)
-        m_sound = std::make_unique<QSoundEffect>();
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (m_sound->source() != url)
-        m_sound->setSource(url);
-    else
-        m_sound->stop();
-    m_sound->play();
+    if (!m_playSound && !m_soundModuleTried) {
+        m_soundModuleTried = true;
+        m_playSound = reinterpret_cast<PlaySound>(QLibrary::resolve(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/larkspire_sound"), "larkspire_play_sound"));
+    }
+    if (m_playSound)
+        m_playSound(&path);
 }
 
 QDate QtPlatform::currentDate()

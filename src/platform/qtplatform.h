@@ -4,10 +4,6 @@
 
 #include <QPointer>
 
-#include <memory>
-
-class QSoundEffect;
-
 namespace larkspire {
 
 // The desktop as Qt offers it.
@@ -29,8 +25,10 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
-    // Made on the first generation: the audio system costs start-up time.
-    std::unique_ptr<QSoundEffect> m_sound;
+    // The sound module beside the program, loaded on the first generation.
+    using PlaySound = void (*)(const QString *path);
+    PlaySound m_playSound = nullptr;
+    bool m_soundModuleTried = false;
 };
 
 // "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" as Qt file dialog filters.

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 p=$work/prefix
-for f in lib/larkspire/larkspire lib/larkspire/generate.wav share/applications/$id.desktop \
+for f in lib/larkspire/larkspire lib/larkspire/larkspire_sound.so lib/larkspire/generate.wav share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png; do
   [ -s "$p/$f" ] || fail "not installed: $f"
