@@ -5,6 +5,9 @@
 #include "pictures.h"
 #include "windowfixture.h"
 
+#include <QPainter>
+#include <QPixmapCache>
+#include <QResource>
 #include <QSvgRenderer>
 
 using namespace larkspire;
@@ -42,6 +45,7 @@ private slots:
     void opaquePictures_data();
     void opaquePictures();
     void backgroundCoversTheWindow();
+    void prerenderedBackgroundMatchesItsSource();
     void sharedPicturesAreShared();
     void sharpAtDoubleScale();
     void generatePointerIsTheTrafficLight();
@@ -133,6 +137,23 @@ void TestArtwork::backgroundCoversTheWindow()
         for (int x = 0; x < shot.width(); ++x)
             if (QColor(shot.pixel(x, y)) == loud)
                 QFAIL(qPrintable(QStringLiteral("window colour shows at %1,%2").arg(x).arg(y)));
+}
+
+void TestArtwork::prerenderedBackgroundMatchesItsSource()
+{
+    // Start-up shows the background from pixels drawn at build time; they
+    // must be exactly what the SVG draws.
+    QResource raw(QStringLiteral(":/prerendered/background.raw"));
+    QVERIFY(raw.isValid());
+    QCOMPARE(raw.compressionAlgorithm(), QResource::NoCompression);
+    const QString source = QStringLiteral(":/assets/background.svg");
+    QImage drawn(668, 493, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    QSvgRenderer(source).render(&painter, QRectF(0, 0, 668, 493));
+    painter.end();
+    QPixmapCache::clear();
+    QCOMPARE(renderPicture(source, QSize(668, 493), 1).toImage().convertToFormat(drawn.format()), drawn);
 }
 
 void TestArtwork::sharedPicturesAreShared()

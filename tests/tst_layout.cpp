@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMimeData>
 
@@ -106,7 +107,11 @@ void TestLayout::controls()
         QCOMPARE(label->font().pointSizeF(), points);
         QCOMPARE(label->font().bold(), bold);
         QCOMPARE(label->font().italic(), italic);
-        QCOMPARE(label->font().families().value(0), QStringLiteral("Verdana"));
+        // Verdana where the desktop has it, else DejaVu Sans.
+        QCOMPARE(label->font().family(), QFontDatabase::hasFamily(QStringLiteral("Verdana"))
+                                             ? QStringLiteral("Verdana")
+                                             : QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QFontInfo(label->font()).family(), label->font().family());
         QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
         QVERIFY(label->wordWrap());
         QVERIFY(!label->autoFillBackground()); // transparent over the background picture

@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -32,7 +32,9 @@ QFont fontFor(const FontSpec &spec)
     if (spec.points <= 0)
         return font;
     // Verdana where the desktop has it, else the close and always present DejaVu Sans.
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    font.setFamily(family);
     font.setPointSizeF(spec.points);
     font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(spec.italic);
@@ -58,7 +60,8 @@ GUI::GUI(Platform &platform, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.svg")));
+    // The warning sign, from its pixels drawn at build time; the desktop scales it.
+    setWindowIcon(QIcon(renderPicture(QStringLiteral(":/assets/icon.svg"), QSize(32, 32), 1)));
     createControls();
     connectHandlers();
     Form_Load();
@@ -178,7 +181,10 @@ void GUI::createControls()
     for (const ControlSpec *spec : tabOrder) {
         const auto captionOf = [this](const char *label) {
             QString text = static_cast<Label *>(widget(label))->text();
-            text.remove(QRegularExpression(QStringLiteral("^\\(|[:)]$")));
+            if (text.startsWith(QLatin1Char('(')))
+                text.remove(0, 1);
+            if (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(')')))
+                text.chop(1);
             return text;
         };
         widget(spec->name)->setAccessibleName(captionOf(spec->labelledBy));

@@ -2,9 +2,36 @@
 
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
 #include <QSvgRenderer>
 
+#include <cstring>
+
 namespace larkspire {
+
+namespace {
+
+// A picture drawn from its SVG at build time, at one size, as raw pixels:
+// ":/assets/NAME.svg" is ":/prerendered/NAME.raw" when it exists.
+bool loadPrerendered(const QString &resource, QSize size, QPixmap &pixmap)
+{
+    const QString name = resource.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    const QResource raw(QStringLiteral(":/prerendered/%1.raw").arg(name));
+    constexpr qint64 header = 12;
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression || raw.size() < header)
+        return false;
+    const uchar *data = raw.data();
+    qint32 stored[2];
+    std::memcpy(stored, data + 4, sizeof stored);
+    if (std::memcmp(data, "LSPR", 4) != 0 || QSize(stored[0], stored[1]) != size ||
+        raw.size() != header + qint64(stored[0]) * stored[1] * 4)
+        return false;
+    const QImage image(data + header, stored[0], stored[1], stored[0] * 4, QImage::Format_ARGB32_Premultiplied);
+    pixmap = QPixmap::fromImage(image);
+    return true;
+}
+
+} // namespace
 
 QPixmap renderPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {
@@ -16,6 +43,10 @@ QPixmap renderPicture(const QString &resource, QSize size, qreal devicePixelRati
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
+    if (devicePixelRatio == 1 && loadPrerendered(resource, size, pixmap)) {
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
 
     pixmap = QPixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
