@@ -26,24 +26,24 @@ namespace larkspire {
 
 namespace {
 
-QFont fontFor(const FontSpec &spec)
+QFont fontFor(const FontSpec &style)
 {
     QFont font;
-    if (spec.points <= 0)
+    if (style.points <= 0)
         return font;
     // Verdana where the desktop has it, else the close and always present DejaVu Sans.
     static const QString family =
         QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     font.setFamily(family);
-    font.setPointSizeF(spec.points);
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(spec.italic);
+    font.setPointSizeF(style.points);
+    font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(style.italic);
     return font;
 }
 
-QRect pixelRect(const ControlSpec &spec)
+QRect pixelRect(const ControlSpec &row)
 {
-    return {twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width), twipsToPixels(spec.height)};
+    return {twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width), twipsToPixels(row.height)};
 }
 
 constexpr int kBusyPointer = 11;
@@ -87,13 +87,13 @@ void GUI::createControls()
 {
     QList<const ControlSpec *> tabOrder;
     QHash<QKeySequence, QList<ImageButton *>> shortcuts;
-    for (const ControlSpec &spec : windowLayout()) {
-        const QString name = QLatin1String(spec.name);
+    for (const ControlSpec &row : windowLayout()) {
+        const QString name = QLatin1String(row.name);
         QObject *control = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case ControlKind::SaveDialog: {
             auto *dialog = new SaveDialog(this);
-            dialog->state.title = QString::fromUtf8(spec.caption);
+            dialog->state.title = QString::fromUtf8(row.caption);
             control = dialog;
             break;
         }
@@ -105,13 +105,13 @@ void GUI::createControls()
         }
         case ControlKind::TextBox: {
             TextField *field = nullptr;
-            if (spec.multiLine) {
+            if (row.multiLine) {
                 auto *box = new MultiLineBox(this);
-                box->setMaxLength(spec.maxLength);
-                box->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                box->setMaxLength(row.maxLength);
+                box->setVerticalScrollBarPolicy(row.verticalScrollBar ? Qt::ScrollBarAlwaysOn
                                                                        : Qt::ScrollBarAlwaysOff);
                 box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                if (spec.locked) {
+                if (row.locked) {
                     // Read-only, but still scrolled, selected and copied with the keyboard.
                     box->setReadOnly(true);
                     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -119,24 +119,24 @@ void GUI::createControls()
                 field = box;
             } else {
                 auto *box = new TextBox(this);
-                if (spec.maxLength > 0)
-                    box->setMaxLength(spec.maxLength);
+                if (row.maxLength > 0)
+                    box->setMaxLength(row.maxLength);
                 field = box;
             }
             QWidget *w = field->widget();
             w->setFocusPolicy(Qt::StrongFocus);
-            w->setGeometry(pixelRect(spec));
+            w->setGeometry(pixelRect(row));
             m_boxes.insert(name, field);
-            tabOrder.append(&spec);
+            tabOrder.append(&row);
             control = w;
             break;
         }
         case ControlKind::Image: {
-            auto *image = new ImageButton(QString::fromUtf8(spec.caption), this);
-            image->setGeometry(pixelRect(spec));
-            image->setAccessibleName(QString::fromUtf8(spec.accessibleName));
-            if (spec.shortcut) {
-                const QKeySequence key(QString::fromLatin1(spec.shortcut));
+            auto *image = new ImageButton(QString::fromUtf8(row.caption), this);
+            image->setGeometry(pixelRect(row));
+            image->setAccessibleName(QString::fromUtf8(row.accessibleName));
+            if (row.shortcut) {
+                const QKeySequence key(QString::fromLatin1(row.shortcut));
                 image->setToolTip(
                     QStringLiteral("%1 (%2)").arg(image->accessibleName(), key.toString(QKeySequence::NativeText)));
                 shortcuts[key].append(image);
@@ -146,22 +146,22 @@ void GUI::createControls()
         }
         case ControlKind::Label: {
             auto *label = new Label(this);
-            label->setGeometry(pixelRect(spec));
-            label->setFont(fontFor(spec.font));
-            label->setAlignment(spec.align | Qt::AlignTop);
-            if (spec.caption)
-                label->setCaption(QString::fromUtf8(spec.caption));
+            label->setGeometry(pixelRect(row));
+            label->setFont(fontFor(row.font));
+            label->setAlignment(row.align | Qt::AlignTop);
+            if (row.caption)
+                label->setCaption(QString::fromUtf8(row.caption));
             control = label;
             break;
         }
         case ControlKind::Line:
-            control = new LineControl(QPoint(twipsToPixels(spec.left), twipsToPixels(spec.top)),
-                                      QPoint(twipsToPixels(spec.width), twipsToPixels(spec.height)), this);
+            control = new LineControl(QPoint(twipsToPixels(row.left), twipsToPixels(row.top)),
+                                      QPoint(twipsToPixels(row.width), twipsToPixels(row.height)), this);
             break;
         }
         control->setObjectName(name);
         if (auto *w = qobject_cast<QWidget *>(control))
-            w->setVisible(spec.visible);
+            w->setVisible(row.visible);
         m_controls.insert(name, control);
     }
 
@@ -178,7 +178,7 @@ void GUI::createControls()
     }
 
     // Text boxes are named, for assistive technology, by the labels beside them.
-    for (const ControlSpec *spec : tabOrder) {
+    for (const ControlSpec *row : tabOrder) {
         const auto captionOf = [this](const char *label) {
             QString text = static_cast<Label *>(widget(label))->text();
             if (text.startsWith(QLatin1Char('(')))
@@ -187,15 +187,15 @@ void GUI::createControls()
                 text.chop(1);
             return text;
         };
-        widget(spec->name)->setAccessibleName(captionOf(spec->labelledBy));
-        if (spec->describedBy)
-            widget(spec->name)->setAccessibleDescription(captionOf(spec->describedBy));
+        widget(row->name)->setAccessibleName(captionOf(row->labelledBy));
+        if (row->describedBy)
+            widget(row->name)->setAccessibleDescription(captionOf(row->describedBy));
     }
 
     // Text boxes are windows of their own and stand above every picture,
     // label and line, as the empty contact label over the keywords box shows.
-    for (const ControlSpec *spec : tabOrder)
-        widget(spec->name)->raise();
+    for (const ControlSpec *row : tabOrder)
+        widget(row->name)->raise();
 
     // The web host label is drawn in the desktop's menu text colour.
     QPalette urlPalette = widget("lblURL")->palette();
