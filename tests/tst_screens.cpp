@@ -18,8 +18,6 @@ const QString kFarewell = QStringLiteral("Thank You!|64|Thank you for using META
                                          "Visit us online at https://www.velmoor-voriziriru.example/ for the latest "
                                          "version of this program.");
 
-enum Screen { Entry, Generating, Results, AboutFromEntry, AboutFromResults };
-
 // Control states, one column a screen: S shown, H hidden, a trailing D
 // disabled, "@left,top" the place in twips the screen puts it at.
 const QList<std::pair<const char *, QStringList>> kScreenTable{
@@ -70,23 +68,6 @@ QString stateOf(const Window &w, const char *name, const QString &expected)
         state += c->pos() == wanted ? expected.mid(at) : QStringLiteral("@elsewhere");
     }
     return state;
-}
-
-void reach(Window &w, Screen screen)
-{
-    if (screen == Entry)
-        return;
-    w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
-    if (screen == AboutFromEntry) {
-        w.click("imgAboutUs");
-        return;
-    }
-    w.click("imgGenerate");
-    if (screen == Generating)
-        return;
-    w.tick();
-    if (screen == AboutFromResults)
-        w.click("imgAboutUs2");
 }
 
 void verifyScreen(const Window &w, Screen screen)

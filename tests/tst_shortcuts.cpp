@@ -11,23 +11,6 @@ using namespace larkspire::testing;
 
 namespace {
 
-enum Screen { Entry, Generating, Results, AboutFromEntry, AboutFromResults };
-
-void reach(Window &w, Screen screen)
-{
-    w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
-    if (screen == AboutFromEntry)
-        w.click("imgAboutUs");
-    if (screen == Generating || screen == Results || screen == AboutFromResults)
-        w.click("imgGenerate");
-    if (screen == Results || screen == AboutFromResults)
-        w.tick();
-    if (screen == AboutFromResults)
-        w.click("imgAboutUs2");
-    w.takeMessages();
-    w.platform.soundsPlayed.clear();
-}
-
 // What the window shows, in a word.
 QString where(const Window &w)
 {
@@ -122,6 +105,8 @@ void TestShortcuts::keys()
 
     Window w;
     reach(w, Screen(screen));
+    w.takeMessages();
+    w.platform.soundsPlayed.clear();
     w.platform.answers = {kAnswerNo};        // for the start-over question
     w.platform.saveAnswers = {std::nullopt}; // for the save dialog
     const bool asksToSave = key == Qt::Key_S && !message.isEmpty();

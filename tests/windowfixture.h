@@ -86,6 +86,23 @@ struct Window
     }
 };
 
+enum Screen { Entry, Generating, Results, AboutFromEntry, AboutFromResults };
+
+// Takes a fresh window to a screen through the real handlers, with the form
+// filled in on the way.
+inline void reach(Window &w, Screen screen)
+{
+    w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
+    if (screen == AboutFromEntry)
+        w.click("imgAboutUs");
+    if (screen == Generating || screen == Results || screen == AboutFromResults)
+        w.click("imgGenerate");
+    if (screen == Results || screen == AboutFromResults)
+        w.tick();
+    if (screen == AboutFromResults)
+        w.click("imgAboutUs2");
+}
+
 // In cleanup(): no window but the main one may be left open, and every
 // question must have had its scripted answer.
 inline void verifyNothingLeftOpen(const Window *window)

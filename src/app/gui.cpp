@@ -69,9 +69,14 @@ GUI::GUI(Platform &platform, QWidget *parent)
 
 GUI::~GUI() = default;
 
+SaveDialog *GUI::commonDialog() const
+{
+    return static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")));
+}
+
 const SaveDialogState &GUI::saveDialog() const
 {
-    return static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")))->state;
+    return commonDialog()->state;
 }
 
 void GUI::centre()
@@ -108,8 +113,7 @@ void GUI::createControls()
             if (row.multiLine) {
                 auto *box = new MultiLineBox(this);
                 box->setMaxLength(row.maxLength);
-                box->setVerticalScrollBarPolicy(row.verticalScrollBar ? Qt::ScrollBarAlwaysOn
-                                                                       : Qt::ScrollBarAlwaysOff);
+                box->setVerticalScrollBarPolicy(row.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 if (row.locked) {
                     // Read-only, but still scrolled, selected and copied with the keyboard.
@@ -468,8 +472,7 @@ void GUI::imgCopy_Click()
 
 void GUI::imgSave_Click()
 {
-    auto *dialog = static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")));
-    saveTags(m_platform, dialog->state, box("txtTags")->text(),
+    saveTags(m_platform, commonDialog()->state, box("txtTags")->text(),
              [this](bool busy) { setMousePointer(busy ? kBusyPointer : kDefaultPointer); });
 }
 

@@ -13,6 +13,7 @@ class Platform;
 class TextField;
 class Label;
 struct SaveDialogState;
+class SaveDialog;
 
 // The program's one window. Its handlers are named by control and event and
 // call the window's procedures, which change control properties through
@@ -74,6 +75,7 @@ private:
     void StartOver(qint16 mode);
     void ClearFields();
 
+    SaveDialog *commonDialog() const;
     void setMousePointer(int pointer);
     QString contactText();
     TextField *box(const char *name) const;

@@ -32,6 +32,9 @@ struct VersionRecord
     QString path;        // the program's folder
 };
 
+// This release's record: its version, the maker, and the given program folder.
+VersionRecord releaseVersionRecord(const QString &programFolder);
+
 // The save dialog's settings. fileName outlives one use, so the name chosen
 // last is offered again.
 struct SaveDialogState

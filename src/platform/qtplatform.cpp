@@ -1,6 +1,5 @@
 #include "qtplatform.h"
 
-#include "larkspire_version.h"
 #include "texts.h"
 
 #include <QClipboard>
@@ -106,14 +105,7 @@ QDate QtPlatform::currentDate()
 
 VersionRecord QtPlatform::versionRecord()
 {
-    VersionRecord record;
-    record.major = LARKSPIRE_VERSION_MAJOR;
-    record.minor = LARKSPIRE_VERSION_MINOR;
-    record.revision = LARKSPIRE_VERSION_PATCH;
-    record.comments = QLatin1String(texts::kMakerHost);
-    record.companyName = QString::fromUtf8(texts::kMakerCompany);
-    record.path = QCoreApplication::applicationDirPath();
-    return record;
+    return releaseVersionRecord(QCoreApplication::applicationDirPath());
 }
 
 } // namespace larkspire

@@ -1,19 +1,10 @@
 #include "scriptedplatform.h"
 
-#include "larkspire_version.h"
-#include "texts.h"
-
 namespace larkspire {
 
 ScriptedPlatform::ScriptedPlatform()
-{
-    version.major = LARKSPIRE_VERSION_MAJOR;
-    version.minor = LARKSPIRE_VERSION_MINOR;
-    version.revision = LARKSPIRE_VERSION_PATCH;
-    version.comments = QLatin1String(texts::kMakerHost);
-    version.companyName = QString::fromUtf8(texts::kMakerCompany);
-    version.path = QStringLiteral("/opt/larkspire");
-}
+    : version(releaseVersionRecord(QStringLiteral("/opt/larkspire")))
+{}
 
 int ScriptedPlatform::messageBox(const QString &text, int style, const QString &title)
 {
