@@ -18,11 +18,16 @@ wait_for() {
   done
 }
 
-# The window whose title is exactly $1, once it is mapped.
+# The window whose title is exactly $1, once it is mapped. A search can fail
+# outright when another window vanishes while it looks (X's BadWindow), so it
+# is repeated until it finds one or the time is up.
+find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
 window_named() {
-  local id
-  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-  [ -n "$id" ] || fail "no window titled '$1'"
+  local id end=$((SECONDS + 10))
+  until id=$(find_window "$1"); do
+    [ "$SECONDS" -ge "$end" ] && fail "no window titled '$1'"
+    sleep 0.05
+  done
   echo "$id"
 }
 
