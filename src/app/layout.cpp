@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "fieldlimits.h"
 #include "texts.h"
 
 #include <array>
@@ -28,10 +29,10 @@ constexpr std::array kLayout{
                 .tabIndex = 3, .multiLine = true,
                 .labelledBy = "lblKeywords", .describedBy = "lblKeywords2"},
     ControlSpec{.kind = K::TextBox, .name = "txtDescription", .left = 3720, .top = 3120, .width = 5895,
-                .height = 735, .tabIndex = 2, .multiLine = true, .maxLength = 255,
+                .height = 735, .tabIndex = 2, .multiLine = true, .maxLength = kDescriptionMaxLength,
                 .labelledBy = "lblDescription", .describedBy = "lblDescription2"},
     ControlSpec{.kind = K::TextBox, .name = "txtCompany", .left = 3720, .top = 2520, .width = 5895, .height = 375,
-                .tabIndex = 1, .maxLength = 75,
+                .tabIndex = 1, .maxLength = kCompanyMaxLength,
                 .labelledBy = "lblCompany", .describedBy = "lblCompany2"},
     ControlSpec{.kind = K::Image, .name = "imgNew", .left = 8880, .top = 6720, .width = 480, .height = 645,
                 .caption = ":/assets/new.svg", .accessibleName = "Start over", .shortcut = "Alt+N"},

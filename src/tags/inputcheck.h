@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldlimits.h"
+
 #include <QString>
 
 #include <array>
@@ -13,12 +15,13 @@ struct RequiredField
     const char *control;
     const char *prompt;
     const char *title;
+    int maxLength; // as its box counts; 0: no limit
 };
 
 inline constexpr std::array<RequiredField, 3> kRequiredFields{{
-    {"txtCompany", "Please enter your company's name.", "Enter Company Name"},
-    {"txtDescription", "Please enter a description of your web site.", "Enter Description"},
-    {"txtKeywords", "Please enter keywords to describe your web site.", "Enter Keywords"},
+    {"txtCompany", "Please enter your company's name.", "Enter Company Name", kCompanyMaxLength},
+    {"txtDescription", "Please enter a description of your web site.", "Enter Description", kDescriptionMaxLength},
+    {"txtKeywords", "Please enter keywords to describe your web site.", "Enter Keywords", 0},
 }};
 
 // A field is missing only when it is exactly empty: a single space counts as
