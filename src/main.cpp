@@ -5,7 +5,6 @@
 #include "texts.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,24 +28,12 @@ void startupMessages(QtMsgType type, const QMessageLogContext &context, const QS
     g_defaultHandler(type, context, message);
 }
 
-int runCommandLine(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("larkspire"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
-    QFile out;
-    QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return larkspire::runCommandLine(QCoreApplication::arguments(), QDate::currentDate(), out, err);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1)
-        return runCommandLine(argc, argv);
+    if (larkspire::wantsCommandLine(argc, argv))
+        return larkspire::commandLineMain(argc, argv);
 
     g_defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);

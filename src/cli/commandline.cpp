@@ -1,101 +1,214 @@
 #include "commandline.h"
 
+#include "checkfindings.h"
+#include "fieldvalues.h"
 #include "filesave.h"
-#include "inputcheck.h"
 #include "larkspire_version.h"
-#include "linebreaks.h"
 #include "metatags.h"
-#include "texts.h"
+#include "standardstream.h"
 
 #include <QCommandLineParser>
-#include <QIODevice>
+#include <QCoreApplication>
+#include <QFileInfo>
 
-#include <array>
+#include <csignal>
+#include <unistd.h>
 
 namespace larkspire {
 
 namespace {
 
+const QString kProgram = QStringLiteral("larkspire");
+
+const QString kDescription =
+    QStringLiteral("Writes the HTML META tags a web page needs to be listed well by search engines.\n"
+                   "Without any of its options it opens its window; with the three values it writes\n"
+                   "the tags to standard output, or to FILE, exactly as the window saves them.");
+
+const QString kDetails =
+    QStringLiteral("\n"
+                   "Each value may be given as it is (--company NAME) or read from a file\n"
+                   "(--company-file FILE, or - for standard input, for one of the three). A file\n"
+                   "holds UTF-8 text; one line end at its end is dropped, any other line break\n"
+                   "stays, as in the window.\n"
+                   "\n"
+                   "Characters are counted as the window's boxes count them: in UTF-16 code units,\n"
+                   "so a line break (CR LF) counts two and an emoji outside the Basic Multilingual\n"
+                   "Plane counts two, and a combining mark counts as one of its own.\n"
+                   "\n"
+                   "--check reports, one line each (\"field: finding\"): a description longer than\n"
+                   "160 characters, keywords given twice (case and surrounding spaces ignored),\n"
+                   "empty keywords, a line break inside a value, and spaces at the start or end\n"
+                   "of a value.\n"
+                   "\n"
+                   "Exit status:\n"
+                   "  0  done; with --check, nothing found\n"
+                   "  1  the tags or the text could not be written\n"
+                   "  2  the options were not understood, a value is missing, too long or\n"
+                   "     could not be read\n"
+                   "  3  --check found something\n");
+
+// The program's own options, apart from the three values.
+const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Shows this help."));
+const QCommandLineOption kVersion(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                  QStringLiteral("Shows the version."));
+const QCommandLineOption kOutput(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("Writes the tags to FILE, replacing it whole, instead of standard "
+                                                "output. FILE must be a regular file or not yet exist."),
+                                 QStringLiteral("FILE"));
+const QCommandLineOption kCheck(QStringLiteral("check"),
+                                QStringLiteral("Writes no tags: prints what may be improved in the values."));
+
+QList<QCommandLineOption> otherOptions()
+{
+    return {kHelp, kVersion, kOutput, kCheck};
+}
+
 void say(QIODevice &device, const QString &text)
 {
-    device.write(text.toLocal8Bit());
+    device.write(text.toUtf8());
+}
+
+// The bytes reach standard output whole, or err says why not. A failure may
+// show only when the descriptor is closed, so that is checked too.
+int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err, int status = kExitDone)
+{
+    bool written = bytes.isEmpty() || out.write(bytes) == bytes.size();
+    if (written) {
+        if (auto *stream = dynamic_cast<StandardStream *>(&out))
+            written = stream->closeDescriptor();
+    }
+    if (!written) {
+        say(err, QStringLiteral("larkspire: could not write to standard output: %1\n").arg(out.errorString()));
+        return kExitWriteFailed;
+    }
+    return status;
+}
+
+QString helpText(const QCommandLineParser &parser)
+{
+    // The parser names the program by the path it was started from.
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
+        text.replace(usage.size(), end - usage.size(), kProgram);
+    }
+    return text + kDetails;
+}
+
+int writeFile(const QString &path, const QString &tags, QIODevice &err)
+{
+    // Only a file can be replaced whole. Anything else is refused before it
+    // is opened: opening a pipe would wait for a reader.
+    const QFileInfo target(path);
+    QString reason;
+    if (target.exists() && !target.isFile()) {
+        reason = QStringLiteral("not a regular file");
+    } else {
+        const SaveOutcome outcome = writeTagsFile(path, tags);
+        if (outcome.saved)
+            return kExitDone;
+        reason = outcome.reason;
+    }
+    say(err, QStringLiteral("larkspire: could not write \"%1\": %2\n").arg(path, reason));
+    return kExitWriteFailed;
 }
 
 } // namespace
 
 bool wantsCommandLine(const QStringList &arguments)
 {
-    return arguments.size() > 1;
+    QStringList longNames = fieldOptionNames();
+    QStringList shortNames;
+    for (const QCommandLineOption &option : otherOptions()) {
+        for (const QString &name : option.names())
+            (name.size() == 1 ? shortNames : longNames) << name;
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.startsWith(QLatin1String("--"))) {
+            if (longNames.contains(argument.mid(2).section(QLatin1Char('='), 0, 0)))
+                return true;
+        } else if (argument.size() == 2 && argument.front() == QLatin1Char('-')) {
+            if (shortNames.contains(argument.mid(1)))
+                return true;
+        }
+    }
+    return false;
 }
 
-int runCommandLine(const QStringList &arguments, QDate today, QIODevice &out, QIODevice &err)
+bool wantsCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return wantsCommandLine(arguments);
+}
+
+int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes the HTML META tags a web page needs to be listed well by search engines.\n"
-                       "Without options it opens its window; with the three fields it writes the tags\n"
-                       "to standard output, or to FILE, exactly as the window saves them."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const std::array fields{
-        QCommandLineOption(QStringLiteral("company"), QStringLiteral("The company's or person's full name."),
-                           QStringLiteral("NAME")),
-        QCommandLineOption(QStringLiteral("description"), QStringLiteral("A description of the web site."),
-                           QStringLiteral("TEXT")),
-        QCommandLineOption(QStringLiteral("keywords"),
-                           QStringLiteral("Keywords for the web site, separated by commas."), QStringLiteral("LIST")),
-    };
-    for (const QCommandLineOption &field : fields)
-        parser.addOption(field);
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the tags to FILE, replacing it whole, instead of "
-                                                   "standard output."),
-                                    QStringLiteral("FILE"));
-    parser.addOption(output);
+    parser.setApplicationDescription(kDescription);
+    // -platform is one word, as the toolkit reads it, so that a message names it whole.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addFieldOptions(parser);
+    parser.addOptions(otherOptions());
 
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
                 : parser.errorText();
-        say(err, QStringLiteral("larkspire: %1\n\n").arg(problem) + parser.helpText());
-        return 2;
+        say(err, QStringLiteral("larkspire: %1\n\n").arg(problem) + helpText(parser));
+        return kExitUsage;
     }
-    if (parser.isSet(help)) {
-        say(out, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        say(out, QStringLiteral("larkspire %1\n").arg(QLatin1String(LARKSPIRE_VERSION_STRING)));
-        return 0;
+    if (parser.isSet(kHelp))
+        return writeStandardOutput(out, helpText(parser).toUtf8(), err);
+    if (parser.isSet(kVersion))
+        return writeStandardOutput(
+            out, QStringLiteral("larkspire %1\n").arg(QLatin1String(LARKSPIRE_VERSION_STRING)).toUtf8(), err);
+    if (parser.isSet(kCheck) && parser.isSet(kOutput)) {
+        say(err, QStringLiteral("larkspire: --check writes no tags; leave out --output.\n"));
+        return kExitUsage;
     }
 
-    // The same check, in the same order and words, as the window's.
-    std::array<QString, 3> values;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        values[i] = toCrLf(parser.value(fields[i]));
-        if (isMissing(values[i])) {
-            say(err, QString::fromUtf8(kRequiredFields[i].prompt) + QLatin1Char('\n'));
-            return 2;
-        }
+    const ValuesRead read = readFieldValues(parser, in);
+    if (!read.values) {
+        say(err, read.message);
+        return read.status;
     }
-    const QString tags = buildMetaTags({values[0], values[1], values[2], today.year()});
+    const FieldValues &values = *read.values;
 
-    if (parser.isSet(output)) {
-        const QString path = parser.value(output);
-        const SaveOutcome outcome = writeTagsFile(path, tags);
-        if (!outcome.saved) {
-            say(err, QStringLiteral("larkspire: could not write \"%1\": %2\n").arg(path, outcome.reason));
-            return 1;
-        }
-        return 0;
+    if (parser.isSet(kCheck)) {
+        const QStringList findings = checkFindings(values);
+        QByteArray text;
+        for (const QString &finding : findings)
+            text += finding.toUtf8() + '\n';
+        return writeStandardOutput(out, text, err, findings.isEmpty() ? kExitDone : kExitFindings);
     }
-    const QByteArray bytes = savedFileBytes(tags);
-    if (out.write(bytes) != bytes.size()) {
-        say(err, QStringLiteral("larkspire: could not write the tags: %1\n").arg(out.errorString()));
-        return 1;
-    }
-    return 0;
+
+    const QString tags = buildMetaTags({values.company, values.description, values.keywords, today.year()});
+    if (parser.isSet(kOutput))
+        return writeFile(parser.value(kOutput), tags, err);
+    return writeStandardOutput(out, savedFileBytes(tags), err);
+}
+
+int commandLineMain(int argc, char *argv[])
+{
+    holdClosedStandardDescriptors();
+    // A reader that has gone is a failed write (EPIPE), reported like any other.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kProgram);
+    QCoreApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
+    StandardStream in(STDIN_FILENO);
+    StandardStream out(STDOUT_FILENO);
+    StandardStream err(STDERR_FILENO);
+    return runCommandLine(QCoreApplication::arguments(), QDate::currentDate(), in, out, err);
 }
 
 } // namespace larkspire

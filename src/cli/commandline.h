@@ -3,6 +3,11 @@
 // Generating from the command line, without a window or a display, for
 // scripts and site builds:
 //   larkspire --company NAME --description TEXT --keywords LIST [--output FILE]
+//   larkspire --company NAME --description TEXT --keywords LIST --check
+// Each value may come from a file instead (--company-file FILE, ... or - for
+// standard input). The exit statuses are in exitstatus.h.
+
+#include "exitstatus.h"
 
 #include <QDate>
 #include <QStringList>
@@ -11,11 +16,18 @@ class QIODevice;
 
 namespace larkspire {
 
-// With no arguments the program opens its window; with any, it works on the command line.
+// The command line works only when one of the program's own options is
+// given; anything else (-platform, -style, -reverse, ...) is the toolkit's,
+// and the window starts with it as any Qt program does.
 bool wantsCommandLine(const QStringList &arguments);
+bool wantsCommandLine(int argc, char *argv[]);
 
-// Exit status: 0 done, 1 the tags could not be written, 2 a field is
-// missing or the arguments are not understood.
-int runCommandLine(const QStringList &arguments, QDate today, QIODevice &out, QIODevice &err);
+// arguments[0] is the program. Standard output: out; messages: err; a value
+// file named "-": in. When out is a StandardStream it is closed at the end,
+// and a failure then is a failed write too.
+int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIODevice &out, QIODevice &err);
+
+// The whole program in command-line mode, on the process's standard streams.
+int commandLineMain(int argc, char *argv[]);
 
 } // namespace larkspire
