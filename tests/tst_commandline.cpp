@@ -242,14 +242,13 @@ void TestCommandLine::cases_data()
     QTest::newRow("empty file is missing")
         << QStringList{"--company-file", "%FILE%", "--description", "d", "--keywords", "k"} << QByteArray("\n") << none
         << 2 << none << QByteArray("Please enter your company's name.\n");
-    QTest::newRow("invalid UTF-8 file") << QStringList{"--company",       "c",     "--description", "d",
-                                                       "--keywords-file", "%FILE%"}
-                                        << QByteArray("caf\xe9, b\n") << none << 2 << none
-                                        << QByteArray("larkspire: the keywords from \"%FILE%\" is not UTF-8 text.\n");
-    QTest::newRow("invalid UTF-8 input") << QStringList{"--company-file", "-", "--description", "d", "--keywords", "k"}
-                                         << none << QByteArray("\xff\xfe") << 2 << none
-                                         << QByteArray(
-                                                "larkspire: the company name from standard input is not UTF-8 text.\n");
+    QTest::newRow("invalid UTF-8 file")
+        << QStringList{"--company", "c", "--description", "d", "--keywords-file", "%FILE%"}
+        << QByteArray("caf\xe9, b\n") << none << 2 << none
+        << QByteArray("larkspire: could not read the keywords from \"%FILE%\": not UTF-8 text\n");
+    QTest::newRow("invalid UTF-8 input")
+        << QStringList{"--company-file", "-", "--description", "d", "--keywords", "k"} << none << QByteArray("\xff\xfe")
+        << 2 << none << QByteArray("larkspire: could not read the company name from standard input: not UTF-8 text\n");
     QTest::newRow("file missing") << QStringList{"--company-file", "%FILE%", "--description", "d", "--keywords", "k"}
                                   << none << none << 2 << none
                                   << QByteArray("larkspire: could not read the company name from \"%FILE%\": No "

@@ -139,8 +139,8 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
                                    .arg(option.label, source, device.errorString()));
             const std::optional<QString> text = valueFromFileText(bytes);
             if (!text)
-                return failure(
-                    QStringLiteral("larkspire: the %1 from %2 is not UTF-8 text.").arg(option.label, source));
+                return failure(QStringLiteral("larkspire: could not read the %1 from %2: not UTF-8 text")
+                                   .arg(option.label, source));
             value = *text;
         } else {
             value = parser.value(name);
