@@ -11,7 +11,6 @@
 #include "savedialog.h"
 #include "texts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
@@ -46,6 +45,44 @@ QRect pixelRect(const ControlSpec &row)
     return {twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width), twipsToPixels(row.height)};
 }
 
+// The colours the window's light artwork was made for: black text on the
+// pale map, white boxes with black text, blue selections. A dark desktop theme
+// would put light text on the light map, so every role of every group is set
+// here and none is taken from the desktop. Rows: role, then its active,
+// disabled and inactive colour.
+struct RoleColours
+{
+    QPalette::ColorRole role;
+    QRgb active, disabled, inactive;
+};
+// clang-format off
+constexpr RoleColours kWindowColours[] = {
+    {QPalette::WindowText,      0xff000000, 0xffbebebe, 0xff000000},
+    {QPalette::Button,          0xffefefef, 0xffefefef, 0xffefefef},
+    {QPalette::Light,           0xffffffff, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight,        0xffcacaca, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark,            0xff9f9f9f, 0xffbebebe, 0xff9f9f9f},
+    {QPalette::Mid,             0xffb8b8b8, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text,            0xff000000, 0xffbebebe, 0xff000000},
+    {QPalette::BrightText,      0xffffffff, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText,      0xff000000, 0xffbebebe, 0xff000000},
+    {QPalette::Base,            0xffffffff, 0xffefefef, 0xffffffff},
+    {QPalette::Window,          0xffefefef, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow,          0xff767676, 0xffb1b1b1, 0xff767676},
+    {QPalette::Highlight,       0xff308cc6, 0xff919191, 0xff308cc6},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff, 0xffffffff},
+    {QPalette::Link,            0xff0000ff, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited,     0xffff00ff, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase,   0xfff7f7f7, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::ToolTipBase,     0xffffffdc, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText,     0xff000000, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000, 0x80000000},
+};
+// clang-format on
+
+// The web host label's colour: the menu text colour of the light desktop.
+constexpr QRgb kWebHostColour = 0xff000000;
+
 constexpr int kBusyPointer = 11;
 constexpr int kDefaultPointer = 0;
 
@@ -63,6 +100,7 @@ GUI::GUI(Platform &platform, QWidget *parent)
     // The warning sign, from its pixels drawn at build time; the desktop scales it.
     setWindowIcon(QIcon(renderPicture(QStringLiteral(":/assets/icon.svg"), QSize(32, 32), 1)));
     createControls();
+    setColours();
     connectHandlers();
     Form_Load();
 }
@@ -201,17 +239,28 @@ void GUI::createControls()
     for (const ControlSpec *row : tabOrder)
         widget(row->name)->raise();
 
-    // The web host label is drawn in the desktop's menu text colour.
-    QPalette urlPalette = widget("lblURL")->palette();
-    urlPalette.setColor(QPalette::WindowText, QApplication::palette("QMenu").color(QPalette::WindowText));
-    widget("lblURL")->setPalette(urlPalette);
-
     static_cast<ImageButton *>(widget("imgGenerate"))->setPointerPicture(QStringLiteral(":/assets/trafficlight.svg"));
 
     std::ranges::sort(tabOrder, {}, &ControlSpec::tabIndex);
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
         setTabOrder(widget(tabOrder[i]->name), widget(tabOrder[i + 1]->name));
     widget(tabOrder.first()->name)->setFocus();
+}
+
+void GUI::setColours()
+{
+    // Set on the window, the colours reach every control, also when the
+    // desktop's palette changes later; dialogs and message boxes are windows
+    // of their own and keep the desktop's.
+    QPalette palette;
+    for (const RoleColours &row : kWindowColours) {
+        palette.setColor(QPalette::Active, row.role, QColor::fromRgba(row.active));
+        palette.setColor(QPalette::Disabled, row.role, QColor::fromRgba(row.disabled));
+        palette.setColor(QPalette::Inactive, row.role, QColor::fromRgba(row.inactive));
+    }
+    setPalette(palette);
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kWebHostColour));
+    widget("lblURL")->setPalette(palette);
 }
 
 void GUI::connectHandlers()

@@ -60,6 +60,7 @@ private slots:
 
 private:
     void createControls();
+    void setColours();
     void connectHandlers();
     void selectAllOnFocus(const char *box);
     void enterLeavesNoBreak(const char *box, int &keyAscii);
