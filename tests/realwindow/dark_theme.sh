@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# On a dark desktop (Qt's GTK 3 theme with Adwaita dark, as GNOME users run
+# it) the window looks exactly as it does with no theme: its own colours over
+# its own artwork. Its message boxes are the desktop's and turn dark.
+set -euo pipefail
+PROGRAM=$1
+WORK=$(mktemp -d)
+PROGRAM_PID=
+trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; true' EXIT
+source "$(dirname "$0")/lib.sh"
+
+about="408 439" go_back="263 438" generate="260 447"
+
+# same PICTURE REFERENCE...: the picture is pixel for pixel one of the references.
+same() {
+  local picture=$1 reference diff; shift
+  for reference in "$@"; do
+    diff=$(compare -metric AE "$picture" "$reference" null: 2>&1 || true)
+    [ "$diff" = 0 ] && return 0
+  done
+  return 1
+}
+
+# intensity PICTURE: its mean brightness, 0 black to 1 white.
+intensity() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+
+stop_program() {
+  kill "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+  wait_for 10 window_gone "META Tag Larkspire" || fail "the program did not end"
+}
+
+# The empty form's message box, from Generate; prints its brightness.
+message_box_intensity() {
+  click_at $generate
+  local id
+  id=$(window_named "Enter Company Name")
+  import -window "$id" "$WORK/message.png"
+  answer "Enter Company Name" Return
+  intensity "$WORK/message.png"
+}
+
+# Settings of the machine's user must not choose the theme for either run.
+export XDG_CONFIG_HOME=$WORK/config NO_AT_BRIDGE=1
+unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME
+
+# With no theme: the entry screen, several times over so that both phases
+# of the blinking text cursor are caught, and the About screen.
+start_program
+for i in 1 2 3 4 5 6; do grab "$WORK/entry-$i.png"; sleep 0.25; done
+click_at $about
+about_shown() { grab "$WORK/about.png" && ! same "$WORK/about.png" "$WORK"/entry-*.png; }
+wait_for 5 about_shown || fail "the About screen did not show"
+click_at $go_back
+light=$(message_box_intensity)
+awk "BEGIN { exit !($light > 0.5) }" || fail "the message box is not light with no theme ($light)"
+stop_program
+
+QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start_program
+dark_entry() { grab "$WORK/dark-entry.png" && same "$WORK/dark-entry.png" "$WORK"/entry-*.png; }
+wait_for 5 dark_entry || fail "the entry screen differs under the dark theme (see $WORK/dark-entry.png)"
+click_at $about
+dark_about() { grab "$WORK/dark-about.png" && same "$WORK/dark-about.png" "$WORK/about.png"; }
+wait_for 5 dark_about || fail "the About screen differs under the dark theme (see $WORK/dark-about.png)"
+click_at $go_back
+dark=$(message_box_intensity)
+awk "BEGIN { exit !($dark < 0.5) }" || fail "the dark theme did not reach the message box ($dark): no dark desktop to test"
+stop_program
+
+rm -rf "$WORK"
+echo "PASS: the window looks the same under a dark desktop theme"
