@@ -7,7 +7,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
        fonts-dejavu-core)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
-      pulseaudio pulseaudio-utils sox)
+      pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme)
 
 want=("${build[@]}")
 [ "${1:-run}" = test ] && want+=("${test[@]}")
