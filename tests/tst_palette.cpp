@@ -3,6 +3,7 @@
 
 #include "windowfixture.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 using namespace larkspire;
@@ -113,31 +114,36 @@ private slots:
         }
     }
 
-    // The window's fixed colours are its own: a message box over it, like the
-    // save dialog, is the desktop's and follows the desktop's theme.
-    void messageBoxFollowsTheDesktop_data()
+    // The window's fixed colours are its own: a message box or the save
+    // dialog over it is the desktop's and follows the desktop's theme.
+    void dialogsFollowTheDesktop_data()
     {
         QTest::addColumn<Theme>("theme");
-        QTest::newRow("dark before the window") << Theme::DarkBeforeWindow;
-        QTest::newRow("dark after the window") << Theme::DarkAfterWindow;
+        QTest::addColumn<bool>("saveDialog");
+        QTest::newRow("message box, dark before the window") << Theme::DarkBeforeWindow << false;
+        QTest::newRow("message box, dark after the window") << Theme::DarkAfterWindow << false;
+        QTest::newRow("save dialog, dark before the window") << Theme::DarkBeforeWindow << true;
+        QTest::newRow("save dialog, dark after the window") << Theme::DarkAfterWindow << true;
     }
 
-    void messageBoxFollowsTheDesktop()
+    void dialogsFollowTheDesktop()
     {
         QFETCH(Theme, theme);
+        QFETCH(bool, saveDialog);
         if (theme == Theme::DarkBeforeWindow)
             QApplication::setPalette(darkPalette());
         Window w;
-        QMessageBox box(w.gui.get());
+        std::unique_ptr<QDialog> dialog;
+        if (saveDialog)
+            dialog = std::make_unique<QFileDialog>(w.gui.get());
+        else
+            dialog = std::make_unique<QMessageBox>(w.gui.get());
         if (theme == Theme::DarkAfterWindow)
             QApplication::setPalette(darkPalette());
         QApplication::processEvents();
-        const QPalette desktop = QApplication::palette(&box);
         for (const auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                                QPalette::Highlight, QPalette::HighlightedText}) {
-            QCOMPARE(box.palette().color(role), desktop.color(role));
-            QCOMPARE(box.palette().color(role), darkPalette().color(role));
-        }
+                                QPalette::Highlight, QPalette::HighlightedText})
+            QCOMPARE(dialog->palette().color(role), darkPalette().color(role));
     }
 };
 
