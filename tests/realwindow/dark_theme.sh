@@ -11,11 +11,18 @@ source "$(dirname "$0")/lib.sh"
 
 about="408 439" go_back="263 438" generate="260 447"
 
-# same PICTURE REFERENCE...: the picture is pixel for pixel one of the references.
+# The text cursor blinks in the company box, and its height follows the
+# desktop's font: its place there is left out of every comparison.
+cursor_place="rectangle 250,170 256,190"
+
+# same PICTURE REFERENCE...: the picture is pixel for pixel one of the
+# references, but for the text cursor's place.
 same() {
   local picture=$1 reference diff; shift
+  convert "$picture" -fill white -draw "$cursor_place" "$WORK/masked-a.png" || return 1
   for reference in "$@"; do
-    diff=$(compare -metric AE "$picture" "$reference" null: 2>&1 || true)
+    convert "$reference" -fill white -draw "$cursor_place" "$WORK/masked-b.png" || return 1
+    diff=$(compare -metric AE "$WORK/masked-a.png" "$WORK/masked-b.png" null: 2>&1 || true)
     [ "$diff" = 0 ] && return 0
   done
   return 1
@@ -45,10 +52,9 @@ message_box_intensity() {
 export XDG_CONFIG_HOME=$WORK/config NO_AT_BRIDGE=1
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME
 
-# With no theme: the entry screen, several times over so that both phases
-# of the blinking text cursor are caught, and the About screen.
+# With no theme: the entry screen and the About screen.
 start_program
-for i in 1 2 3 4 5 6; do grab "$WORK/entry-$i.png"; sleep 0.25; done
+grab "$WORK/entry-1.png"
 click_at $about
 about_shown() { grab "$WORK/about.png" && ! same "$WORK/about.png" "$WORK"/entry-*.png; }
 wait_for 5 about_shown || fail "the About screen did not show"
