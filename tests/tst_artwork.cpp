@@ -1,14 +1,19 @@
 // The pictures: each loads from the resources at its control's exact size,
-// buttons are transparent around their drawing, the background covers the
-// whole window, and shared pictures are shared.
+// from pixels drawn at build time, buttons are transparent around their
+// drawing, the background covers the whole window, and shared pictures are
+// shared. The sizes themselves are checked in tst_layout; here every picture
+// must agree with the place the window gives it.
 
 #include "pictures.h"
+#include "picturesizes.h"
 #include "windowfixture.h"
 
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
 #include <QSvgRenderer>
+
+#include <cstring>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -22,6 +27,22 @@ int opaqueCount(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             count += qAlpha(image.pixel(x, y)) == 255;
     return count;
+}
+
+// The size of the pixels drawn at build time for a picture, as start-up
+// finds them; an empty size when there are none.
+QSize prerenderedSize(const QString &resource)
+{
+    const QString name = resource.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    const QResource raw(QStringLiteral(":/prerendered/%1.raw").arg(name));
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression || raw.size() < 12)
+        return {};
+    const QByteArray header(reinterpret_cast<const char *>(raw.data()), 12);
+    if (!header.startsWith("LSPR"))
+        return {};
+    qint32 size[2];
+    std::memcpy(size, header.constData() + 4, sizeof size);
+    return QSize(size[0], size[1]);
 }
 
 } // namespace
@@ -45,10 +66,12 @@ private slots:
     void opaquePictures_data();
     void opaquePictures();
     void backgroundCoversTheWindow();
-    void prerenderedBackgroundMatchesItsSource();
+    void prerenderedPicturesMatchTheirSources_data();
+    void prerenderedPicturesMatchTheirSources();
     void sharedPicturesAreShared();
     void sharpAtDoubleScale();
     void generatePointerIsTheTrafficLight();
+    void windowIconIsTheWarningSign();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -56,24 +79,23 @@ private:
 
 void TestArtwork::buttons_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("imgGenerate") << QSize(117, 78);
-    QTest::newRow("imgAboutUs") << QSize(118, 94);
-    QTest::newRow("imgGoBack") << QSize(95, 93);
-    QTest::newRow("imgCopy") << QSize(69, 79);
-    QTest::newRow("imgSave") << QSize(99, 75);
-    QTest::newRow("imgNew") << QSize(32, 43);
-    QTest::newRow("imgExit") << QSize(32, 46);
+    QTest::addColumn<QString>("name");
+    for (const char *button : {"imgGenerate", "imgAboutUs", "imgAboutUs2", "imgGoBack", "imgGoBack2", "imgCopy",
+                               "imgSave", "imgNew", "imgExit"})
+        QTest::newRow(button) << QString::fromLatin1(button);
 }
 
 void TestArtwork::buttons()
 {
-    QFETCH(QSize, size);
-    auto *button = m_window->control<ImageButton>(QTest::currentDataTag());
-    QCOMPARE(button->size(), size);
+    QFETCH(QString, name);
+    auto *button = m_window->control<ImageButton>(qPrintable(name));
+    const QSize size = button->size();
+    QVERIFY(!size.isEmpty());
     QSvgRenderer renderer(button->picture());
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.defaultSize(), size);
+    // Start-up shows the pixels drawn at build time, which exist only at this size.
+    QCOMPARE(prerenderedSize(button->picture()), size);
 
     const QImage image = renderPicture(button->picture(), size, 1).toImage();
     QCOMPARE(image.size(), size);
@@ -95,18 +117,24 @@ void TestArtwork::buttons()
 void TestArtwork::opaquePictures_data()
 {
     QTest::addColumn<QString>("resource");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("background") << ":/assets/background.svg" << QSize(668, 493);
-    QTest::newRow("web site") << ":/assets/website.svg" << QSize(222, 171);
+    QTest::addColumn<QString>("control"); // empty: the window itself
+    QTest::newRow("background") << ":/assets/background.svg"
+                                << "";
+    QTest::newRow("web site") << ":/assets/website.svg"
+                              << "imgWebSite";
 }
 
 void TestArtwork::opaquePictures()
 {
     QFETCH(QString, resource);
-    QFETCH(QSize, size);
+    QFETCH(QString, control);
+    const QSize size = control.isEmpty() ? m_window->gui->size() : m_window->control(qPrintable(control))->size();
+    if (!control.isEmpty())
+        QCOMPARE(m_window->control<ImageButton>(qPrintable(control))->picture(), resource);
     QSvgRenderer renderer(resource);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.defaultSize(), size);
+    QCOMPARE(prerenderedSize(resource), size);
     const QImage image = renderPicture(resource, size, 1).toImage();
     QCOMPARE(opaqueCount(image, image.rect()), size.width() * size.height());
     if (resource.contains(QLatin1String("background"))) {
@@ -132,28 +160,39 @@ void TestArtwork::backgroundCoversTheWindow()
     m_window->gui->setPalette(palette);
     m_window->gui->setAutoFillBackground(true);
     const QImage shot = m_window->gui->grab().toImage();
-    QCOMPARE(shot.size(), QSize(668, 493));
+    QCOMPARE(shot.size(), m_window->gui->size());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             if (QColor(shot.pixel(x, y)) == loud)
                 QFAIL(qPrintable(QStringLiteral("window colour shows at %1,%2").arg(x).arg(y)));
 }
 
-void TestArtwork::prerenderedBackgroundMatchesItsSource()
+void TestArtwork::prerenderedPicturesMatchTheirSources_data()
 {
-    // Start-up shows the background from pixels drawn at build time; they
-    // must be exactly what the SVG draws.
-    QResource raw(QStringLiteral(":/prerendered/background.raw"));
-    QVERIFY(raw.isValid());
-    QCOMPARE(raw.compressionAlgorithm(), QResource::NoCompression);
-    const QString source = QStringLiteral(":/assets/background.svg");
-    QImage drawn(668, 493, QImage::Format_ARGB32_Premultiplied);
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QSize>("size");
+    for (const pictures::Picture &picture : pictures::kAll)
+        QTest::newRow(picture.resource) << QString::fromLatin1(picture.resource)
+                                        << QSize(picture.width, picture.height);
+}
+
+void TestArtwork::prerenderedPicturesMatchTheirSources()
+{
+    // Every picture is drawn at build time at its size on screen, the size
+    // its SVG is drawn at; the pixels must be exactly what the SVG draws.
+    QFETCH(QString, resource);
+    QFETCH(QSize, size);
+    QSvgRenderer renderer(resource);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.defaultSize(), size);
+    QCOMPARE(prerenderedSize(resource), size);
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
-    QSvgRenderer(source).render(&painter, QRectF(0, 0, 668, 493));
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     QPixmapCache::clear();
-    QCOMPARE(renderPicture(source, QSize(668, 493), 1).toImage().convertToFormat(drawn.format()), drawn);
+    QCOMPARE(renderPicture(resource, size, 1).toImage().convertToFormat(drawn.format()), drawn);
 }
 
 void TestArtwork::sharedPicturesAreShared()
@@ -173,11 +212,11 @@ void TestArtwork::sharedPicturesAreShared()
 void TestArtwork::sharpAtDoubleScale()
 {
     // At twice the pixels the picture is drawn anew, not scaled up.
-    const QString resource = m_window->control<ImageButton>("imgGenerate")->picture();
-    const QPixmap twice = renderPicture(resource, QSize(117, 78), 2);
-    QCOMPARE(twice.size(), QSize(234, 156));
+    const auto *generate = m_window->control<ImageButton>("imgGenerate");
+    const QPixmap twice = renderPicture(generate->picture(), generate->size(), 2);
+    QCOMPARE(twice.size(), generate->size() * 2);
     QCOMPARE(twice.devicePixelRatio(), 2.0);
-    const QImage scaled = renderPicture(resource, QSize(117, 78), 1).toImage().scaled(234, 156);
+    const QImage scaled = renderPicture(generate->picture(), generate->size(), 1).toImage().scaled(twice.size());
     QVERIFY(twice.toImage().convertToFormat(scaled.format()) != scaled);
 }
 
@@ -189,7 +228,20 @@ void TestArtwork::generatePointerIsTheTrafficLight()
     QApplication::sendEvent(generate, &enter);
     QCOMPARE(generate->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(generate->cursor().pixmap().size(), QSize(32, 32));
+    QCOMPARE(prerenderedSize(QStringLiteral(":/assets/trafficlight.svg")), QSize(32, 32));
     QCOMPARE(m_window->control("imgAboutUs")->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestArtwork::windowIconIsTheWarningSign()
+{
+    const QIcon icon = m_window->gui->windowIcon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    QCOMPARE(prerenderedSize(QStringLiteral(":/assets/icon.svg")), QSize(32, 32));
+    QPixmapCache::clear();
+    QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             renderPicture(QStringLiteral(":/assets/icon.svg"), QSize(32, 32), 1)
+                 .toImage()
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QTEST_MAIN(TestArtwork)

@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import lettering as L  # noqa: E402
 import pixelfont  # noqa: E402
+from picturelist import SIZES  # noqa: E402
 import streetmap  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -77,7 +78,7 @@ def board_text(text, cx, baseline, cap):
 # ---------------------------------------------------------------- Generate
 
 def generate():
-    w, h = 117, 78
+    w, h = SIZES["generate"]
     body = []
     # speed streaks trail behind the car
     body.append('<g fill="none" stroke-linecap="round">')
@@ -132,7 +133,7 @@ def generate():
 # ---------------------------------------------------------------- About us
 
 def about():
-    w, h = 118, 94
+    w, h = SIZES["about"]
     b = []
     b.append('<g stroke="#000000" stroke-width="1.2" stroke-linejoin="round" stroke-linecap="round">')
     # bumpers behind the body
@@ -185,7 +186,7 @@ def about():
 # ---------------------------------------------------------------- Go back
 
 def goback():
-    w, h = 95, 93
+    w, h = SIZES["goback"]
     b = []
     pole_l, pole_r = 44, 51
     # grass tuft at the foot of the post
@@ -243,7 +244,7 @@ def key_shape(colour, dark, angle, ox, oy, length):
 
 
 def copy():
-    w, h = 69, 79
+    w, h = SIZES["copy"]
     b = []
     rcx, rcy, rr = 16, 14, 11
     keys = ((12, "#FFCC33", "#CC9900", 36), (56, "#FF9933", "#CC6600", 36), (100, "#FFCC00", "#CC9900", 36))
@@ -275,7 +276,7 @@ def copy():
 # ---------------------------------------------------------------- Save as
 
 def save():
-    w, h = 99, 75
+    w, h = SIZES["save"]
     # the disk's face, leaning back: narrower and shorter towards the top
     top, bot = 9.0, 50.0
     tl, tr, bl, br = 32.0, 67.0, 25.0, 74.0
@@ -325,7 +326,7 @@ def save():
 # ---------------------------------------------------------------- New
 
 def new():
-    w, h = 32, 43
+    w, h = SIZES["new"]
     cx, cy = 15.5, 16.8   # centre of the turn
     r_in, r_out = 5.5, 11.5
     end = math.radians(118)  # the turn ends heading left and a little down
@@ -361,7 +362,7 @@ def new():
 # ---------------------------------------------------------------- Exit
 
 def exit_():
-    w, h = 32, 46
+    w, h = SIZES["exit"]
     b = []
     # frame with the daylight beyond the doorway
     b.append('<path fill="#993300" stroke="#000000" stroke-width="1" d="M9.5 32.5 V1.5 H30.5 V32.5 H27.5 V4.5 H12.5 V32.5 Z"/>')
@@ -381,7 +382,7 @@ def exit_():
 # ---------------------------------------------------------------- window icon
 
 def icon():
-    w = h = 32
+    w, h = SIZES["icon"]
     b = []
     b.append('<path fill="#000000" d="M16 0.3 C16.5 0.3 16.8 0.5 17.2 0.9 L31.1 14.8 C31.5 15.2 31.7 15.5 31.7 16 '
              'C31.7 16.5 31.5 16.8 31.1 17.2 L17.2 31.1 C16.8 31.5 16.5 31.7 16 31.7 C15.5 31.7 15.2 31.5 14.8 31.1 '
@@ -402,7 +403,7 @@ def icon():
 # ---------------------------------------------------------------- pointer
 
 def trafficlight():
-    w = h = 32
+    w, h = SIZES["trafficlight"]
     b = []
     lamps = (6.5, 16, 25.5)
     # a visor beside each lamp: a flap that shades it from the side
@@ -439,7 +440,7 @@ def trafficlight():
 # ---------------------------------------------------------------- maker's web site
 
 def website():
-    w, h = 222, 171
+    w, h = SIZES["website"]
     sw, sh = 196, 146          # the reduced screen, before it is tilted
     grey, dark, light = "#CCCCCC", "#808080", "#FFFFFF"
     scr = []

@@ -8,9 +8,10 @@ further."""
 import random
 
 import lettering as L
+from picturelist import SIZES
 
 f = L.fmt
-W, H = 668, 493
+W, H = SIZES["background"]
 
 GROUND = "#F2F6FA"        # near white with a faint blue cast
 HOUSE = "#E3E9EF"
@@ -40,19 +41,19 @@ def cu(p0, c1, c2, p1):
 
 # (name for the designer, pieces, line width)
 STREETS = [
-    ("Hillcrest Road", [hl(46, 0, 668)], 1.2),
-    ("Larch Avenue", [hl(140, 0, 668)], 2),
-    ("Meadow Road", [hl(232, 0, 322), hl(232, 346, 668)], 1.2),
-    ("Orchard Road", [hl(322, 0, 668)], 1.6),
-    ("Willow Way", [hl(410, 0, 668)], 1.2),
-    ("Station Road", [hl(468, 0, 668)], 1.2),
-    ("Elm Grove", [vl(58, 0, 493)], 1.2),
-    ("Cedar Street", [vl(150, 0, 493)], 1.2),
-    ("Juniper Drive", [vl(262, 0, 493)], 1.2),
+    ("Hillcrest Road", [hl(46, 0, W)], 1.2),
+    ("Larch Avenue", [hl(140, 0, W)], 2),
+    ("Meadow Road", [hl(232, 0, 322), hl(232, 346, W)], 1.2),
+    ("Orchard Road", [hl(322, 0, W)], 1.6),
+    ("Willow Way", [hl(410, 0, W)], 1.2),
+    ("Station Road", [hl(468, 0, W)], 1.2),
+    ("Elm Grove", [vl(58, 0, H)], 1.2),
+    ("Cedar Street", [vl(150, 0, H)], 1.2),
+    ("Juniper Drive", [vl(262, 0, H)], 1.2),
     ("Birchwood Lane", [vl(334, 0, 220)], 1.2),
-    ("Poplar Street", [vl(512, 0, 493)], 1.2),
+    ("Poplar Street", [vl(512, 0, H)], 1.2),
     ("Kingfisher Court", [vl(606, 140, 322)], 1.2),
-    ("Quarry Lane", [vl(590, 322, 493)], 1.2),
+    ("Quarry Lane", [vl(590, 322, H)], 1.2),
     ("Tanner's Row", [vl(440, 46, 140)], 1.2),
     ("Park Crescent", [cu((372, 468), (372, 428), (452, 428), (452, 468))], 1.2),
     ("Hawthorn Close", [hl(368, 262, 302)], 1),
@@ -60,17 +61,17 @@ STREETS = [
     ("Linden Court", [hl(440, 58, 96)], 1),
     ("Mill Lane", [cu((326, 241), (304, 260), (284, 282), (262, 296))], 1.2),
     ("Church Lane", [cu((150, 190), (186, 190), (206, 206), (206, 232))], 1.2),
-    ("Heather Way", [cu((606, 190), (630, 190), (646, 178), (668, 176))], 1.2),
+    ("Heather Way", [cu((606, 190), (630, 190), (646, 178), (W, 176))], 1.2),
     ("Nutmeg Walk", [vl(380, 322, 360), cu((380, 360), (380, 372), (390, 380), (404, 380)), hl(380, 404, 430)], 1),
     ("Rowan Close", [vl(390, 140, 196)], 1),
     ("Saffron Close", [hl(440, 512, 546)], 1),
-    ("Brook Lane", [hl(366, 590, 668)], 1),
-    ("Ash Walk", [vl(206, 468, 493), vl(480, 468, 493)], 1),
+    ("Brook Lane", [hl(366, 590, W)], 1),
+    ("Ash Walk", [vl(206, 468, H), vl(480, 468, H)], 1),
     ("Sorrel Bend", [cu((262, 96), (300, 96), (310, 70), (334, 70))], 1),
-    ("Thistle Row", [hl(96, 0, 58), hl(96, 150, 262), hl(96, 334, 440), hl(96, 512, 668)], 1),
+    ("Thistle Row", [hl(96, 0, 58), hl(96, 150, 262), hl(96, 334, 440), hl(96, 512, W)], 1),
     ("Clover Lane", [cu((512, 276), (540, 276), (560, 296), (566, 322))], 1),
     ("Bramble Close", [hl(276, 0, 36), vl(104, 322, 352)], 1),
-    ("Gorse Lane", [cu((606, 410), (620, 390), (640, 384), (668, 384))], 1),
+    ("Gorse Lane", [cu((606, 410), (620, 390), (640, 384), (W, 384))], 1),
 ]
 CUL_DE_SACS = ((307.5, 368), (440, 273.5), (101.5, 440), (390, 201.5), (551.5, 440),
                (435.5, 380), (41.5, 276), (104, 357.5))

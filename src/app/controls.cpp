@@ -90,7 +90,7 @@ bool ImageButton::activate()
 void ImageButton::enterEvent(QEnterEvent *event)
 {
     if (!m_pointerPicture.isEmpty() && !testAttribute(Qt::WA_SetCursor)) {
-        const QSize size(32, 32);
+        const QSize size = m_pointerSize;
         setCursor(
             QCursor(renderPicture(m_pointerPicture, size, devicePixelRatioF()), size.width() / 2, size.height() / 2));
     }

@@ -4,6 +4,8 @@
 // given in twips (15 to a pixel at 96 dots per inch) and turned into pixels
 // by twipsToPixels alone.
 
+#include "picturesizes.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,7 +53,11 @@ public:
     QString picture() const { return m_picture; }
     // A picture for the mouse pointer over this button, made when the
     // pointer first comes over it.
-    void setPointerPicture(const QString &picture) { m_pointerPicture = picture; }
+    void setPointerPicture(const pictures::Picture &picture)
+    {
+        m_pointerPicture = QLatin1String(picture.resource);
+        m_pointerSize = QSize(picture.width, picture.height);
+    }
     // A keyboard shortcut acts as a click, and like a click only on a shown,
     // enabled button. Returns whether it acted.
     bool activate();
@@ -68,6 +74,7 @@ protected:
 private:
     QString m_picture;
     QString m_pointerPicture;
+    QSize m_pointerSize;
     bool m_pressed = false;
 };
 

@@ -98,7 +98,8 @@ GUI::GUI(Platform &platform, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     // The warning sign, from its pixels drawn at build time; the desktop scales it.
-    setWindowIcon(QIcon(renderPicture(QStringLiteral(":/assets/icon.svg"), QSize(32, 32), 1)));
+    setWindowIcon(QIcon(renderPicture(QLatin1String(pictures::kIcon.resource),
+                                      QSize(pictures::kIcon.width, pictures::kIcon.height), 1)));
     createControls();
     setColours();
     connectHandlers();
@@ -239,7 +240,7 @@ void GUI::createControls()
     for (const ControlSpec *row : tabOrder)
         widget(row->name)->raise();
 
-    static_cast<ImageButton *>(widget("imgGenerate"))->setPointerPicture(QStringLiteral(":/assets/trafficlight.svg"));
+    static_cast<ImageButton *>(widget("imgGenerate"))->setPointerPicture(pictures::kTrafficlight);
 
     std::ranges::sort(tabOrder, {}, &ControlSpec::tabIndex);
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
@@ -354,7 +355,7 @@ void GUI::setMousePointer(int pointer)
 void GUI::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, renderPicture(QStringLiteral(":/assets/background.svg"), size(), devicePixelRatioF()));
+    painter.drawPixmap(0, 0, renderPicture(QLatin1String(pictures::kBackground.resource), size(), devicePixelRatioF()));
 }
 
 // Start-up and exit

@@ -3,6 +3,8 @@
 // The window's controls as they stand when it is created, in creation order.
 // Every place and size is in twips; a line's four numbers are its end points.
 
+#include "picturesizes.h"
+
 #include <QtCore/qnamespace.h>
 
 #include <span>
@@ -45,8 +47,15 @@ struct ControlSpec
 
 std::span<const ControlSpec> windowLayout();
 
-inline constexpr int kClientWidthTwips = 10020;
-inline constexpr int kClientHeightTwips = 7395;
+// A picture's pixels in twips: every picture is shown at its own size.
+constexpr int twips(int pixels)
+{
+    return pixels * 15;
+}
+
+// The background picture fills the window's inside exactly.
+inline constexpr int kClientWidthTwips = twips(pictures::kBackground.width);
+inline constexpr int kClientHeightTwips = twips(pictures::kBackground.height);
 inline constexpr int kTimerIntervalMs = 1500;
 
 } // namespace larkspire
