@@ -2,6 +2,7 @@
 
 #include "linebreaks.h"
 #include "pictures.h"
+#include "texts.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -9,26 +10,6 @@
 #include <QTextBlock>
 
 namespace larkspire {
-
-QString captionDisplayText(const QString &caption)
-{
-    if (!caption.contains(QLatin1Char('&')))
-        return caption;
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-                shown += QLatin1Char('&');
-            ++i; // the access-key marker itself is not shown; the next character is
-            if (i < caption.size() && caption[i] != QLatin1Char('&'))
-                shown += caption[i];
-            continue;
-        }
-        shown += caption[i];
-    }
-    return shown;
-}
 
 Label::Label(QWidget *parent)
     : QLabel(parent)
@@ -40,7 +21,7 @@ Label::Label(QWidget *parent)
 void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
-    setText(captionDisplayText(caption));
+    setText(texts::captionDisplayText(caption));
     setToolTip(oneWordTooWide() ? text() : QString());
 }
 

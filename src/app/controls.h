@@ -21,10 +21,6 @@ constexpr int twipsToPixels(int twips)
     return twips >= 0 ? (2 * twips + 15) / 30 : -((-2 * twips + 15) / 30);
 }
 
-// A caption as it shows: "&&" gives one "&", a single "&" marks an access key
-// and is not shown.
-QString captionDisplayText(const QString &caption);
-
 // A label whose caption may carry access-key ampersands.
 class Label : public QLabel
 {

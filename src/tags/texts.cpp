@@ -9,6 +9,26 @@ QString makerWebAddress()
     return QStringLiteral("https://") + QLatin1String(kMakerHost) + QLatin1Char('/');
 }
 
+QString captionDisplayText(const QString &caption)
+{
+    if (!caption.contains(QLatin1Char('&')))
+        return caption;
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                shown += QLatin1Char('&');
+            ++i; // the access-key marker itself is not shown; the next character is
+            if (i < caption.size() && caption[i] != QLatin1Char('&'))
+                shown += caption[i];
+            continue;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
 QString instructions()
 {
     return QStringList{QStringLiteral("Instructions For Use:"),

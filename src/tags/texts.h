@@ -16,6 +16,10 @@ inline constexpr char kMakerEmail[] = "info@velmoor-voriziriru.example";
 inline constexpr char kMakerCompany[] = "Velmoor && Voriziriru, Inc.";
 QString makerWebAddress(); // "https://<host>/"
 
+// A caption as it shows: "&&" gives one "&", a single "&" marks an access key
+// and is not shown. The maker's name is stored as a caption.
+QString captionDisplayText(const QString &caption);
+
 inline constexpr char kWelcome[] =
     "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to "
     "increase your site's ranking in major search engines.  It is very important that you "
