@@ -179,8 +179,8 @@ void TestCommandLine::cases_data()
                                               << none << "larkspire: Unknown option 'platform'." + notUnderstood;
     QTest::newRow("stray argument") << (QStringList(kExample) << "extra") << none << none << 2 << none
                                     << "larkspire: Unexpected argument 'extra'." + notUnderstood;
-    QTest::newRow("version") << QStringList{"--version"} << none << none << 0 << QByteArray("larkspire 1.0.7\n")
-                             << none;
+    QTest::newRow("version") << QStringList{"--version"} << none << none << 0
+                             << QByteArray("larkspire " LARKSPIRE_PROJECT_VERSION "\n") << none;
 
     // The window's limits, counted as its boxes count: an emoji two, a
     // combining mark one, a line break two.

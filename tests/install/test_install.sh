@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the program into a temporary prefix and checks what a Linux
 # desktop expects of it, then builds the Debian package and checks that.
-#   test_install.sh BUILD_DIR
+#   test_install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 id=example.velmoor_voriziriru.Larkspire
@@ -17,7 +18,7 @@ for f in lib/larkspire/larkspire lib/larkspire/larkspire_sound.so lib/larkspire/
   [ -s "$p/$f" ] || fail "not installed: $f"
 done
 [ "$(readlink "$p/bin/larkspire")" = ../lib/larkspire/larkspire ] || fail "bin/larkspire is not a link to the program"
-[ "$("$p/bin/larkspire" --version)" = "larkspire 1.0.7" ] || fail "the installed command does not run"
+[ "$("$p/bin/larkspire" --version)" = "larkspire $version" ] || fail "the installed command does not run"
 file_size=$(identify -format '%wx%h' "$p/share/icons/hicolor/48x48/apps/$id.png" 2>/dev/null || echo 48x48)
 [ "$file_size" = 48x48 ] || fail "the 48x48 icon is $file_size"
 
@@ -30,7 +31,7 @@ fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$p/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
     || { cat "$work/appstream.log"; fail "AppStream data"; }
-  grep -q 'release version="1.0.7"' "$p/share/metainfo/$id.metainfo.xml" || fail "no release 1.0.7"
+  grep -q "release version=\"$version\"" "$p/share/metainfo/$id.metainfo.xml" || fail "no release $version"
   grep -q '<screenshot' "$p/share/metainfo/$id.metainfo.xml" || fail "no screenshot"
 else
   skipped+=("appstreamcli is missing")
@@ -38,7 +39,7 @@ fi
 
 if command -v dpkg-shlibdeps >/dev/null; then
   (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
-  deb=$(ls "$work"/package/larkspire_1.0.7_*.deb)
+  deb=$(ls "$work"/package/larkspire_${version}_*.deb)
   depends=$(dpkg-deb -f "$deb" Depends)
   for need in libqt6widgets6 libqt6svg6 qt6-qpa-plugins libqt6multimedia6; do
     grep -q "$need" <<<"$depends" || fail "the package does not depend on $need: $depends"
