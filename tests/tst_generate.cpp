@@ -5,6 +5,8 @@
 #include "qtplatform.h"
 
 #include "windowfixture.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -243,10 +245,33 @@ void TestGenerate::shippedSoundDecodes()
 
 void TestGenerate::missingSoundIsIgnored()
 {
+    // Without its sound file the program generates as ever: the results show,
+    // with no message box and nothing printed. This test's folder, the
+    // program's folder here, has no generate.wav.
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/generate.wav")));
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { printed << text; });
     QtPlatform platform;
+    {
+        GUI gui(platform);
+        gui.show();
+        for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"})
+            dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(box)))->setText(QStringLiteral("x"));
+        QWidget *generate = gui.findChild<QWidget *>(QStringLiteral("imgGenerate"));
+        QTest::mouseClick(generate, Qt::LeftButton, {}, generate->rect().center());
+        QVERIFY(gui.proceed());
+        QMetaObject::invokeMethod(&gui, "Timer_Timer");
+        QVERIFY(!gui.findChild<QWidget *>(QStringLiteral("imgCopy"))->isHidden());
+        gui.hide(); // not closed: closing says goodbye in a message box
+        verifyNothingLeftOpen(m_window.get());
+    }
     platform.playSound(QStringLiteral("/nonexistent/generate.wav"));
+    platform.playSound(QDir::tempPath()); // a folder, not a sound file
     platform.playSound(QString());
-    verifyNothingLeftOpen(m_window.get());
+    qInstallMessageHandler(previous);
+    QCOMPARE(printed, QStringList());
 }
 
 QTEST_MAIN(TestGenerate)
