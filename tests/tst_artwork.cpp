@@ -89,6 +89,7 @@ void TestArtwork::buttons()
 {
     QFETCH(QString, name);
     auto *button = m_window->control<ImageButton>(qPrintable(name));
+    QVERIFY(button);
     const QSize size = button->size();
     QVERIFY(!size.isEmpty());
     QSvgRenderer renderer(button->picture());
