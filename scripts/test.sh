@@ -18,6 +18,12 @@ trap cleanup EXIT
 
 scripts/build.sh build || exit 1
 scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF || exit 1
+# The sanitizer pass counts only if its build really is one.
+if ! grep -qx 'LARKSPIRE_SANITIZE:BOOL=ON' build-asan/CMakeCache.txt ||
+   ! nm build-asan/tests/tst_metatags 2>/dev/null | grep -q '__asan_init'; then
+  echo "build-asan/ is not built with AddressSanitizer"
+  exit 1
+fi
 
 passed=0 failed=0 status=0
 run_ctest() {

@@ -17,7 +17,7 @@ namespace {
 
 const QString kInstructions = QStringLiteral("Instructions For Use:\r\n\r\n"
                                              "1) Locate the </head> tag in your HTML code.\r\n"
-                                             "2) Paste the META tags immediately after it.\r\n"
+                                             "2) Paste the META tags immediately before it.\r\n"
                                              "3) Upload the web site to your server.\r\n"
                                              "4) Promote your web site to search engines!");
 

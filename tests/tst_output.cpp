@@ -142,7 +142,7 @@ void TestOutput::save()
 
     QCOMPARE(messagesOf(run.platform), QStringList{message});
     QCOMPARE(run.platform.dialogsShown.size(), 1);
-    QCOMPARE(run.platform.dialogsShown[0].filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    QCOMPARE(run.platform.dialogsShown[0].filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*)|*"));
     QCOMPARE(run.platform.dialogsShown[0].flags, 6);
     QCOMPARE(run.platform.dialogsShown[0].title, QStringLiteral("Save META Tags"));
     QCOMPARE(attempts, tries);

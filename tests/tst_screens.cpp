@@ -98,6 +98,8 @@ private slots:
     void startUpLabels();
     void leaving_data();
     void leaving();
+    void doubleClickActsOnce_data();
+    void doubleClickActsOnce();
 };
 
 void TestScreens::screens_data()
@@ -268,6 +270,35 @@ void TestScreens::leaving()
     // A second close request shows nothing more.
     m_window->gui->close();
     QCOMPARE(m_window->takeMessages(), QStringList{kFarewell});
+}
+
+void TestScreens::doubleClickActsOnce_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("to");
+    // Go Back stands over Generate on the entry screen and over Save on the
+    // results screen: the second press of a double-click lands on those.
+    QTest::newRow("go back to the entry screen") << int(AboutFromEntry) << "imgGoBack" << int(Entry);
+    QTest::newRow("go back to the results") << int(AboutFromResults) << "imgGoBack2" << int(Results);
+    QTest::newRow("about us from the entry screen") << int(Entry) << "imgAboutUs" << int(AboutFromEntry);
+}
+
+void TestScreens::doubleClickActsOnce()
+{
+    QFETCH(int, from);
+    QFETCH(QString, button);
+    QFETCH(int, to);
+    reach(*m_window, Screen(from));
+    m_window->takeMessages();
+    // Through the window, as the desktop delivers it: the widget under the
+    // pointer gets each press.
+    QWidget *target = m_window->control(qPrintable(button));
+    const QPoint at = target->geometry().center();
+    QTest::mouseDClick(m_window->gui->windowHandle(), Qt::LeftButton, {}, at);
+    verifyScreen(*m_window, Screen(to));
+    QVERIFY(m_window->takeMessages().isEmpty());
+    QVERIFY(m_window->platform.dialogsShown.isEmpty());
 }
 
 QTEST_MAIN(TestScreens)

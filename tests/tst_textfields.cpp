@@ -1,7 +1,11 @@
 // The input boxes: select-all when they receive the focus, and Enter in the
 // two multi-line boxes leaving no line break.
 
+#include "qtplatform.h"
+#include "realdialogs.h"
 #include "windowfixture.h"
+
+#include <QMessageBox>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -35,6 +39,9 @@ private slots:
     void enter_data();
     void enter();
     void pastedBreaksStay();
+    void selectAllOnlyWhenFocusMoves_data();
+    void selectAllOnlyWhenFocusMoves();
+    void answeringNoKeepsTheTyping();
 };
 
 void TestTextFields::tabSelectsAll_data()
@@ -152,6 +159,71 @@ void TestTextFields::pastedBreaksStay()
         Window::paste(m_window->control(box), QStringLiteral("one\ntwo"));
         QCOMPARE(m_window->text(box), QStringLiteral("one\r\ntwo"));
     }
+}
+
+void TestTextFields::selectAllOnlyWhenFocusMoves_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("selectsAll");
+    for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"}) {
+        const auto row = [box](const char *what) -> QTestData & { return QTest::addRow("%s, %s", box, what); };
+        row("Tab") << box << int(Qt::TabFocusReason) << true;
+        row("Backtab") << box << int(Qt::BacktabFocusReason) << true;
+        row("click") << box << int(Qt::MouseFocusReason) << true;
+        row("set by the program") << box << int(Qt::OtherFocusReason) << true;
+        row("window activated again") << box << int(Qt::ActiveWindowFocusReason) << false;
+        row("menu or popup closed") << box << int(Qt::PopupFocusReason) << false;
+    }
+}
+
+void TestTextFields::selectAllOnlyWhenFocusMoves()
+{
+    QFETCH(QString, box);
+    QFETCH(int, reason);
+    QFETCH(bool, selectsAll);
+    TextField *field = m_window->box(qPrintable(box));
+    field->setText(QStringLiteral("typed"));
+    field->widget()->setFocus();
+    field->setSelStart(5); // the caret after the text, nothing selected
+    QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+    QApplication::sendEvent(field->widget(), &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
+    QApplication::sendEvent(field->widget(), &in);
+    QCOMPARE(selectedText(field->widget()), selectsAll ? QStringLiteral("typed") : QString());
+}
+
+void TestTextFields::answeringNoKeepsTheTyping()
+{
+    // The real message box: when it closes, the focus comes back to the box
+    // the user was typing in, and the next key goes on where they were.
+    QtPlatform platform;
+    GUI gui(platform);
+    platform.setParentWindow(&gui);
+    gui.show();
+    QApplication::setActiveWindow(&gui);
+    QVERIFY(QTest::qWaitForWindowActive(&gui));
+    auto *company = gui.findChild<QLineEdit *>(QStringLiteral("txtCompany"));
+    QTest::keyClicks(company, QStringLiteral("Acm"));
+    QCOMPARE(company->selectedText(), QString());
+
+    auto answered = whenModalOpens([](QWidget *box) {
+        QVERIFY(qobject_cast<QMessageBox *>(box));
+        press(box, QStringLiteral("No"));
+    });
+    QMetaObject::invokeMethod(&gui, "imgNew_Click");
+    QVERIFY(*answered);
+    // The desktop gives the window back its activation, and the box its focus.
+    gui.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), company);
+    QCOMPARE(company->selectedText(), QString());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
+    QCOMPARE(company->text(), QStringLiteral("Acme"));
+
+    // Leaving shows the farewell; it is answered too.
+    answered = whenModalOpens([](QWidget *box) { press(box, QStringLiteral("OK")); });
+    gui.close();
+    QVERIFY(*answered);
 }
 
 QTEST_MAIN(TestTextFields)

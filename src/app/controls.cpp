@@ -83,6 +83,15 @@ void ImageButton::mousePressEvent(QMouseEvent *event)
     m_pressed = event->button() == Qt::LeftButton;
 }
 
+void ImageButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click is no click of its own: the first
+    // one may have changed the screen, and this press may land on the button
+    // that now stands where the user aimed.
+    m_pressed = false;
+    event->accept();
+}
+
 void ImageButton::mouseReleaseEvent(QMouseEvent *event)
 {
     // A click is a press and a release of the left button over the picture.
@@ -124,10 +133,23 @@ void TextBox::setSelLength(int length)
     setSelection(start, length);
 }
 
+namespace {
+
+// The focus comes back to a box when its window is activated again or a
+// message box or menu closes; that is no move of the user's or the
+// program's, and must not select what the user was typing into.
+bool focusMoved(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void TextBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    emit gotFocus();
+    if (focusMoved(event))
+        emit gotFocus();
 }
 
 namespace {
@@ -225,7 +247,8 @@ void MultiLineBox::replaceSelection(const QString &text)
 void MultiLineBox::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
-    emit gotFocus();
+    if (focusMoved(event))
+        emit gotFocus();
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent *event)

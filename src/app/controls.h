@@ -66,6 +66,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QString m_picture;
@@ -119,6 +120,7 @@ public:
     QWidget *widget() override { return this; }
 
 signals:
+    // The user or the program moved the focus into the box.
     void gotFocus();
 
 protected:
@@ -149,6 +151,7 @@ public:
     std::function<void(int &keyAscii)> onKeyPress;
 
 signals:
+    // The user or the program moved the focus into the box.
     void gotFocus();
 
 protected:

@@ -31,7 +31,7 @@ private:
     bool m_soundModuleTried = false;
 };
 
-// "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" as Qt file dialog filters.
+// "Text Files (*.txt)|*.txt|All Files (*)|*" as Qt file dialog filters.
 QStringList toQtNameFilters(const QString &filter);
 
 } // namespace larkspire

@@ -34,7 +34,7 @@ QString instructions()
     return QStringList{QStringLiteral("Instructions For Use:"),
                        QString(),
                        QStringLiteral("1) Locate the </head> tag in your HTML code."),
-                       QStringLiteral("2) Paste the META tags immediately after it."),
+                       QStringLiteral("2) Paste the META tags immediately before it."),
                        QStringLiteral("3) Upload the web site to your server."),
                        QStringLiteral("4) Promote your web site to search engines!")}
         .join(QLatin1String(kEol));

@@ -67,7 +67,7 @@ inline constexpr char kNeedsDesktop[] =
 
 // The save dialog.
 inline constexpr char kSaveDialogTitle[] = "Save META Tags";
-inline constexpr char kSaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+inline constexpr char kSaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*)|*";
 inline constexpr int kSaveFlags = 6; // ask before replacing, no read-only box
 
 } // namespace larkspire::texts
