@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 
 #include <QMessageBox>
+#include <QMimeData>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -42,6 +43,8 @@ private slots:
     void selectAllOnlyWhenFocusMoves_data();
     void selectAllOnlyWhenFocusMoves();
     void answeringNoKeepsTheTyping();
+    void limitsNeverSplitACharacter_data();
+    void limitsNeverSplitACharacter();
 };
 
 void TestTextFields::tabSelectsAll_data()
@@ -224,6 +227,91 @@ void TestTextFields::answeringNoKeepsTheTyping()
     answered = whenModalOpens([](QWidget *box) { press(box, QStringLiteral("OK")); });
     gui.close();
     QVERIFY(*answered);
+}
+
+void TestTextFields::limitsNeverSplitACharacter_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before"); // the caret after it
+    QTest::addColumn<QString>("how");    // type, paste, menu paste, drop, input method
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+
+    const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const QString accented = QStringLiteral("e\u0301"); // a letter and its combining mark
+    const auto letters = [](int n) { return QString(n, QLatin1Char('a')); };
+    for (const char *box : {"txtCompany", "txtDescription"}) {
+        const int limit = QLatin1String(box) == QLatin1String("txtCompany") ? 75 : 255;
+        const auto row = [box](const char *what) -> QTestData & { return QTest::addRow("%s, %s", box, what); };
+        row("paste: letters and an emoji, one unit of room for it")
+            << box << QString() << "paste" << letters(limit - 1) + emoji << letters(limit - 1);
+        row("menu paste: an emoji that fits whole")
+            << box << letters(limit - 2) << "menu paste" << emoji + emoji << letters(limit - 2) + emoji;
+        row("paste: a letter is not split from its mark")
+            << box << letters(limit - 1) << "paste" << accented << letters(limit - 1);
+        row("drop: long text cut at the limit") << box << QString() << "drop" << letters(limit + 20) << letters(limit);
+        row("drop: an emoji that does not fit") << box << letters(limit - 1) << "drop" << emoji << letters(limit - 1);
+        row("input method: long text cut at the limit")
+            << box << letters(limit - 3) << "input method" << QStringLiteral("xyzw") << letters(limit - 3) + "xyz";
+        row("input method: an emoji that does not fit")
+            << box << letters(limit - 1) << "input method" << emoji << letters(limit - 1);
+        row("input method: an accented letter that fits")
+            << box << letters(limit - 2) << "input method" << accented + accented << letters(limit - 2) + accented;
+        row("typing into a full box is refused") << box << letters(limit) << "type"
+                                                 << "b" << letters(limit);
+        row("typing the last letter") << box << letters(limit - 1) << "type"
+                                      << "b" << letters(limit - 1) + "b";
+    }
+    QTest::newRow("txtDescription, paste: a line break counts two")
+        << "txtDescription" << letters(254) << "paste" << QStringLiteral("\nb") << letters(254);
+    QTest::newRow("txtDescription, input method: past the limit")
+        << "txtDescription" << QString() << "input method" << letters(300) << letters(255);
+}
+
+void TestTextFields::limitsNeverSplitACharacter()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    TextField *field = m_window->box(qPrintable(box));
+    QWidget *w = field->widget();
+    field->setText(before);
+    w->setFocus();
+    field->setSelStart(int(before.size()));
+
+    if (how == QLatin1String("type")) {
+        QTest::keyClicks(w, arriving);
+    } else if (how == QLatin1String("paste")) {
+        Window::paste(w, arriving);
+    } else if (how == QLatin1String("menu paste")) {
+        QApplication::clipboard()->setText(arriving);
+        QVERIFY(QMetaObject::invokeMethod(w, "paste"));
+    } else if (how == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(arriving);
+        // Dropped behind the text, at the far end of the box (of its
+        // viewport, for a multi-line box).
+        QWidget *target = w;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+            target = area->viewport();
+        const QPoint end(target->width() - 4, target->height() - 4);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(arriving);
+        QApplication::sendEvent(w, &commit);
+    }
+    QCOMPARE(field->text(), after);
+    // Nothing that UTF-8 cannot hold, such as half an emoji, is left behind.
+    QCOMPARE(QString::fromUtf8(field->text().toUtf8()), field->text());
 }
 
 QTEST_MAIN(TestTextFields)

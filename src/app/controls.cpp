@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "fieldlimits.h"
 #include "linebreaks.h"
 #include "pictures.h"
 #include "texts.h"
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QValidator>
 
 namespace larkspire {
 
@@ -118,9 +120,66 @@ void LineControl::paintEvent(QPaintEvent *)
     painter.drawLine(m_from - pos(), m_to - pos());
 }
 
+namespace {
+
+// Whatever was just put into the line box ends at the caret: what does not
+// fit is cut from its end, between two characters.
+class LengthLimit final : public QValidator
+{
+public:
+    LengthLimit(int maxLength, QObject *parent)
+        : QValidator(parent)
+        , m_maxLength(maxLength)
+    {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input.size() <= m_maxLength)
+            return Acceptable;
+        const qsizetype after = input.size() - pos;
+        const qsizetype kept = fittingLength(QStringView(input).left(pos), m_maxLength - after);
+        input = input.left(kept) + input.mid(pos);
+        pos = int(kept);
+        if (input.size() > m_maxLength) {
+            input = fitted(input, m_maxLength);
+            pos = qMin(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_maxLength;
+};
+
+bool typesText(const QKeyEvent *event)
+{
+    const QString typed = event->text();
+    return !typed.isEmpty() && typed.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
 TextBox::TextBox(QWidget *parent)
     : QLineEdit(parent)
 {}
+
+void TextBox::setMaxLength(int length)
+{
+    m_maxLength = length;
+    delete validator();
+    setValidator(length > 0 ? new LengthLimit(length, this) : nullptr);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_maxLength > 0 && !isReadOnly() && typesText(event) &&
+        text().size() - selectedText().size() + event->text().size() > m_maxLength) {
+        event->accept(); // full: the key is refused
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
 
 void TextBox::setSelStart(int start)
 {
@@ -277,17 +336,8 @@ QString MultiLineBox::fitting(const QString &text) const
 {
     if (m_maxLength <= 0)
         return text;
-    int room = m_maxLength - (textLength() - selectionLength());
-    qsizetype end = 0;
-    while (end < text.size()) {
-        const bool pair = text[end].isHighSurrogate() && end + 1 < text.size();
-        const int cost = text[end] == QLatin1Char('\n') ? 2 : (pair ? 2 : 1);
-        if (cost > room)
-            break;
-        room -= cost;
-        end += pair ? 2 : 1;
-    }
-    return text.left(end);
+    const int room = m_maxLength - (textLength() - selectionLength());
+    return toLineFeeds(fitted(toCrLf(text), room));
 }
 
 void MultiLineBox::insertFromMimeData(const QMimeData *source)
@@ -296,6 +346,22 @@ void MultiLineBox::insertFromMimeData(const QMimeData *source)
         return;
     textCursor().insertText(fitting(toLineFeeds(source->text())));
     ensureCursorVisible();
+}
+
+void MultiLineBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (!isReadOnly() && m_maxLength > 0 && !commit.isEmpty()) {
+        const QString fit = fitting(toLineFeeds(commit));
+        if (fit != commit) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(fit, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&cut);
+            event->setAccepted(cut.isAccepted());
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 } // namespace larkspire

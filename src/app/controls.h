@@ -106,12 +106,18 @@ public:
     virtual QWidget *widget() = 0;
 };
 
-// A single-line box.
+// A single-line box. Its length limit counts as fieldlimits.h counts: typed
+// text that does not fit is refused, and text that arrives any other way
+// (pasted, dropped, committed by an input method) is cut to fit between two
+// characters.
 class TextBox : public QLineEdit, public TextField
 {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr);
+    // Hides QLineEdit's own limit, which cuts a pasted character in two. 0: no limit.
+    void setMaxLength(int length);
+    int maxLength() const { return m_maxLength; }
     QString text() const override { return QLineEdit::text(); }
     void setText(const QString &text) override { QLineEdit::setText(text); }
     void setSelStart(int start) override;
@@ -125,11 +131,16 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_maxLength = 0;
 };
 
-// A multi-line box. maxLength counts characters of the CR LF text, so a line
-// break counts two; 0 means no limit. Typed text that does not fit is
-// refused and pasted text is cut to fit.
+// A multi-line box. maxLength counts as fieldlimits.h counts (characters of
+// the CR LF text, so a line break counts two); 0 means no limit. Typed text
+// that does not fit is refused; pasted, dropped or input-method text is cut
+// to fit between two characters.
 class MultiLineBox : public QPlainTextEdit, public TextField
 {
     Q_OBJECT
@@ -158,6 +169,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     int textLength() const;
