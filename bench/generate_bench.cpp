@@ -155,6 +155,7 @@ public:
     }
     bool showSave(SaveDialogState &state) override { return scripted.showSave(state); }
     bool setClipboardText(const QString &text) override { return desktop.setClipboardText(text); }
+    void setBusyPointer(bool busy) override { desktop.setBusyPointer(busy); }
     void playSound(const QString &path) override { scripted.playSound(path); }
     QDate currentDate() override { return scripted.currentDate(); }
     VersionRecord versionRecord() override { return scripted.versionRecord(); }

@@ -138,7 +138,7 @@ void TestGenerate::generatingScreen()
     QCOMPARE(m_window->caption("lblGenerating"), QStringLiteral("Generating META Tags . . ."));
     QCOMPARE(m_window->caption("lblWelcome"), QString());
     QVERIFY(m_window->timer()->isActive());
-    QCOMPARE(m_window->gui->cursor().shape(), Qt::WaitCursor);
+    QVERIFY(m_window->platform.busyPointer);
     // The fields keep their text while hidden.
     QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
 }
@@ -167,7 +167,7 @@ void TestGenerate::resultsScreen()
              buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024}));
     QVERIFY(!m_window->timer()->isActive());
     QCOMPARE(m_window->gui->mousePointer(), 0);
-    QCOMPARE(m_window->gui->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!m_window->platform.busyPointer);
 }
 
 void TestGenerate::pauseIgnoresButtons()

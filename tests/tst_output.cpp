@@ -12,7 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -84,7 +88,13 @@ class TestOutput : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void cleanup() { verifyNothingLeftOpen(nullptr); }
+    void cleanup()
+    {
+        if (!m_mounted.isEmpty())
+            ::umount(QFile::encodeName(m_mounted).constData());
+        m_mounted.clear();
+        verifyNothingLeftOpen(nullptr);
+    }
 
     void save_data();
     void save();
@@ -97,8 +107,14 @@ private slots:
     void realClipboardHoldsTheText();
     void throughTheWindow();
 
+    void notARegularFile_data();
+    void notARegularFile();
+    void busyFileSavedOnceFree();
+    void busyPointerOnEveryPath();
+
 private:
     QTemporaryDir m_dir;
+    QString m_mounted;
 };
 
 void TestOutput::save_data()
@@ -161,24 +177,26 @@ void TestOutput::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("tries"); // a failure that stays is not tried again
     QTest::newRow("unchangeable file") << "immutable file"
-                                       << "Operation not permitted";
+                                       << "Operation not permitted" << 1;
     QTest::newRow("unwritable folder") << "immutable folder"
-                                       << "";
+                                       << "" << 1;
     QTest::newRow("missing folder") << "missing folder"
-                                    << "No such file or directory";
+                                    << "No such file or directory" << 1;
     QTest::newRow("path through a file") << "through file"
-                                         << "Not a directory";
+                                         << "Not a directory" << 1;
     QTest::newRow("full disk") << "full disk"
-                               << "No space left on device";
-    QTest::newRow("write keeps failing") << "injected"
-                                         << "Input/output error";
+                               << "No space left on device" << 1;
+    QTest::newRow("busy file that stays busy") << "injected"
+                                               << "Device or resource busy" << 3;
 }
 
 void TestOutput::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    QFETCH(int, tries);
     const QByteArray old("the user's own file\r\n");
     QString path;
     QString unlock;
@@ -203,9 +221,20 @@ void TestOutput::failedSaveKeepsTheOldFile()
         writeFile(m_dir.filePath(QStringLiteral("afile")), old);
         path = m_dir.filePath(QStringLiteral("afile/tags.txt"));
     } else if (kind == QLatin1String("full disk")) {
-        path = QStringLiteral("/dev/full");
-        if (!QFile::exists(path))
-            QSKIP("/dev/full is missing");
+        // A small file system of its own, filled up.
+        const QString disk = m_dir.filePath(QStringLiteral("fulldisk"));
+        QDir().mkpath(disk);
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k") != 0)
+            QSKIP("a small file system cannot be mounted here");
+        m_mounted = disk;
+        path = disk + QStringLiteral("/tags.txt");
+        writeFile(path, old);
+        QFile filler(disk + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) > 0) {
+        }
+        filler.close();
     } else {
         path = m_dir.filePath(QStringLiteral("injected.txt"));
         writeFile(path, old);
@@ -214,7 +243,7 @@ void TestOutput::failedSaveKeepsTheOldFile()
     // What the test made must really refuse a plain write before we blame the save.
     if (options.failWrite == nullptr) {
         // A folder is probed with a new file beside the target, a file by appending to it.
-        const bool folder = kind == QLatin1String("immutable folder");
+        const bool folder = kind == QLatin1String("immutable folder") || kind == QLatin1String("full disk");
         QFile probe(folder ? path + QStringLiteral(".probe") : path);
         const bool writable =
             probe.open(QIODevice::WriteOnly | QIODevice::Append) && probe.write("x", 1) == 1 && probe.flush();
@@ -222,11 +251,23 @@ void TestOutput::failedSaveKeepsTheOldFile()
         QVERIFY2(!writable, "the fixture does not fail");
     }
 
+    int attempts = 0;
+    if (!options.failWrite)
+        options.failWrite = [&attempts](int attempt) {
+            attempts = attempt;
+            return false;
+        };
+    else
+        options.failWrite = [&attempts](int attempt) {
+            attempts = attempt;
+            return true;
+        };
     SaveRun run;
     run.platform.saveAnswers = {path};
     run.save(options);
     if (!unlock.isEmpty())
         makeImmutable(unlock, false);
+    QCOMPARE(attempts, tries);
 
     const QStringList messages = messagesOf(run.platform);
     QCOMPARE(messages.size(), 1);
@@ -236,7 +277,8 @@ void TestOutput::failedSaveKeepsTheOldFile()
     if (!reason.isEmpty())
         QVERIFY2(messages[0].endsWith(QStringLiteral("Reason: ") + reason), qPrintable(messages[0]));
     QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
-    if (kind.startsWith(QLatin1String("immutable")) || kind == QLatin1String("injected"))
+    if (kind.startsWith(QLatin1String("immutable")) || kind == QLatin1String("injected") ||
+        kind == QLatin1String("full disk"))
         QCOMPARE(contents(path), old);
     // No stray temporary files are left beside it.
     if (path.startsWith(m_dir.path()) && QFileInfo(path).dir().exists())
@@ -316,6 +358,107 @@ void TestOutput::throughTheWindow()
     QCOMPARE(window.takeMessages(), (QStringList{kCopied, kSaved}));
     QCOMPARE(window.gui->mousePointer(), 0);
     QVERIFY(window.shown("imgCopy")); // still on the results screen
+    window.gui->close();
+}
+
+void TestOutput::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe without a reader") << "fifo"
+                                           << "Not a regular file";
+    QTest::newRow("device") << "device"
+                            << "Not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+}
+
+void TestOutput::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString path;
+    if (kind == QLatin1String("fifo")) {
+        path = m_dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/null");
+    } else {
+        path = m_dir.filePath(QStringLiteral("afolder"));
+        QVERIFY(QDir().mkpath(path));
+    }
+    // Refused at once: a write that waits for a pipe's reader would hang the window.
+    auto write = std::async(std::launch::async, [path] { return writeTagsFile(path, kTags, fast()); });
+    if (write.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        write.wait();
+        ::close(reader);
+        QFAIL("the save waits on the pipe");
+    }
+    const SaveOutcome outcome = write.get();
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.tries, 1);
+    QCOMPARE(outcome.reason, reason);
+
+    SaveRun run;
+    run.platform.saveAnswers = {path};
+    run.save(fast());
+    QCOMPARE(messagesOf(run.platform),
+             QStringList{QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".\r\n\r\n"
+                                        "Reason: %2")
+                             .arg(path, reason)});
+    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+}
+
+void TestOutput::busyFileSavedOnceFree()
+{
+    // A running program's file cannot be written while it runs: a failure
+    // that goes away when the program ends.
+    const QString path = m_dir.filePath(QStringLiteral("running"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), path));
+    QProcess running;
+    running.start(path, {QStringLiteral("30")});
+    if (!running.waitForStarted())
+        QSKIP("a program cannot be started from the test folder");
+    SaveOptions options = fast();
+    int attempts = 0;
+    options.failWrite = [&](int attempt) {
+        attempts = attempt;
+        if (attempt == 2) {
+            running.kill();
+            running.waitForFinished();
+        }
+        return false;
+    };
+    const SaveOutcome outcome = writeTagsFile(path, kTags, options);
+    running.kill();
+    running.waitForFinished();
+    if (outcome.saved && outcome.tries == 1)
+        QSKIP("this system lets a running program's file be written");
+    QVERIFY2(outcome.saved, qPrintable(outcome.reason));
+    QCOMPARE(outcome.tries, 2);
+    QCOMPARE(contents(path), kBytes);
+}
+
+void TestOutput::busyPointerOnEveryPath()
+{
+    // The window sets the desktop's busy pointer through the platform, and
+    // sets it back, during the pause and around every write.
+    Window window;
+    window.generate();
+    QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false}));
+    window.platform.pointerChanges.clear();
+
+    window.platform.saveAnswers = {m_dir.filePath(QStringLiteral("pointer.txt")), std::nullopt,
+                                   m_dir.filePath(QStringLiteral("no/such/folder.txt"))};
+    window.click("imgSave"); // saved
+    QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false}));
+    window.click("imgSave"); // cancelled: nothing is written, the pointer is not touched
+    QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false}));
+    window.click("imgSave"); // failed
+    QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false, true, false}));
+    QVERIFY(!window.platform.busyPointer);
+    QCOMPARE(window.takeMessages().size(), 3);
     window.gui->close();
 }
 

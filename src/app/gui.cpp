@@ -345,11 +345,10 @@ TextField *GUI::box(const char *name) const
 
 void GUI::setMousePointer(int pointer)
 {
+    // The busy pointer shows over the whole program, text boxes and picture
+    // buttons included, as the desktop shows it.
     m_mousePointer = pointer;
-    if (pointer == kBusyPointer)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+    m_platform.setBusyPointer(pointer == kBusyPointer);
 }
 
 void GUI::paintEvent(QPaintEvent *)

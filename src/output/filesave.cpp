@@ -10,48 +10,57 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace larkspire {
 
 namespace {
 
-bool writeOnce(const QString &path, const QByteArray &bytes, QString &reason)
+// Failures that may go away by themselves: a file held open or busy for a
+// moment, a signal, the system out of descriptors for a moment. Anything
+// else (no permission, a missing folder, a full disk) stays, and a second
+// try would only keep the user waiting.
+bool isTransient(int error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (info.isDir()) {
-            reason = QString::fromLocal8Bit(std::strerror(EISDIR));
-            return false;
-        }
-        // A device or a pipe cannot be replaced: write to it directly.
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered) ||
-            device.write(bytes) != bytes.size() || !device.flush()) {
-            reason = device.errorString();
-            return false;
-        }
-        return true;
-    }
-    if (info.exists()) {
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == EBUSY || error == ETXTBSY ||
+           error == EMFILE || error == ENFILE;
+}
+
+struct Failure
+{
+    int error = 0; // errno of the failing call, 0 when it is not known
+    QString reason;
+};
+
+// Returns the failure, or nullopt when the file is written.
+std::optional<Failure> writeOnce(const QString &path, const QByteArray &bytes)
+{
+    const auto failed = [](const QFileDevice &file) {
+        const int error = errno;
+        return Failure{error, file.errorString()};
+    };
+    if (QFileInfo::exists(path)) {
         // Refuse a file the user may not change (read-only, immutable) instead
         // of replacing it behind their back; opening it changes nothing.
         QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            reason = probe.errorString();
-            return false;
-        }
+        errno = 0;
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return failed(probe);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file);
+    errno = 0;
+    // Written out before the commit: the commit itself misses a write that
+    // fails only when the buffer is flushed (a full disk), and would put an
+    // empty file in the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        const Failure failure = failed(file);
         file.cancelWriting();
-        return false;
+        return failure;
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,18 +72,34 @@ QByteArray savedFileBytes(const QString &tags)
 
 SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOptions &options)
 {
-    const QByteArray bytes = savedFileBytes(tags);
     SaveOutcome outcome;
+    // Only a regular file (or a new one) is written: a folder cannot be, and
+    // a pipe or a device would take the bytes somewhere else, or wait for a
+    // reader that never comes.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        outcome.tries = 1;
+        outcome.reason =
+            info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR)) : QLatin1String(texts::kNotRegularFile);
+        return outcome;
+    }
+    const QByteArray bytes = savedFileBytes(tags);
     const int tries = qMax(1, options.maxTries);
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;
-        if (options.failWrite && options.failWrite(attempt)) {
-            outcome.reason = QString::fromLocal8Bit(std::strerror(EIO));
-        } else if (writeOnce(path, bytes, outcome.reason)) {
+        std::optional<Failure> failure;
+        if (options.failWrite && options.failWrite(attempt))
+            failure = Failure{EBUSY, QString::fromLocal8Bit(std::strerror(EBUSY))};
+        else
+            failure = writeOnce(path, bytes);
+        if (!failure) {
             outcome.saved = true;
             outcome.reason.clear();
             return outcome;
         }
+        outcome.reason = failure->reason;
+        if (!isTransient(failure->error))
+            break;
         if (attempt < tries)
             QThread::msleep(static_cast<unsigned long>(options.pause.count()));
     }
@@ -93,11 +118,26 @@ void saveTags(Platform &platform, SaveDialogState &dialog, const QString &tags,
         return;
     }
     const QString path = dialog.fileName;
-    if (busy)
-        busy(true);
-    const SaveOutcome outcome = writeTagsFile(path, tags, options);
-    if (busy)
-        busy(false);
+    SaveOutcome outcome;
+    {
+        // The busy pointer is set back however the write ends.
+        struct Busy
+        {
+            const std::function<void(bool)> &set;
+            explicit Busy(const std::function<void(bool)> &f)
+                : set(f)
+            {
+                if (set)
+                    set(true);
+            }
+            ~Busy()
+            {
+                if (set)
+                    set(false);
+            }
+        } shown(busy);
+        outcome = writeTagsFile(path, tags, options);
+    }
     if (outcome.saved) {
         platform.messageBox(QLatin1String(texts::kSaved), kStyleInformation, QLatin1String(texts::kSuccessTitle));
     } else {

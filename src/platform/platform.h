@@ -1,7 +1,8 @@
 #pragma once
 
 // The one seam between the window and the desktop: message boxes, the save
-// dialog, the clipboard, sound, the date and the version record. The window
+// dialog, the mouse pointer, the clipboard, sound, the date and the version
+// record. The window
 // gets a Platform in its constructor; tests hand it a scripted one so that no
 // test ever waits on a modal window.
 
@@ -57,6 +58,9 @@ public:
     virtual bool showSave(SaveDialogState &state) = 0;
     // True only when the clipboard really holds the text afterwards.
     virtual bool setClipboardText(const QString &text) = 0;
+    // The busy pointer over all of the program's windows, or the normal one
+    // again. Setting the state it is in changes nothing.
+    virtual void setBusyPointer(bool busy) = 0;
     // Starts the sound in the background; a missing or unplayable file is ignored.
     virtual void playSound(const QString &path) = 0;
     virtual QDate currentDate() = 0;

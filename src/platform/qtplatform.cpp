@@ -12,8 +12,50 @@
 
 namespace larkspire {
 
+namespace {
+
+// A window that waits on the user shows the normal pointer, even while the
+// program is busy behind it.
+class NormalPointerWhile
+{
+public:
+    explicit NormalPointerWhile(bool busy)
+        : m_busy(busy)
+    {
+        if (m_busy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointerWhile()
+    {
+        if (m_busy)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    NormalPointerWhile(const NormalPointerWhile &) = delete;
+    NormalPointerWhile &operator=(const NormalPointerWhile &) = delete;
+
+private:
+    bool m_busy;
+};
+
+} // namespace
+
 QtPlatform::QtPlatform() = default;
-QtPlatform::~QtPlatform() = default;
+
+QtPlatform::~QtPlatform()
+{
+    setBusyPointer(false);
+}
+
+void QtPlatform::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
 
 int QtPlatform::messageBox(const QString &text, int style, const QString &title)
 {
@@ -38,6 +80,7 @@ int QtPlatform::messageBox(const QString &text, int style, const QString &title)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    const NormalPointerWhile waiting(m_busy);
     const int answer = box.exec();
     if (style == kStyleYesNo)
         return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
@@ -70,6 +113,7 @@ bool QtPlatform::showSave(SaveDialogState &state)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (state.flags & 2) == 0);
     if (!state.fileName.isEmpty())
         dialog.selectFile(state.fileName);
+    const NormalPointerWhile waiting(m_busy);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     state.fileName = dialog.selectedFiles().value(0);

@@ -19,12 +19,14 @@ public:
     int messageBox(const QString &text, int style, const QString &title) override;
     bool showSave(SaveDialogState &state) override;
     bool setClipboardText(const QString &text) override;
+    void setBusyPointer(bool busy) override;
     void playSound(const QString &path) override;
     QDate currentDate() override;
     VersionRecord versionRecord() override;
 
 private:
     QPointer<QWidget> m_parent;
+    bool m_busy = false;
     // The sound module beside the program, loaded on the first generation.
     using PlaySound = void (*)(const QString *path);
     PlaySound m_playSound = nullptr;

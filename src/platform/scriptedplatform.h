@@ -34,6 +34,8 @@ public:
     QList<SaveDialogState> dialogsShown;
     QStringList soundsPlayed;
     QString clipboard;
+    bool busyPointer = false;
+    QList<bool> pointerChanges; // every setBusyPointer call, in order
     int unexpectedQuestions = 0;
     int unexpectedDialogs = 0;
 
@@ -42,6 +44,11 @@ public:
     int messageBox(const QString &text, int style, const QString &title) override;
     bool showSave(SaveDialogState &state) override;
     bool setClipboardText(const QString &text) override;
+    void setBusyPointer(bool busy) override
+    {
+        pointerChanges.append(busy);
+        busyPointer = busy;
+    }
     void playSound(const QString &path) override;
     QDate currentDate() override { return date; }
     VersionRecord versionRecord() override { return version; }

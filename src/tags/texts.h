@@ -59,6 +59,8 @@ inline constexpr char kSaved[] = "Your META tags have been sucessfully saved!";
 inline constexpr char kNotSaved[] = "Your META tags have NOT been saved!";
 QString copyFailedText();
 QString saveFailedText(const QString &path, const QString &reason);
+// The reason given when the chosen path is a pipe, a device or a socket.
+inline constexpr char kNotRegularFile[] = "Not a regular file";
 
 // Started without a desktop to show its window on.
 inline constexpr char kNeedsDesktop[] =
