@@ -6,25 +6,41 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
+QStringList g_windowSystemSays;
 
-// While the window system is being opened: its complaints are replaced by
-// one plain line, and a failure to open it ends the program cleanly instead
-// of aborting.
+bool noDisplay(const QString &message)
+{
+    return message.contains(QLatin1String("could not connect to display")) ||
+           message.contains(QLatin1String("Failed to create wl_display"));
+}
+
+// While the window system is being opened: its complaints are held back, and
+// a failure to open it ends the program cleanly instead of aborting, with
+// one plain line when there is no display to show the window on, and with
+// Qt's own words for any other failure (a missing plugin, say).
 void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs(larkspire::texts::kNeedsDesktop, stderr);
-        std::fputc('\n', stderr);
+        if (std::any_of(g_windowSystemSays.cbegin(), g_windowSystemSays.cend(), noDisplay)) {
+            std::fputs(larkspire::texts::kNeedsDesktop, stderr);
+            std::fputc('\n', stderr);
+        } else {
+            for (const QString &said : g_windowSystemSays + QStringList{message})
+                std::fprintf(stderr, "larkspire: %s\n", qPrintable(said));
+        }
         std::_Exit(1);
     }
-    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+    if ((context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) || noDisplay(message)) {
+        g_windowSystemSays.append(message);
         return;
+    }
     g_defaultHandler(type, context, message);
 }
 
@@ -38,6 +54,7 @@ int main(int argc, char *argv[])
     g_defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_defaultHandler);
+    g_windowSystemSays.clear();
     QApplication::setApplicationName(QStringLiteral("larkspire"));
     QApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
 
