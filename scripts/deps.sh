@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
-#   scripts/deps.sh test   also what the tests need (Xvfb, xdotool, xclip, ...)
+#   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, ...)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
        fonts-dejavu-core)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
-      pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme)
+      pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux)
 
 want=("${build[@]}")

@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
     larkspire::QtPlatform platform;
     larkspire::GUI window(platform);
     platform.setParentWindow(&window);
+    larkspire::closeFrontWindowOnEndRequests();
     window.centre();
     window.show();
     return app.exec();

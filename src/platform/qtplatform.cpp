@@ -2,6 +2,7 @@
 
 #include "texts.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -9,6 +10,11 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace larkspire {
 
@@ -37,7 +43,46 @@ private:
     bool m_busy;
 };
 
+// The signal handler only writes a byte; the window is closed by the event
+// loop that reads it.
+int g_endRequests[2] = {-1, -1};
+
+void onEndRequest(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_endRequests[1], &byte, 1);
+}
+
+void closeFrontWindow()
+{
+    char buffer[16];
+    while (::read(g_endRequests[0], buffer, sizeof buffer) > 0) {
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return;
+    }
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->close();
+    }
+}
+
 } // namespace
+
+void closeFrontWindowOnEndRequests()
+{
+    if (g_endRequests[0] >= 0 || ::pipe2(g_endRequests, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_endRequests[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, closeFrontWindow);
+    struct sigaction action = {};
+    action.sa_handler = onEndRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
 
 QtPlatform::QtPlatform() = default;
 

@@ -33,6 +33,12 @@ private:
     bool m_soundModuleTried = false;
 };
 
+// A request from outside to end the program (SIGTERM from a logout or kill,
+// SIGINT from Ctrl+C in its terminal) closes the front window as its close
+// box would: an open message box or dialog is dismissed, and the main
+// window closes with its farewell. Called once the application exists.
+void closeFrontWindowOnEndRequests();
+
 // "Text Files (*.txt)|*.txt|All Files (*)|*" as Qt file dialog filters.
 QStringList toQtNameFilters(const QString &filter);
 

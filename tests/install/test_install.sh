@@ -44,6 +44,8 @@ if command -v dpkg-shlibdeps >/dev/null; then
   for need in libqt6widgets6 libqt6svg6 qt6-qpa-plugins libqt6multimedia6; do
     grep -q "$need" <<<"$depends" || fail "the package does not depend on $need: $depends"
   done
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  grep -q 'qt6-wayland' <<<"$recommends" || fail "the package does not recommend qt6-wayland: $recommends"
   listing=$(dpkg-deb -c "$deb")
   grep -q './usr/lib/larkspire/generate.wav' <<<"$listing" || fail "the package lacks the sound"
   grep -q "./usr/share/applications/$id.desktop" <<<"$listing" || fail "the package lacks the desktop entry"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop, natively: under a headless weston that
+# this script starts and stops, the window is drawn, and a request to end the
+# program (as a logout sends) closes it after one farewell.
+set -euo pipefail
+PROGRAM=$1
+command -v weston >/dev/null && command -v weston-screenshooter >/dev/null || { echo "SKIP: weston is missing"; exit 77; }
+WORK=$(mktemp -d)
+WESTON_PID= PROGRAM_PID=
+cleanup() {
+  [ -n "$PROGRAM_PID" ] && kill -KILL "$PROGRAM_PID" 2>/dev/null
+  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
+  rm -rf "$WORK"
+  true
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/weston.log" ] && tail -20 "$WORK/weston.log" >&2
+  [ -f "$WORK/program.log" ] && tail -20 "$WORK/program.log" >&2
+  exit 1
+}
+wait_for() {
+  local end=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
+
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=larkspire-$$
+# --debug lets weston-screenshooter take pictures of the screen.
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
+  --idle-time=0 --debug --no-config --log="$WORK/weston.log" &
+WESTON_PID=$!
+wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start"
+unset DISPLAY
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+
+# shoot NAME: the whole screen as NAME.png.
+shoot() {
+  rm -f "$WORK"/shots/wayland-screenshot-*.png
+  mkdir -p "$WORK/shots"
+  (cd "$WORK/shots" && weston-screenshooter) >/dev/null 2>&1 || return 1
+  mv "$WORK"/shots/wayland-screenshot-*.png "$WORK/$1.png"
+}
+# changed A B: how many pixels differ between two pictures.
+changed() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+# The window (668 x 493 pixels) is drawn: most of its place changed.
+drawn() { shoot "$1" && [ "$(changed desktop "$1")" -gt 200000 ]; }
+
+wait_for 20 shoot desktop || fail "no screenshot of the empty desktop"
+
+# The protocol log shows each window the program opens, by its title.
+WAYLAND_DEBUG=client "$PROGRAM" >"$WORK/program.out" 2>"$WORK/program.log" &
+PROGRAM_PID=$!
+titled() { grep -c "set_title(\"$1\")" "$WORK/program.log"; }
+farewell_shown() { [ "$(titled 'Thank You!')" -ge 1 ]; }
+wait_for 20 drawn window || fail "the window was not drawn"
+grep -q 'wl_registry@[0-9]*\.bind' "$WORK/program.log" || fail "the program did not talk Wayland"
+
+kill -TERM "$PROGRAM_PID"
+wait_for 10 farewell_shown || fail "no farewell after the request to end"
+wait_for 10 drawn farewell && [ "$(changed window farewell)" -gt 1000 ] || fail "the farewell was not drawn"
+kill -0 "$PROGRAM_PID" || fail "the program ended before the farewell was answered"
+
+# The farewell is dismissed as its close box would, and the program ends.
+kill -TERM "$PROGRAM_PID"
+wait_for 10 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end"
+status=0
+wait "$PROGRAM_PID" || status=$?
+PROGRAM_PID=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ "$(titled 'Thank You!')" -eq 1 ] || fail "$(titled 'Thank You!') farewells instead of one"
+echo "PASS: the window is drawn on Wayland and closes with one farewell"
