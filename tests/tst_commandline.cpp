@@ -482,7 +482,8 @@ void TestCommandLine::toolkitOptionsStartTheWindow()
 {
     const Run unknown = run({"-platform", "nosuchplatform"});
     QCOMPARE(unknown.status, 1);
-    QCOMPARE(unknown.err, QByteArray(larkspire::texts::kNeedsDesktop) + '\n');
+    // The window was tried, and the toolkit says why it could not open.
+    QVERIFY2(unknown.err.contains("Could not find the Qt platform plugin \"nosuchplatform\""), unknown.err.constData());
 
     QProcess window;
     QProcessEnvironment env = withoutDisplay();

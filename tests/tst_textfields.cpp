@@ -170,7 +170,9 @@ void TestTextFields::selectAllOnlyWhenFocusMoves_data()
     QTest::addColumn<int>("reason");
     QTest::addColumn<bool>("selectsAll");
     for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"}) {
-        const auto row = [box](const char *what) -> QTestData & { return QTest::addRow("%s, %s", box, what); };
+        const auto row = [box](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), QLatin1String(what))));
+        };
         row("Tab") << box << int(Qt::TabFocusReason) << true;
         row("Backtab") << box << int(Qt::BacktabFocusReason) << true;
         row("click") << box << int(Qt::MouseFocusReason) << true;
@@ -242,7 +244,9 @@ void TestTextFields::limitsNeverSplitACharacter_data()
     const auto letters = [](int n) { return QString(n, QLatin1Char('a')); };
     for (const char *box : {"txtCompany", "txtDescription"}) {
         const int limit = QLatin1String(box) == QLatin1String("txtCompany") ? 75 : 255;
-        const auto row = [box](const char *what) -> QTestData & { return QTest::addRow("%s, %s", box, what); };
+        const auto row = [box](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), QLatin1String(what))));
+        };
         row("paste: letters and an emoji, one unit of room for it")
             << box << QString() << "paste" << letters(limit - 1) + emoji << letters(limit - 1);
         row("menu paste: an emoji that fits whole")
