@@ -1,6 +1,6 @@
 // Generation, copy and save, timed inside one process (run it offscreen).
 //
-//   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output]
+//   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints]
 //
 // window: the real window on a scripted platform. The form is filled, Generate
 //   is clicked and the "Generating" screen painted; then the clock runs from
@@ -13,6 +13,8 @@
 // --output: after the last generation, copy the tags and save them once
 //   (window: Copy and Save clicked; floor: bare QClipboard::setText, and a
 //   QSaveFile of the same UTF-8 bytes).
+// --paints: list the paint events of the last timed run, widget by widget,
+//   with the bounding box of each region, to see what a generation repaints.
 //
 // Both sides are timed the same way: the event loop runs after the action
 // until the widget showing the tags has painted (see untilPainted). Every
@@ -182,6 +184,56 @@ template<typename Action> Step timed(Action &&action)
     return step;
 }
 
+// With --paints: every paint event during the last timed step, by widget.
+class PaintLog : public QObject
+{
+public:
+    QStringList lines;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
+            const QObject *named = object;
+            while (named && named->objectName().isEmpty())
+                named = named->parent();
+            lines.append(QStringLiteral("%1%2 %3x%4+%5+%6 (%7 rects)")
+                             .arg(named ? named->objectName() : QStringLiteral("?"),
+                                  named == object
+                                      ? QString()
+                                      : QStringLiteral("/") + QLatin1String(object->metaObject()->className()))
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(static_cast<QPaintEvent *>(event)->region().rectCount()));
+        }
+        return false;
+    }
+};
+
+PaintLog *g_paintLog = nullptr;
+
+void watchPaints(QWidget *top)
+{
+    if (!g_paintLog)
+        return;
+    g_paintLog->lines.clear();
+    top->installEventFilter(g_paintLog);
+    for (QWidget *w : top->findChildren<QWidget *>())
+        w->installEventFilter(g_paintLog);
+}
+
+void printPaints()
+{
+    if (!g_paintLog)
+        return;
+    for (const QString &line : std::as_const(g_paintLog->lines))
+        std::printf("painted: %s\n", qPrintable(line));
+    std::printf("paint_events=%lld\n", qsizetype(g_paintLog->lines.size()));
+}
+
 // Sees the next paint of one widget.
 class PaintSeen : public QObject
 {
@@ -259,6 +311,7 @@ Step tickUntilPainted(GUI &gui)
     auto *tags = gui.findChild<QPlainTextEdit *>(QStringLiteral("txtTags"));
     if (!tags)
         fail(QStringLiteral("no tag box"));
+    watchPaints(&gui);
     return untilPainted(tags->viewport(), [&] { QMetaObject::invokeMethod(&gui, "Timer_Timer"); });
 }
 
@@ -290,6 +343,7 @@ int runWindow(const TagInput &in, int iterations, bool output)
         print("gen", tickUntilPainted(*gui));
         checkResults(*gui, expected);
     }
+    printPaints();
     if (output) {
         print("copy", timed([&] { QMetaObject::invokeMethod(gui.get(), "imgCopy_Click"); }));
         if (QGuiApplication::clipboard()->text() != expected || platform.scripted.messages.size() != 1 ||
@@ -322,6 +376,7 @@ std::unique_ptr<QPlainTextEdit> bareEdit()
 
 Step showInEdit(QPlainTextEdit &edit, const QString &tags)
 {
+    watchPaints(&edit);
     return untilPainted(edit.viewport(), [&] { edit.setPlainText(tags); });
 }
 
@@ -342,6 +397,7 @@ int runFloor(const TagInput &in, int iterations, bool output)
         if (edit->blockCount() != 8 || !showsSomething(edit.get()))
             fail(QStringLiteral("the bare edit does not show the tags"));
     }
+    printPaints();
     if (output) {
         print("copy", timed([&] { QGuiApplication::clipboard()->setText(tags); }));
         if (QGuiApplication::clipboard()->text() != tags)
@@ -365,7 +421,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output]\n");
+        std::fprintf(stderr,
+                     "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints]\n");
         return 2;
     }
     const QString side = args[1];
@@ -375,6 +432,9 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("bad keyword length ") + args[2]);
     const int iterations = qMax(1, args[3].toInt());
     const bool output = args.contains(QLatin1String("--output"));
+    PaintLog paintLog;
+    if (args.contains(QLatin1String("--paints")))
+        g_paintLog = &paintLog;
     const TagInput in = inputFor(length);
 
     int rc = 2;

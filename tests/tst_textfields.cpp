@@ -1,12 +1,16 @@
 // The input boxes: select-all when they receive the focus, and Enter in the
 // two multi-line boxes leaving no line break.
 
+#include "metatags.h"
 #include "qtplatform.h"
 #include "realdialogs.h"
 #include "windowfixture.h"
 
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -45,6 +49,11 @@ private slots:
     void answeringNoKeepsTheTyping();
     void limitsNeverSplitACharacter_data();
     void limitsNeverSplitACharacter();
+    void textReadsBack_data();
+    void textReadsBack();
+    void longLinesWhileHidden_data();
+    void longLinesWhileHidden();
+    void longTagsWhileHidden();
 };
 
 void TestTextFields::tabSelectsAll_data()
@@ -316,6 +325,103 @@ void TestTextFields::limitsNeverSplitACharacter()
     QCOMPARE(field->text(), after);
     // Nothing that UTF-8 cannot hold, such as half an emoji, is left behind.
     QCOMPARE(QString::fromUtf8(field->text().toUtf8()), field->text());
+void TestTextFields::textReadsBack_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("readBack");
+    const std::array<std::array<QString, 3>, 8> cases{{
+        {QStringLiteral("CR LF"), QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("LF alone"), QStringLiteral("a\nb\n"), QStringLiteral("a\r\nb\r\n")},
+        {QStringLiteral("CR alone"), QStringLiteral("a\rb"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("CR, CR LF, LF"), QStringLiteral("\r\r\n\n"), QStringLiteral("\r\n\r\n\r\n")},
+        {QStringLiteral("line separator kept as given"), QStringLiteral("a\u2028b\nc"),
+         QStringLiteral("a\u2028b\r\nc")},
+        {QStringLiteral("paragraph separator kept as given"), QStringLiteral("a\u2029b"), QStringLiteral("a\u2029b")},
+        {QStringLiteral("frame marks kept as given"), QStringLiteral("a\ufdd0b\ufdd1"),
+         QStringLiteral("a\ufdd0b\ufdd1")},
+        {QStringLiteral("empty"), QString(), QString()},
+    }};
+    for (const char *box : {"txtKeywords", "txtTags"}) {
+        for (const auto &[name, given, readBack] : cases)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), name)))
+                << QString::fromLatin1(box) << given << readBack;
+    }
+}
+
+void TestTextFields::textReadsBack()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, given);
+    QFETCH(QString, readBack);
+    m_window->setText(qPrintable(box), given);
+    QCOMPARE(m_window->text(qPrintable(box)), readBack);
+    QCOMPARE(m_window->text(qPrintable(box)), readBack); // read twice, the same
+}
+
+void TestTextFields::longLinesWhileHidden_data()
+{
+    QTest::addColumn<QString>("content");
+    QString line;
+    for (int i = 0; line.size() < 20000; ++i)
+        line += QStringLiteral("larkspur %1 & \"seeds\", ").arg(i);
+    QTest::newRow("one long line") << line;
+    QTest::newRow("short, long, short") << QStringLiteral("first,\r\n") + line + QStringLiteral("\r\nlast");
+    QTest::newRow("two long lines") << line + QStringLiteral("\r\n") + line;
+}
+
+// A hidden box lets go of the laid-out glyphs of its long lines; the text,
+// the selection and the place it was scrolled to come back with the box.
+void TestTextFields::longLinesWhileHidden()
+{
+    QFETCH(QString, content);
+    auto *edit = m_window->control<QPlainTextEdit>("txtKeywords");
+    TextField *field = m_window->box("txtKeywords");
+    field->setText(content);
+    field->widget()->setFocus();
+    field->setSelStart(12);
+    field->setSelLength(30);
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+    QVERIFY(!edit->grab().isNull()); // laid out and drawn, as on the screen
+    const QTextCursor selection = edit->textCursor();
+    const int scrolled = edit->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    m_window->click("imgAboutUs"); // hides the form, with the focus in this box
+    QVERIFY(edit->isHidden());
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > 4096)
+            QCOMPARE(block.layout()->lineCount(), 0);
+    }
+    QCOMPARE(field->text(), content);
+
+    m_window->click("imgGoBack");
+    QVERIFY(!edit->isHidden());
+    QCOMPARE(field->text(), content);
+    QCOMPARE(edit->textCursor().anchor(), selection.anchor());
+    QCOMPARE(edit->textCursor().position(), selection.position());
+    QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
+    const QImage shown = edit->viewport()->grab().toImage();
+    QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 0);        // laid out again to be drawn
+    QVERIFY(shown.convertToFormat(QImage::Format_Indexed8).colorCount() > 1); // the text shows
+}
+
+void TestTextFields::longTagsWhileHidden()
+{
+    const QString keywords = QStringLiteral("larkspur & seeds, ").repeated(2000);
+    m_window->generate(QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords);
+    const QString tags = m_window->text("txtTags");
+    QCOMPARE(tags, buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords,
+                                  m_window->platform.currentDate().year()}));
+    auto *edit = m_window->control<QPlainTextEdit>("txtTags");
+    QVERIFY(!edit->grab().isNull());
+    m_window->click("imgAboutUs2");
+    QCOMPARE(edit->document()->findBlockByNumber(2).layout()->lineCount(), 0);
+    m_window->click("imgGoBack2");
+    QCOMPARE(m_window->text("txtTags"), tags);
+    m_window->click("imgCopy");
+    QCOMPARE(m_window->platform.clipboard, tags);
+    m_window->takeMessages();
 }
 
 QTEST_MAIN(TestTextFields)

@@ -9,7 +9,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace larkspire {
 
@@ -224,28 +227,36 @@ MultiLineBox::MultiLineBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_keepsGivenText = false;
+        m_givenText.clear();
+    });
 }
 
 QString MultiLineBox::text() const
 {
-    if (!m_textValid) {
-        QString raw = document()->toRawText();
-        for (QChar &c : raw) {
-            if (c == QChar::LineSeparator)
-                c = QChar::ParagraphSeparator;
-        }
-        m_text = raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-        m_textValid = true;
+    if (m_keepsGivenText)
+        return m_givenText;
+    QString raw = document()->toRawText();
+    for (QChar &c : raw) {
+        if (c == QChar::LineSeparator)
+            c = QChar::ParagraphSeparator;
     }
-    return m_text;
+    return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
 }
 
 void MultiLineBox::setText(const QString &text)
 {
-    setPlainText(toLineFeeds(text));
-    m_text = toCrLf(text);
-    m_textValid = true;
+    // The document reads CR LF, CR and LF alike as one line break, so the
+    // text goes in as it is, without a line-feed copy of it.
+    setPlainText(text);
+    const bool ownBreaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1); // and the frame marks
+    });
+    if (ownBreaks) {
+        m_givenText = toCrLf(text);
+        m_keepsGivenText = true;
+    }
 }
 
 int MultiLineBox::textLength() const
@@ -308,6 +319,35 @@ void MultiLineBox::focusInEvent(QFocusEvent *event)
     QPlainTextEdit::focusInEvent(event);
     if (focusMoved(event))
         emit gotFocus();
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    // A box hidden with the focus in it loses the focus only after it is hidden.
+    dropHiddenLayouts();
+}
+
+void MultiLineBox::hideEvent(QHideEvent *event)
+{
+    QPlainTextEdit::hideEvent(event);
+    dropHiddenLayouts();
+}
+
+void MultiLineBox::dropHiddenLayouts()
+{
+    // A long line, once laid out, drawn or given a caret, holds some thirty
+    // bytes a character of glyphs and character data: hundreds of megabytes
+    // for a pasted list, which a hidden box does not need. Its text stays in
+    // the document; it is laid out again when the box shows. Short lines
+    // cost little to keep and are left alone.
+    constexpr int kLongLine = 4096;
+    if (!isHidden())
+        return;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > kLongLine)
+            block.layout()->setText(QString()); // a block's layout takes its text from the block
+    }
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent *event)

@@ -167,6 +167,8 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -176,10 +178,14 @@ private:
     int selectionLength() const;
     int positionFor(int textIndex) const;
     QString fitting(const QString &text) const;
+    void dropHiddenLayouts();
 
     int m_maxLength = 0;
-    mutable QString m_text; // the CR LF text, kept while the document is unchanged
-    mutable bool m_textValid = true;
+    // The text is read from the document, not kept beside it, except text
+    // given to setText that holds separators the document would read back as
+    // line breaks: that is kept as given until the document changes.
+    QString m_givenText;
+    bool m_keepsGivenText = false;
 };
 
 } // namespace larkspire

@@ -429,12 +429,16 @@ void GUI::ShowInstructions()
 
 void GUI::GenerateTags()
 {
-    TagInput input;
-    input.company = box("txtCompany")->text();
-    input.description = box("txtDescription")->text();
-    input.keywords = box("txtKeywords")->text();
-    input.year = m_platform.currentDate().year();
-    box("txtTags")->setText(buildMetaTags(input));
+    QString tags;
+    {
+        TagInput input;
+        input.company = box("txtCompany")->text();
+        input.description = box("txtDescription")->text();
+        input.keywords = box("txtKeywords")->text();
+        input.year = m_platform.currentDate().year();
+        tags = buildMetaTags(input);
+    } // the fields' copies are gone before the tag box lays out its text
+    box("txtTags")->setText(tags);
 }
 
 // Screens and navigation
