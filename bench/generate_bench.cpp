@@ -189,11 +189,12 @@ class PaintLog : public QObject
 {
 public:
     QStringList lines;
+    bool recording = false;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (recording && event->type() == QEvent::Paint) {
             const QRect r = static_cast<QPaintEvent *>(event)->region().boundingRect();
             const QObject *named = object;
             while (named && named->objectName().isEmpty())
@@ -220,6 +221,7 @@ void watchPaints(QWidget *top)
     if (!g_paintLog)
         return;
     g_paintLog->lines.clear();
+    g_paintLog->recording = true;
     top->installEventFilter(g_paintLog);
     for (QWidget *w : top->findChildren<QWidget *>())
         w->installEventFilter(g_paintLog);
@@ -265,6 +267,8 @@ template<typename Action> Step untilPainted(QWidget *shows, Action &&action)
         QCoreApplication::processEvents();
     });
     shows->removeEventFilter(&watch);
+    if (g_paintLog)
+        g_paintLog->recording = false; // the checks that follow paint too
     if (!watch.seen)
         fail(QStringLiteral("the result was never painted"));
     return step;

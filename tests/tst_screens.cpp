@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -100,6 +101,8 @@ private slots:
     void leaving();
     void doubleClickActsOnce_data();
     void doubleClickActsOnce();
+    void repaintsMatchAFullDrawing_data();
+    void repaintsMatchAFullDrawing();
 };
 
 void TestScreens::screens_data()
@@ -299,6 +302,58 @@ void TestScreens::doubleClickActsOnce()
     verifyScreen(*m_window, Screen(to));
     QVERIFY(m_window->takeMessages().isEmpty());
     QVERIFY(m_window->platform.dialogsShown.isEmpty());
+}
+
+void TestScreens::repaintsMatchAFullDrawing_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::newRow("generating") << int(Generating);
+    QTest::newRow("results") << int(Results);
+    QTest::newRow("about from entry") << int(AboutFromEntry);
+    QTest::newRow("about from results") << int(AboutFromResults);
+    QTest::newRow("back to results") << -1;
+    QTest::newRow("start over from results") << -2;
+}
+
+// A screen change repaints only what changed: what the window shows after
+// it, painted piece by piece, is what drawing the whole window gives.
+void TestScreens::repaintsMatchAFullDrawing()
+{
+    QFETCH(int, screen);
+    Window &w = *m_window;
+    const auto painted = [&w] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
+    painted();
+    if (screen == AboutFromEntry) {
+        w.click("imgAboutUs");
+    } else {
+        w.click("imgGenerate");
+        if (screen != Generating) {
+            painted();
+            w.tick();
+        }
+        if (screen == AboutFromResults || screen == -1) {
+            painted();
+            w.click("imgAboutUs2");
+        }
+        if (screen == -1) {
+            painted();
+            w.click("imgGoBack2");
+        }
+        if (screen == -2) {
+            painted();
+            w.platform.answers = {kAnswerYes};
+            w.click("imgNew");
+        }
+    }
+    painted();
+    const QImage onScreen = w.gui->screen()->grabWindow(w.gui->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = w.gui->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), drawn.size());
+    QVERIFY(onScreen == drawn);
 }
 
 QTEST_MAIN(TestScreens)

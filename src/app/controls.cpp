@@ -5,9 +5,11 @@
 #include "pictures.h"
 #include "texts.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QValidator>
@@ -27,29 +29,65 @@ void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
     setText(texts::captionDisplayText(caption));
-    setToolTip(oneWordTooWide() ? text() : QString());
+    measure();
 }
 
-bool Label::oneWordTooWide() const
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (contentsRect() != m_measuredBox) // not at the first show, when nothing changed
+        measure();
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        measure();
+}
+
+void Label::measure()
 {
     const QString shown = text();
-    return !shown.isEmpty() && !shown.contains(QLatin1Char(' ')) &&
-           fontMetrics().horizontalAdvance(shown) > contentsRect().width();
+    const QRect box = contentsRect();
+    m_measuredBox = box;
+    const QFontMetrics metrics = fontMetrics();
+    m_elided.clear();
+    m_textRect = shown.isEmpty() ? QRect() : box; // by default the text may lie anywhere in the label
+    const bool oneWord = !shown.isEmpty() && !shown.contains(QLatin1Char(' '));
+    const bool shortLine = !shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\r')) &&
+                           shown.size() * metrics.averageCharWidth() <= box.width();
+    if (oneWord || (!shown.isEmpty() && shortLine)) {
+        const int width = metrics.horizontalAdvance(shown);
+        if (oneWord && width > box.width()) {
+            m_elided = metrics.elidedText(shown, Qt::ElideRight, box.width());
+        } else if (width <= box.width()) {
+            // One line, with room around it for glyphs that reach past their
+            // advance (italics) or above the ascent.
+            const int room = metrics.height() / 2;
+            m_textRect = QStyle::alignedRect(layoutDirection(), alignment(), QSize(width, metrics.height()), box)
+                             .adjusted(-room, -room, room, room);
+        }
+    }
+    setToolTip(m_elided.isEmpty() ? QString() : shown);
 }
 
 void Label::paintEvent(QPaintEvent *event)
 {
+    // A label draws nothing but its text: a repaint that misses the text (a
+    // picture shown over the label's empty end) has nothing to draw.
+    if (!event->region().intersects(m_textRect))
+        return;
     // A single word wider than the label (a long web host) would be broken
     // at a hyphen and lose its second half below the label's height: it is
     // shortened with an ellipsis instead, and the tooltip shows it whole.
-    if (!oneWordTooWide()) {
+    if (m_elided.isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QRect box = contentsRect();
-    painter.drawText(box, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    painter.drawText(contentsRect(), int(alignment()), m_elided);
 }
 
 ImageButton::ImageButton(const QString &picture, QWidget *parent)
@@ -61,8 +99,26 @@ ImageButton::ImageButton(const QString &picture, QWidget *parent)
 
 void ImageButton::paintEvent(QPaintEvent *)
 {
+    if (m_pixmap.isNull() || m_pixmap.devicePixelRatio() != devicePixelRatioF() ||
+        m_pixmap.deviceIndependentSize() != QSizeF(size()))
+        m_pixmap = renderPicture(m_picture, size(), devicePixelRatioF());
     QPainter painter(this);
-    painter.drawPixmap(0, 0, renderPicture(m_picture, size(), devicePixelRatioF()));
+    painter.drawPixmap(0, 0, m_pixmap);
+}
+
+void ImageButton::changeEvent(QEvent *event)
+{
+    // The picture looks the same enabled or not, so switching it (four
+    // buttons at each generation) repaints nothing; assistive technology
+    // still hears of it.
+    if (event->type() == QEvent::EnabledChange) {
+        QAccessible::State state;
+        state.disabled = true;
+        QAccessibleStateChangeEvent change(this, state);
+        QAccessible::updateAccessibility(&change);
+        return;
+    }
+    QWidget::changeEvent(event);
 }
 
 bool ImageButton::activate()

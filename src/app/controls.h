@@ -32,11 +32,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    bool oneWordTooWide() const;
+    void measure();
 
     QString m_caption;
+    // Measured when the caption, size or font change rather than at every
+    // paint: where the text lies, and the shortened form of one word too
+    // wide for the label (empty when it fits).
+    QRect m_measuredBox;
+    QRect m_textRect;
+    QString m_elided;
 };
 
 // A picture that serves as a button: exactly its picture's size, never takes
@@ -63,6 +71,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -70,6 +79,7 @@ protected:
 
 private:
     QString m_picture;
+    QPixmap m_pixmap; // the picture at the size and scale last painted
     QString m_pointerPicture;
     QSize m_pointerSize;
     bool m_pressed = false;

@@ -97,6 +97,9 @@ GUI::GUI(Platform &platform, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    // The background picture covers the whole window, opaque: nothing need be
+    // filled under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The warning sign, from its pixels drawn at build time; the desktop scales it.
     setWindowIcon(QIcon(renderPicture(QLatin1String(pictures::kIcon.resource),
                                       QSize(pictures::kIcon.width, pictures::kIcon.height), 1)));
