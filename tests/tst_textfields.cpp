@@ -325,6 +325,8 @@ void TestTextFields::limitsNeverSplitACharacter()
     QCOMPARE(field->text(), after);
     // Nothing that UTF-8 cannot hold, such as half an emoji, is left behind.
     QCOMPARE(QString::fromUtf8(field->text().toUtf8()), field->text());
+}
+
 void TestTextFields::textReadsBack_data()
 {
     QTest::addColumn<QString>("box");
