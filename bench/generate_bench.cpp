@@ -151,11 +151,11 @@ public:
     ScriptedPlatform scripted;
     QtPlatform desktop;
 
-    int messageBox(const QString &text, int style, const QString &title) override
+    Answer messageBox(const QString &text, MessageStyle style, const QString &title) override
     {
         return scripted.messageBox(text, style, title);
     }
-    bool showSave(SaveDialogState &state) override { return scripted.showSave(state); }
+    std::optional<QString> showSave(const SaveRequest &request) override { return scripted.showSave(request); }
     bool setClipboardText(const QString &text) override { return desktop.setClipboardText(text); }
     void setBusyPointer(bool busy) override { desktop.setBusyPointer(busy); }
     void playSound(const QString &path) override { scripted.playSound(path); }
@@ -280,6 +280,14 @@ void print(const char *name, const Step &step)
                 step.baseKb);
 }
 
+// A picture button pressed, as its keyboard shortcut presses it.
+void press(GUI &gui, const char *name)
+{
+    auto *button = gui.findChild<ImageButton *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!button || !button->activate())
+        fail(QStringLiteral("%1 did not take the press").arg(QLatin1String(name)));
+}
+
 TextField *field(GUI &gui, const char *name)
 {
     auto *f = dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
@@ -300,7 +308,7 @@ std::unique_ptr<GUI> readyToTick(BenchPlatform &platform, const TagInput &in)
     field(*gui, "txtDescription")->setText(in.description);
     field(*gui, "txtKeywords")->setText(in.keywords);
     settle();
-    QMetaObject::invokeMethod(gui.get(), "imgGenerate_Click");
+    press(*gui, "imgGenerate");
     // The benchmark ticks the timer itself, once everything before is painted.
     if (auto *timer = gui->findChild<QTimer *>(QStringLiteral("Timer")))
         timer->stop();
@@ -315,8 +323,12 @@ Step tickUntilPainted(GUI &gui)
     auto *tags = gui.findChild<QPlainTextEdit *>(QStringLiteral("txtTags"));
     if (!tags)
         fail(QStringLiteral("no tag box"));
+    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    if (!timer)
+        fail(QStringLiteral("no timer"));
     watchPaints(&gui);
-    return untilPainted(tags->viewport(), [&] { QMetaObject::invokeMethod(&gui, "Timer_Timer"); });
+    // The tick comes from the window's own timer, on the loop's first pass.
+    return untilPainted(tags->viewport(), [&] { timer->start(0); });
 }
 
 void checkResults(GUI &gui, const QString &expected)
@@ -349,17 +361,17 @@ int runWindow(const TagInput &in, int iterations, bool output)
     }
     printPaints();
     if (output) {
-        print("copy", timed([&] { QMetaObject::invokeMethod(gui.get(), "imgCopy_Click"); }));
+        print("copy", timed([&] { press(*gui, "imgCopy"); }));
         if (QGuiApplication::clipboard()->text() != expected || platform.scripted.messages.size() != 1 ||
-            platform.scripted.messages.first().style != kStyleInformation)
+            platform.scripted.messages.first().style != MessageStyle::Information)
             fail(QStringLiteral("Copy did not put the tags on the clipboard"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tags.txt"));
         platform.scripted.saveAnswers.append(path);
-        print("save", timed([&] { QMetaObject::invokeMethod(gui.get(), "imgSave_Click"); }));
+        print("save", timed([&] { press(*gui, "imgSave"); }));
         if (QFileInfo(path).size() != expected.toUtf8().size() + 2 || platform.scripted.messages.size() != 2 ||
-            platform.scripted.messages.last().style != kStyleInformation)
+            platform.scripted.messages.last().style != MessageStyle::Information)
             fail(QStringLiteral("Save did not write the tags"));
     }
     return 0;

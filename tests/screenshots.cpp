@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 
 using namespace larkspire;
@@ -16,7 +17,19 @@ namespace {
 
 void clickOn(GUI &gui, const char *name)
 {
-    QMetaObject::invokeMethod(gui.findChild<QWidget *>(QLatin1String(name)), "clicked");
+    gui.findChild<ImageButton *>(QLatin1String(name))->activate();
+}
+
+// Lets the running timer tick now rather than after its interval.
+void tick(GUI &gui)
+{
+    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    const int interval = timer->interval();
+    QEventLoop loop;
+    QObject::connect(timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer->setInterval(0);
+    loop.exec();
+    timer->setInterval(interval);
 }
 
 } // namespace
@@ -54,7 +67,7 @@ int main(int argc, char *argv[])
     clickOn(gui, "imgGoBack");
     clickOn(gui, "imgGenerate");
     shoot("generating");
-    QMetaObject::invokeMethod(&gui, "Timer_Timer");
+    tick(gui);
     shoot("results");
     clickOn(gui, "imgAboutUs2");
     shoot("about-results");

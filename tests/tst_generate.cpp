@@ -40,6 +40,7 @@ private slots:
     void tagsAreReadAtTheTick();
     void shippedSoundDecodes();
     void missingSoundIsIgnored();
+    void versionRecordFromTheApplication();
 };
 
 void TestGenerate::inputCheck_data()
@@ -92,7 +93,8 @@ void TestGenerate::inputCheck()
     m_window->click("imgGenerate");
 
     const bool passes = message.isEmpty();
-    QCOMPARE(m_window->gui->proceed(), passes);
+    // The check's verdict shows as the generating screen following, or not.
+    QCOMPARE(m_window->shown("lblGenerating"), passes);
     QCOMPARE(m_window->takeMessages(), passes ? QStringList() : QStringList{message});
     if (passes) {
         // The form is hidden: no hidden box may keep the keyboard.
@@ -103,7 +105,7 @@ void TestGenerate::inputCheck()
     }
     QCOMPARE(m_window->timer()->isActive(), passes);
     QCOMPARE(m_window->platform.soundsPlayed.size(), passes ? 1 : 0);
-    QCOMPARE(m_window->gui->mousePointer(), passes ? 11 : 0);
+    QCOMPARE(m_window->mousePointer(), passes ? 11 : 0);
     // A failed check hides nothing and keeps what was typed.
     QCOMPARE(m_window->shown("txtKeywords"), !passes);
     QCOMPARE(m_window->text("txtDescription"), description);
@@ -166,7 +168,7 @@ void TestGenerate::resultsScreen()
     QCOMPARE(m_window->text("txtTags"),
              buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024}));
     QVERIFY(!m_window->timer()->isActive());
-    QCOMPARE(m_window->gui->mousePointer(), 0);
+    QCOMPARE(m_window->mousePointer(), 0);
     QVERIFY(!m_window->platform.busyPointer);
 }
 
@@ -189,7 +191,9 @@ void TestGenerate::secondClickDuringPause()
     QVERIFY(m_window->shown("imgGenerate"));
     m_window->click("imgGenerate");
     QCOMPARE(m_window->platform.soundsPlayed.size(), 2);
-    QVERIFY(m_window->gui->proceed());
+    // The second check passed too: no field was named, the generating screen stays.
+    QVERIFY(m_window->takeMessages().isEmpty());
+    QVERIFY(m_window->shown("lblGenerating"));
     QVERIFY(m_window->timer()->isActive());
     // The real timer ends the pause once.
     int ticks = 0;
@@ -272,6 +276,22 @@ void TestGenerate::missingSoundIsIgnored()
     platform.playSound(QString());
     qInstallMessageHandler(previous);
     QCOMPARE(printed, QStringList());
+}
+
+void TestGenerate::versionRecordFromTheApplication()
+{
+    // The desktop's record: the version the application was given, and the program's folder.
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.3.15"));
+    QtPlatform platform;
+    const VersionRecord record = platform.versionRecord();
+    QCoreApplication::setApplicationVersion(before);
+    QCOMPARE(record.major, quint16(2));
+    QCOMPARE(record.minor, quint16(3));
+    QCOMPARE(record.revision, quint16(15));
+    QCOMPARE(record.path, QCoreApplication::applicationDirPath());
+    QCOMPARE(record.comments, QStringLiteral("www.velmoor-voriziriru.example"));
+    QCOMPARE(record.companyName, QStringLiteral("Velmoor && Voriziriru, Inc."));
 }
 
 QTEST_MAIN(TestGenerate)

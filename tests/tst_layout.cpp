@@ -162,10 +162,16 @@ void TestLayout::exactlyTheNamedControls()
     expected.sort();
     names.sort();
     QCOMPARE(names, expected);
-    QCOMPARE(m_window->gui->saveDialog().title, QStringLiteral("Save META Tags"));
-    QCOMPARE(m_window->gui->saveDialog().fileName, QString());
     QVERIFY(!m_window->timer()->isActive());
     QCOMPARE(m_window->timer()->interval(), 1500);
+    // The save dialog, as it first opens.
+    m_window->generate();
+    m_window->platform.saveAnswers = {std::nullopt};
+    m_window->click("imgSave");
+    QCOMPARE(m_window->platform.dialogsShown.size(), 1);
+    QCOMPARE(m_window->platform.dialogsShown[0].title, QStringLiteral("Save META Tags"));
+    QCOMPARE(m_window->platform.dialogsShown[0].fileName, QString());
+    m_window->takeMessages();
 }
 
 void TestLayout::window()
@@ -178,7 +184,7 @@ void TestLayout::window()
     QVERIFY(!(gui->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(gui->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(gui->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(gui->mousePointer(), 0);
+    QCOMPARE(m_window->mousePointer(), 0);
     QVERIFY(!gui->windowIcon().isNull());
 }
 

@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace larkspire;
 using namespace larkspire::testing;
 
@@ -55,7 +58,7 @@ QStringList messagesOf(ScriptedPlatform &p)
 {
     QStringList out;
     for (const auto &m : p.messages)
-        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(m.style).arg(m.text);
+        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
     p.messages.clear();
     return out;
 }
@@ -63,7 +66,7 @@ QStringList messagesOf(ScriptedPlatform &p)
 struct SaveRun
 {
     ScriptedPlatform platform;
-    SaveDialogState dialog{QStringLiteral("Save META Tags"), {}, 0, {}};
+    SaveRequest dialog{QStringLiteral("Save META Tags"), {}, false, {}};
     QStringList busy;
 
     void save(const SaveOptions &options)
@@ -78,6 +81,12 @@ SaveOptions fast()
     SaveOptions o;
     o.pause = std::chrono::milliseconds(1);
     return o;
+}
+
+// A write that fails as a file busy for a moment does: worth another try.
+WriteResult busyFailure()
+{
+    return {false, QString::fromLocal8Bit(std::strerror(EBUSY)), true};
 }
 
 } // namespace
@@ -150,16 +159,17 @@ void TestOutput::save()
     run.platform.saveAnswers = {cancel ? std::nullopt : std::optional<QString>(path)};
     int attempts = 0;
     SaveOptions options = fast();
-    options.failWrite = [&](int attempt) {
-        attempts = attempt;
-        return attempt <= failFirstTries;
+    options.write = [&](const QString &target, const QByteArray &bytes) {
+        ++attempts;
+        return attempts <= failFirstTries ? busyFailure() : writeFileWhole(target, bytes);
     };
     run.save(options);
 
     QCOMPARE(messagesOf(run.platform), QStringList{message});
     QCOMPARE(run.platform.dialogsShown.size(), 1);
-    QCOMPARE(run.platform.dialogsShown[0].filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*)|*"));
-    QCOMPARE(run.platform.dialogsShown[0].flags, 6);
+    QCOMPARE(run.platform.dialogsShown[0].nameFilters,
+             (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+    QVERIFY(run.platform.dialogsShown[0].confirmOverwrite);
     QCOMPARE(run.platform.dialogsShown[0].title, QStringLiteral("Save META Tags"));
     QCOMPARE(attempts, tries);
     if (tries == 0) {
@@ -201,6 +211,7 @@ void TestOutput::failedSaveKeepsTheOldFile()
     QString path;
     QString unlock;
     SaveOptions options = fast();
+    bool injected = false;
     if (kind == QLatin1String("immutable file")) {
         path = m_dir.filePath(QStringLiteral("locked.txt"));
         writeFile(path, old);
@@ -238,10 +249,11 @@ void TestOutput::failedSaveKeepsTheOldFile()
     } else {
         path = m_dir.filePath(QStringLiteral("injected.txt"));
         writeFile(path, old);
-        options.failWrite = [](int) { return true; };
+        options.write = [](const QString &, const QByteArray &) { return busyFailure(); };
+        injected = true;
     }
     // What the test made must really refuse a plain write before we blame the save.
-    if (options.failWrite == nullptr) {
+    if (!injected) {
         // A folder is probed with a new file beside the target, a file by appending to it.
         const bool folder = kind == QLatin1String("immutable folder") || kind == QLatin1String("full disk");
         QFile probe(folder ? path + QStringLiteral(".probe") : path);
@@ -252,16 +264,11 @@ void TestOutput::failedSaveKeepsTheOldFile()
     }
 
     int attempts = 0;
-    if (!options.failWrite)
-        options.failWrite = [&attempts](int attempt) {
-            attempts = attempt;
-            return false;
-        };
-    else
-        options.failWrite = [&attempts](int attempt) {
-            attempts = attempt;
-            return true;
-        };
+    const FileWriter write = options.write ? options.write : FileWriter(writeFileWhole);
+    options.write = [&attempts, write](const QString &target, const QByteArray &bytes) {
+        ++attempts;
+        return write(target, bytes);
+    };
     SaveRun run;
     run.platform.saveAnswers = {path};
     run.save(options);
@@ -356,7 +363,7 @@ void TestOutput::throughTheWindow()
     window.click("imgSave");
     QCOMPARE(contents(path), kBytes);
     QCOMPARE(window.takeMessages(), (QStringList{kCopied, kSaved}));
-    QCOMPARE(window.gui->mousePointer(), 0);
+    QCOMPARE(window.mousePointer(), 0);
     QVERIFY(window.shown("imgCopy")); // still on the results screen
     window.gui->close();
 }
@@ -422,13 +429,12 @@ void TestOutput::busyFileSavedOnceFree()
         QSKIP("a program cannot be started from the test folder");
     SaveOptions options = fast();
     int attempts = 0;
-    options.failWrite = [&](int attempt) {
-        attempts = attempt;
-        if (attempt == 2) {
+    options.write = [&](const QString &target, const QByteArray &bytes) {
+        if (++attempts == 2) {
             running.kill();
             running.waitForFinished();
         }
-        return false;
+        return writeFileWhole(target, bytes);
     };
     const SaveOutcome outcome = writeTagsFile(path, kTags, options);
     running.kill();

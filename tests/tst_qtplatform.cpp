@@ -106,14 +106,14 @@ void TestQtPlatform::messageBox_data()
 
     const QStringList yesNo{QStringLiteral("No"), QStringLiteral("Yes")};
     const QStringList ok{QStringLiteral("OK")};
-    QTest::newRow("question, Yes") << int(kStyleYesNo) << "Yes" << kAnswerYes << int(QMessageBox::NoIcon) << yesNo;
-    QTest::newRow("question, No") << int(kStyleYesNo) << "No" << kAnswerNo << int(QMessageBox::NoIcon) << yesNo;
+    QTest::newRow("question, Yes") << int(MessageStyle::YesNo) << "Yes" << int(Answer::Yes) << int(QMessageBox::NoIcon) << yesNo;
+    QTest::newRow("question, No") << int(MessageStyle::YesNo) << "No" << int(Answer::No) << int(QMessageBox::NoIcon) << yesNo;
     QTest::newRow("question, Escape is No")
-        << int(kStyleYesNo) << "Escape" << kAnswerNo << int(QMessageBox::NoIcon) << yesNo;
-    QTest::newRow("stop, OK") << int(kStyleCritical) << "OK" << kAnswerOk << int(QMessageBox::Critical) << ok;
-    QTest::newRow("stop, Escape") << int(kStyleCritical) << "Escape" << kAnswerOk << int(QMessageBox::Critical) << ok;
-    QTest::newRow("notice, OK") << int(kStyleInformation) << "OK" << kAnswerOk << int(QMessageBox::Information) << ok;
-    QTest::newRow("notice, Escape") << int(kStyleInformation) << "Escape" << kAnswerOk << int(QMessageBox::Information)
+        << int(MessageStyle::YesNo) << "Escape" << int(Answer::No) << int(QMessageBox::NoIcon) << yesNo;
+    QTest::newRow("stop, OK") << int(MessageStyle::Critical) << "OK" << int(Answer::Ok) << int(QMessageBox::Critical) << ok;
+    QTest::newRow("stop, Escape") << int(MessageStyle::Critical) << "Escape" << int(Answer::Ok) << int(QMessageBox::Critical) << ok;
+    QTest::newRow("notice, OK") << int(MessageStyle::Information) << "OK" << int(Answer::Ok) << int(QMessageBox::Information) << ok;
+    QTest::newRow("notice, Escape") << int(MessageStyle::Information) << "Escape" << int(Answer::Ok) << int(QMessageBox::Information)
                                     << ok;
 }
 
@@ -131,8 +131,8 @@ void TestQtPlatform::messageBox()
         seen = look(box);
         answerWith(box, answer);
     });
-    const int got = platform.messageBox(QStringLiteral("First line\r\n\r\n</HEAD> <b>as typed</b>"), style,
-                                        QStringLiteral("The title"));
+    const int got = int(platform.messageBox(QStringLiteral("First line\r\n\r\n</HEAD> <b>as typed</b>"),
+                                            MessageStyle(style), QStringLiteral("The title")));
     QVERIFY(*answered);
     QCOMPARE(got, result);
     QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
@@ -140,7 +140,7 @@ void TestQtPlatform::messageBox()
     QCOMPARE(seen.text, QStringLiteral("First line\n\n</HEAD> <b>as typed</b>"));
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.buttons, buttons);
-    if (style == kStyleYesNo)
+    if (MessageStyle(style) == MessageStyle::YesNo)
         QCOMPARE(seen.defaultButton, QStringLiteral("Yes"));
 }
 
@@ -175,8 +175,7 @@ void TestQtPlatform::saveDialog()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString offered = m_dir.filePath(QStringLiteral("offered.txt"));
-    SaveDialogState state{QLatin1String(texts::kSaveDialogTitle), QLatin1String(texts::kSaveFilter), texts::kSaveFlags,
-                          offered};
+    const SaveRequest request{QLatin1String(texts::kSaveDialogTitle), texts::saveNameFilters(), true, offered};
 
     QtPlatform platform;
     QStringList filters;
@@ -208,10 +207,11 @@ void TestQtPlatform::saveDialog()
         });
     };
     next();
-    const bool got = platform.showSave(state);
+    const std::optional<QString> got = platform.showSave(request);
     QVERIFY(keys.isEmpty());
-    QCOMPARE(got, chosen);
-    QCOMPARE(state.fileName, chosen ? path : offered);
+    QCOMPARE(got.has_value(), chosen);
+    if (chosen)
+        QCOMPARE(*got, path);
     QCOMPARE(title, QStringLiteral("Save META Tags"));
     QVERIFY(saves);
     QCOMPARE(filters, (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
@@ -228,8 +228,8 @@ void TestQtPlatform::allFilesListsNamesWithoutADot()
         QFile file(dir.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    SaveDialogState state{QLatin1String(texts::kSaveDialogTitle), QLatin1String(texts::kSaveFilter), texts::kSaveFlags,
-                          dir.filePath(QStringLiteral("tags.txt"))};
+    const SaveRequest request{QLatin1String(texts::kSaveDialogTitle), texts::saveNameFilters(), true,
+                              dir.filePath(QStringLiteral("tags.txt"))};
     QStringList asText;
     QStringList asAll;
     QtPlatform platform;
@@ -244,7 +244,7 @@ void TestQtPlatform::allFilesListsNamesWithoutADot()
         }
         QTest::keyClick(window, Qt::Key_Escape);
     });
-    QVERIFY(!platform.showSave(state));
+    QVERIFY(!platform.showSave(request).has_value());
     asText.sort();
     asAll.sort();
     QCOMPARE(asText, QStringList{QStringLiteral("tags.txt")});
@@ -267,7 +267,7 @@ void TestQtPlatform::busyPointer()
             overBox = QGuiApplication::overrideCursor()->shape();
         press(box, QStringLiteral("OK"));
     });
-    platform.messageBox(QStringLiteral("text"), kStyleInformation, QStringLiteral("title"));
+    platform.messageBox(QStringLiteral("text"), MessageStyle::Information, QStringLiteral("title"));
     QCOMPARE(overBox, Qt::ArrowCursor);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
 

@@ -77,7 +77,7 @@ void verifyScreen(const Window &w, Screen screen)
         QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(name), stateOf(w, name, states[screen])),
                  QStringLiteral("%1 %2").arg(QLatin1String(name), states[screen]));
     QCOMPARE(w.timer()->isActive(), screen == Generating);
-    QCOMPARE(w.gui->mousePointer(), screen == Generating ? 11 : 0);
+    QCOMPARE(w.mousePointer(), screen == Generating ? 11 : 0);
 }
 
 } // namespace
@@ -195,17 +195,18 @@ void TestScreens::aboutButtonIsInertOnAbout()
 void TestScreens::startOver_data()
 {
     QTest::addColumn<int>("screen");
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("entry, yes") << int(Entry) << true;
-    QTest::newRow("entry, no") << int(Entry) << false;
-    QTest::newRow("results, yes") << int(Results) << true;
-    QTest::newRow("results, no") << int(Results) << false;
+    QTest::addColumn<int>("answer"); // as the desktop's message box returns it: 6 Yes, 7 No
+    QTest::newRow("entry, yes") << int(Entry) << 6;
+    QTest::newRow("entry, no") << int(Entry) << 7;
+    QTest::newRow("results, yes") << int(Results) << 6;
+    QTest::newRow("results, no") << int(Results) << 7;
 }
 
 void TestScreens::startOver()
 {
     QFETCH(int, screen);
-    QFETCH(bool, yes);
+    QFETCH(int, answer);
+    const bool yes = answer == 6;
     m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
     if (screen == Results) {
         m_window->click("imgGenerate");
@@ -213,7 +214,7 @@ void TestScreens::startOver()
     }
     const QString tags = m_window->text("txtTags");
     const QString caption = m_window->caption("lblWelcome");
-    m_window->platform.answers = {yes ? kAnswerYes : kAnswerNo};
+    m_window->platform.answers = {Answer(answer)};
     m_window->click("imgNew");
     QCOMPARE(m_window->takeMessages(),
              QStringList{QStringLiteral("Confirmation|4|Are you sure you want to start over?")});
@@ -345,7 +346,7 @@ void TestScreens::repaintsMatchAFullDrawing()
         }
         if (screen == -2) {
             painted();
-            w.platform.answers = {kAnswerYes};
+            w.platform.answers = {Answer::Yes};
             w.click("imgNew");
         }
     }

@@ -107,7 +107,7 @@ void TestShortcuts::keys()
     reach(w, Screen(screen));
     w.takeMessages();
     w.platform.soundsPlayed.clear();
-    w.platform.answers = {kAnswerNo};        // for the start-over question
+    w.platform.answers = {Answer::No};       // for the start-over question
     w.platform.saveAnswers = {std::nullopt}; // for the save dialog
     const bool asksToSave = key == Qt::Key_S && !message.isEmpty();
     QTest::keyClick(w.gui.get(), Qt::Key(key), Qt::AltModifier);

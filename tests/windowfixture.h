@@ -1,7 +1,7 @@
 #pragma once
 
 // A shown, active main window on a scripted platform, with the few moves a
-// user makes: click a picture, type, paste, tick the timer.
+// user makes: click a picture, type, paste, let the timer tick.
 
 #include "controls.h"
 #include "gui.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,10 @@ struct Window
     bool shown(const char *name) const { return !control(name)->isHidden(); }
     QTimer *timer() const { return gui->findChild<QTimer *>(QStringLiteral("Timer")); }
 
+    // The window's mouse pointer as the desktop is asked to show it: 11 the
+    // hourglass, 0 the default arrow.
+    int mousePointer() const { return platform.busyPointer ? 11 : 0; }
+
     // A real mouse click in the middle of a picture; a hidden or disabled one takes none.
     void click(const char *name) const
     {
@@ -49,7 +54,18 @@ struct Window
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
-    void tick() const { QMetaObject::invokeMethod(gui.get(), "Timer_Timer"); }
+    // The running timer's tick, as the program gets it but without the
+    // wait: the timer fires at once, and keeps its interval for the next run.
+    void tick() const
+    {
+        QTimer *t = timer();
+        QVERIFY2(t->isActive(), "the timer is not running");
+        const int interval = t->interval();
+        QSignalSpy ticked(t, &QTimer::timeout);
+        t->setInterval(0); // restarts it
+        QVERIFY(ticked.wait(5000));
+        t->setInterval(interval);
+    }
 
     void fill(const QString &company, const QString &description, const QString &keywords) const
     {
@@ -80,7 +96,7 @@ struct Window
     {
         QStringList out;
         for (const auto &m : platform.messages)
-            out << QStringLiteral("%1|%2|%3").arg(m.title).arg(m.style).arg(m.text);
+            out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
         platform.messages.clear();
         return out;
     }

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
@@ -86,6 +87,30 @@ constexpr QRgb kWebHostColour = 0xff000000;
 constexpr int kBusyPointer = 11;
 constexpr int kDefaultPointer = 0;
 
+// The boxes of the required fields, in the order they are checked, found
+// while compiling by the names the text core gives them.
+consteval std::array<Control, kRequiredFields.size()> requiredBoxes()
+{
+    std::array<Control, kRequiredFields.size()> boxes{};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = controlNamed(kRequiredFields[i].control);
+    return boxes;
+}
+constexpr auto kRequiredBoxes = requiredBoxes();
+static_assert(std::ranges::all_of(kRequiredBoxes, [](Control box) { return kindOf(box) == ControlKind::TextBox; }),
+              "a required field is typed into a text box");
+
+// The control of the given kind, or a stop in every build: a screen change
+// can only be written for a control of the right kind, so this never fails.
+template<typename T> T *as(QObject *control)
+{
+    auto *typed = qobject_cast<T *>(control);
+    if (!typed)
+        qFatal("%s is not a %s", control ? qPrintable(control->objectName()) : "(none)",
+               T::staticMetaObject.className());
+    return typed;
+}
+
 } // namespace
 
 GUI::GUI(Platform &platform, QWidget *parent)
@@ -113,12 +138,7 @@ GUI::~GUI() = default;
 
 SaveDialog *GUI::commonDialog() const
 {
-    return static_cast<SaveDialog *>(m_controls.value(QStringLiteral("CommonDialog")));
-}
-
-const SaveDialogState &GUI::saveDialog() const
-{
-    return commonDialog()->state;
+    return as<SaveDialog>(m_controls[indexOf(Control::CommonDialog)]);
 }
 
 void GUI::centre()
@@ -135,12 +155,11 @@ void GUI::createControls()
     QList<const ControlSpec *> tabOrder;
     QHash<QKeySequence, QList<ImageButton *>> shortcuts;
     for (const ControlSpec &row : windowLayout()) {
-        const QString name = QLatin1String(row.name);
         QObject *control = nullptr;
-        switch (row.kind) {
+        switch (kindOf(row.control)) {
         case ControlKind::SaveDialog: {
             auto *dialog = new SaveDialog(this);
-            dialog->state.title = QString::fromUtf8(row.caption);
+            dialog->request.title = QString::fromUtf8(row.caption);
             control = dialog;
             break;
         }
@@ -172,7 +191,7 @@ void GUI::createControls()
             QWidget *w = field->widget();
             w->setFocusPolicy(Qt::StrongFocus);
             w->setGeometry(pixelRect(row));
-            m_boxes.insert(name, field);
+            m_boxes[indexOf(row.control)] = field;
             tabOrder.append(&row);
             control = w;
             break;
@@ -205,10 +224,10 @@ void GUI::createControls()
                                       QPoint(twipsToPixels(row.width), twipsToPixels(row.height)), this);
             break;
         }
-        control->setObjectName(name);
+        control->setObjectName(QLatin1String(nameOf(row.control)));
         if (auto *w = qobject_cast<QWidget *>(control))
             w->setVisible(row.visible);
-        m_controls.insert(name, control);
+        m_controls[indexOf(row.control)] = control;
     }
 
     // Buttons that share a key never show together: the key goes to the one
@@ -225,30 +244,30 @@ void GUI::createControls()
 
     // Text boxes are named, for assistive technology, by the labels beside them.
     for (const ControlSpec *row : tabOrder) {
-        const auto captionOf = [this](const char *label) {
-            QString text = static_cast<Label *>(widget(label))->text();
+        const auto captionOf = [this](Control label) {
+            QString text = as<Label>(m_controls[indexOf(label)])->text();
             if (text.startsWith(QLatin1Char('(')))
                 text.remove(0, 1);
             if (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(')')))
                 text.chop(1);
             return text;
         };
-        widget(row->name)->setAccessibleName(captionOf(row->labelledBy));
+        widget(row->control)->setAccessibleName(captionOf(*row->labelledBy));
         if (row->describedBy)
-            widget(row->name)->setAccessibleDescription(captionOf(row->describedBy));
+            widget(row->control)->setAccessibleDescription(captionOf(*row->describedBy));
     }
 
     // Text boxes are windows of their own and stand above every picture,
     // label and line, as the empty contact label over the keywords box shows.
     for (const ControlSpec *row : tabOrder)
-        widget(row->name)->raise();
+        widget(row->control)->raise();
 
-    static_cast<ImageButton *>(widget("imgGenerate"))->setPointerPicture(pictures::kTrafficlight);
+    image(Control::imgGenerate)->setPointerPicture(pictures::kTrafficlight);
 
     std::ranges::sort(tabOrder, {}, &ControlSpec::tabIndex);
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
-        setTabOrder(widget(tabOrder[i]->name), widget(tabOrder[i + 1]->name));
-    widget(tabOrder.first()->name)->setFocus();
+        setTabOrder(widget(tabOrder[i]->control), widget(tabOrder[i + 1]->control));
+    widget(tabOrder.first()->control)->setFocus();
 }
 
 void GUI::setColours()
@@ -264,47 +283,41 @@ void GUI::setColours()
     }
     setPalette(palette);
     palette.setColor(QPalette::WindowText, QColor::fromRgba(kWebHostColour));
-    widget("lblURL")->setPalette(palette);
+    label(Control::lblURL)->setPalette(palette);
 }
 
 void GUI::connectHandlers()
 {
-    const auto onClick = [this](const char *image, void (GUI::*handler)()) {
-        connect(static_cast<ImageButton *>(widget(image)), &ImageButton::clicked, this, handler);
+    const auto onClick = [this](ImageControl control, void (GUI::*handler)()) {
+        connect(image(control), &ImageButton::clicked, this, handler);
     };
-    onClick("imgGenerate", &GUI::imgGenerate_Click);
-    onClick("imgAboutUs", &GUI::imgAboutUs_Click);
-    onClick("imgAboutUs2", &GUI::imgAboutUs2_Click);
-    onClick("imgGoBack", &GUI::imgGoBack_Click);
-    onClick("imgGoBack2", &GUI::imgGoBack2_Click);
-    onClick("imgNew", &GUI::imgNew_Click);
-    onClick("imgExit", &GUI::imgExit_Click);
-    onClick("imgCopy", &GUI::imgCopy_Click);
-    onClick("imgSave", &GUI::imgSave_Click);
+    onClick(Control::imgGenerate, &GUI::imgGenerate_Click);
+    onClick(Control::imgAboutUs, &GUI::imgAboutUs_Click);
+    onClick(Control::imgAboutUs2, &GUI::imgAboutUs2_Click);
+    onClick(Control::imgGoBack, &GUI::imgGoBack_Click);
+    onClick(Control::imgGoBack2, &GUI::imgGoBack2_Click);
+    onClick(Control::imgNew, &GUI::imgNew_Click);
+    onClick(Control::imgExit, &GUI::imgExit_Click);
+    onClick(Control::imgCopy, &GUI::imgCopy_Click);
+    onClick(Control::imgSave, &GUI::imgSave_Click);
     connect(m_timer, &QTimer::timeout, this, &GUI::Timer_Timer);
 
-    connect(static_cast<TextBox *>(widget("txtCompany")), &TextBox::gotFocus, this, &GUI::txtCompany_GotFocus);
-    connect(static_cast<MultiLineBox *>(widget("txtDescription")), &MultiLineBox::gotFocus, this,
-            &GUI::txtDescription_GotFocus);
-    connect(static_cast<MultiLineBox *>(widget("txtKeywords")), &MultiLineBox::gotFocus, this,
-            &GUI::txtKeywords_GotFocus);
-    static_cast<MultiLineBox *>(widget("txtDescription"))->onKeyPress = [this](int &keyAscii) {
-        enterLeavesNoBreak("txtDescription", keyAscii);
-    };
-    static_cast<MultiLineBox *>(widget("txtKeywords"))->onKeyPress = [this](int &keyAscii) {
-        enterLeavesNoBreak("txtKeywords", keyAscii);
-    };
+    connect(as<TextBox>(widget(Control::txtCompany)), &TextBox::gotFocus, this, &GUI::txtCompany_GotFocus);
+    auto *description = as<MultiLineBox>(widget(Control::txtDescription));
+    auto *keywords = as<MultiLineBox>(widget(Control::txtKeywords));
+    connect(description, &MultiLineBox::gotFocus, this, &GUI::txtDescription_GotFocus);
+    connect(keywords, &MultiLineBox::gotFocus, this, &GUI::txtKeywords_GotFocus);
+    description->onKeyPress = [this](int &keyAscii) { enterLeavesNoBreak(Control::txtDescription, keyAscii); };
+    keywords->onKeyPress = [this](int &keyAscii) { enterLeavesNoBreak(Control::txtKeywords, keyAscii); };
 }
 
 void GUI::apply(const ChangeList &changes)
 {
     for (const Change &change : changes) {
-        QObject *control = m_controls.value(QLatin1String(change.control));
-        Q_ASSERT_X(control, "GUI::apply", change.control);
-        auto *w = qobject_cast<QWidget *>(control);
-        switch (change.property) {
+        QObject *control = m_controls[indexOf(change.control())];
+        switch (change.property()) {
         case Property::Visible:
-            w->setVisible(change.value.toBool());
+            as<QWidget>(control)->setVisible(change.on());
             // Keys typed while the form is hidden must not land in a hidden box.
             if (QWidget *focus = focusWidget(); focus && focus->isHidden())
                 focus->clearFocus();
@@ -312,45 +325,58 @@ void GUI::apply(const ChangeList &changes)
         case Property::Enabled:
             if (control == m_timer) {
                 // Switching on a running timer leaves its interval running.
-                if (!change.value.toBool())
+                if (!change.on())
                     m_timer->stop();
                 else if (!m_timer->isActive())
                     m_timer->start();
             } else {
-                w->setEnabled(change.value.toBool());
+                as<QWidget>(control)->setEnabled(change.on());
             }
             break;
-        case Property::Left:
-            w->move(twipsToPixels(change.value.toInt()), w->y());
+        case Property::Left: {
+            auto *w = as<QWidget>(control);
+            w->move(twipsToPixels(change.twips()), w->y());
             break;
-        case Property::Top:
-            w->move(w->x(), twipsToPixels(change.value.toInt()));
+        }
+        case Property::Top: {
+            auto *w = as<QWidget>(control);
+            w->move(w->x(), twipsToPixels(change.twips()));
             break;
+        }
         case Property::Caption:
-            static_cast<Label *>(w)->setCaption(change.value.toString());
+            as<Label>(control)->setCaption(change.text());
             break;
         case Property::Text:
-            m_boxes.value(QLatin1String(change.control))->setText(change.value.toString());
+            m_boxes[indexOf(change.control())]->setText(change.text());
             break;
         }
     }
 }
 
-QWidget *GUI::widget(const char *name) const
+QWidget *GUI::widget(Control control) const
 {
-    return qobject_cast<QWidget *>(m_controls.value(QLatin1String(name)));
+    return as<QWidget>(m_controls[indexOf(control)]);
 }
 
-TextField *GUI::box(const char *name) const
+TextField *GUI::box(TextBoxControl box) const
 {
-    return m_boxes.value(QLatin1String(name));
+    return m_boxes[indexOf(box.control())];
+}
+
+Label *GUI::label(LabelControl label) const
+{
+    return as<Label>(m_controls[indexOf(label.control())]);
+}
+
+ImageButton *GUI::image(ImageControl image) const
+{
+    return as<ImageButton>(m_controls[indexOf(image.control())]);
 }
 
 void GUI::setMousePointer(int pointer)
 {
     // The busy pointer shows over the whole program, text boxes and picture
     // buttons included, as the desktop shows it.
-    m_mousePointer = pointer;
     m_platform.setBusyPointer(pointer == kBusyPointer);
 }
 
@@ -373,7 +399,7 @@ void GUI::closeEvent(QCloseEvent *event)
     // Form_Unload: the window always closes, after one farewell.
     if (!m_unloading) {
         m_unloading = true;
-        m_platform.messageBox(texts::farewellText(), kStyleInformation, QLatin1String(texts::kFarewellTitle));
+        m_platform.messageBox(texts::farewellText(), MessageStyle::Information, QLatin1String(texts::kFarewellTitle));
     }
     event->accept();
 }
@@ -404,10 +430,12 @@ void GUI::StartGenerating()
 
 void GUI::CheckFields()
 {
-    for (const RequiredField &field : kRequiredFields) {
-        TextField *input = box(field.control);
+    for (std::size_t i = 0; i < kRequiredFields.size(); ++i) {
+        const RequiredField &field = kRequiredFields[i];
+        TextField *input = m_boxes[indexOf(kRequiredBoxes[i])];
         if (isMissing(input->text())) {
-            m_platform.messageBox(QString::fromUtf8(field.prompt), kStyleCritical, QString::fromUtf8(field.title));
+            m_platform.messageBox(QString::fromUtf8(field.prompt), MessageStyle::Critical,
+                                  QString::fromUtf8(field.title));
             input->widget()->setFocus(Qt::OtherFocusReason);
             m_proceed = false;
             return;
@@ -435,13 +463,13 @@ void GUI::GenerateTags()
     QString tags;
     {
         TagInput input;
-        input.company = box("txtCompany")->text();
-        input.description = box("txtDescription")->text();
-        input.keywords = box("txtKeywords")->text();
+        input.company = box(Control::txtCompany)->text();
+        input.description = box(Control::txtDescription)->text();
+        input.keywords = box(Control::txtKeywords)->text();
         input.year = m_platform.currentDate().year();
         tags = buildMetaTags(input);
     } // the fields' copies are gone before the tag box lays out its text
-    box("txtTags")->setText(tags);
+    box(Control::txtTags)->setText(tags);
 }
 
 // Screens and navigation
@@ -495,11 +523,11 @@ void GUI::BackToResults()
 
 void GUI::imgNew_Click()
 {
-    if (m_platform.messageBox(texts::messageText(texts::kStartOverQuestion), kStyleYesNo,
-                              QString::fromUtf8(texts::kStartOverQuestion.title)) != kAnswerYes)
+    if (m_platform.messageBox(texts::messageText(texts::kStartOverQuestion), MessageStyle::YesNo,
+                              QString::fromUtf8(texts::kStartOverQuestion.title)) != Answer::Yes)
         return;
     // The results screen is the one that shows the Copy button.
-    const qint16 mode = widget("imgCopy")->isHidden() ? 1 : 2;
+    const qint16 mode = image(Control::imgCopy)->isHidden() ? 1 : 2;
     StartOver(mode);
 }
 
@@ -516,25 +544,25 @@ void GUI::StartOver(qint16 mode)
 void GUI::ClearFields()
 {
     apply(screens::clearFields());
-    box("txtCompany")->widget()->setFocus(Qt::OtherFocusReason);
+    box(Control::txtCompany)->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 // Output
 
 void GUI::imgCopy_Click()
 {
-    copyTags(m_platform, box("txtTags")->text());
+    copyTags(m_platform, box(Control::txtTags)->text());
 }
 
 void GUI::imgSave_Click()
 {
-    saveTags(m_platform, commonDialog()->state, box("txtTags")->text(),
+    saveTags(m_platform, commonDialog()->request, box(Control::txtTags)->text(),
              [this](bool busy) { setMousePointer(busy ? kBusyPointer : kDefaultPointer); });
 }
 
 // Text fields
 
-void GUI::selectAllOnFocus(const char *name)
+void GUI::selectAllOnFocus(TextBoxControl name)
 {
     TextField *input = box(name);
     input->setSelStart(0);
@@ -543,20 +571,20 @@ void GUI::selectAllOnFocus(const char *name)
 
 void GUI::txtCompany_GotFocus()
 {
-    selectAllOnFocus("txtCompany");
+    selectAllOnFocus(Control::txtCompany);
 }
 
 void GUI::txtDescription_GotFocus()
 {
-    selectAllOnFocus("txtDescription");
+    selectAllOnFocus(Control::txtDescription);
 }
 
 void GUI::txtKeywords_GotFocus()
 {
-    selectAllOnFocus("txtKeywords");
+    selectAllOnFocus(Control::txtKeywords);
 }
 
-void GUI::enterLeavesNoBreak(const char *name, int &keyAscii)
+void GUI::enterLeavesNoBreak(TextBoxControl name, int &keyAscii)
 {
     // Enter would put a line break into the tags: it only removes the
     // selection, as a typed line break taken straight back out would.

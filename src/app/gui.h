@@ -1,9 +1,11 @@
 #pragma once
 
+#include "layout.h"
 #include "screens.h"
 
-#include <QHash>
 #include <QWidget>
+
+#include <array>
 
 class QTimer;
 
@@ -12,7 +14,7 @@ namespace larkspire {
 class Platform;
 class TextField;
 class Label;
-struct SaveDialogState;
+class ImageButton;
 class SaveDialog;
 
 // The program's one window. Its handlers are named by control and event and
@@ -21,28 +23,26 @@ class SaveDialog;
 class GUI : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool Proceed READ proceed)
-    Q_PROPERTY(int MousePointer READ mousePointer)
 
 public:
     explicit GUI(Platform &platform, QWidget *parent = nullptr);
     ~GUI() override;
 
-    bool proceed() const { return m_proceed; }
-    int mousePointer() const { return m_mousePointer; }
-    const SaveDialogState &saveDialog() const;
-
     // Centres the window on its screen.
     void centre();
-
-    // One routine applies every screen change, in order.
-    void apply(const ChangeList &changes);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private slots:
+private:
+    void createControls();
+    void setColours();
+    void connectHandlers();
+    void selectAllOnFocus(TextBoxControl box);
+    void enterLeavesNoBreak(TextBoxControl box, int &keyAscii);
+
+    // Handlers.
     void Form_Load();
     void imgGenerate_Click();
     void Timer_Timer();
@@ -58,13 +58,7 @@ private slots:
     void txtDescription_GotFocus();
     void txtKeywords_GotFocus();
 
-private:
-    void createControls();
-    void setColours();
-    void connectHandlers();
-    void selectAllOnFocus(const char *box);
-    void enterLeavesNoBreak(const char *box, int &keyAscii);
-
+    // Procedures.
     void StartGenerating();
     void CheckFields();
     void ShowInstructions();
@@ -76,19 +70,25 @@ private:
     void StartOver(qint16 mode);
     void ClearFields();
 
-    SaveDialog *commonDialog() const;
+    // One routine applies every screen change, in order.
+    void apply(const ChangeList &changes);
+
     void setMousePointer(int pointer);
     QString contactText();
-    TextField *box(const char *name) const;
-    QWidget *widget(const char *name) const;
+
+    QWidget *widget(Control control) const;
+    TextField *box(TextBoxControl box) const;
+    Label *label(LabelControl label) const;
+    ImageButton *image(ImageControl image) const;
+    SaveDialog *commonDialog() const;
 
     Platform &m_platform;
     bool m_proceed = false;
     bool m_unloading = false;
-    int m_mousePointer = 0;
     QTimer *m_timer = nullptr;
-    QHash<QString, QObject *> m_controls;
-    QHash<QString, TextField *> m_boxes;
+    // Indexed by Control.
+    std::array<QObject *, kControlCount> m_controls{};
+    std::array<TextField *, kControlCount> m_boxes{};
 };
 
 } // namespace larkspire

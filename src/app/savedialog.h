@@ -6,14 +6,14 @@
 
 namespace larkspire {
 
-// The window's save dialog: its settings live as long as the window, so the
+// The window's save dialog: its request lives as long as the window, so the
 // file name chosen last is offered again.
 class SaveDialog : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
-    SaveDialogState state;
+    SaveRequest request;
 };
 
 } // namespace larkspire

@@ -2,54 +2,113 @@
 
 #include "texts.h"
 
-namespace larkspire::screens {
+namespace larkspire {
+
+Change show(ShowableControl control)
+{
+    return {control.control(), Property::Visible, true};
+}
+
+Change hide(ShowableControl control)
+{
+    return {control.control(), Property::Visible, false};
+}
+
+Change enable(SwitchableControl control)
+{
+    return {control.control(), Property::Enabled, true};
+}
+
+Change disable(SwitchableControl control)
+{
+    return {control.control(), Property::Enabled, false};
+}
+
+Change left(MovableControl control, int twips)
+{
+    return {control.control(), Property::Left, twips};
+}
+
+Change top(MovableControl control, int twips)
+{
+    return {control.control(), Property::Top, twips};
+}
+
+Change caption(LabelControl label, const QString &text)
+{
+    return {label.control(), Property::Caption, text};
+}
+
+Change text(TextBoxControl box, const QString &text)
+{
+    return {box.control(), Property::Text, text};
+}
+
+namespace screens {
 
 namespace {
 
-using P = Property;
+using C = Control;
+using Shown = std::initializer_list<ShowableControl>;
+using Switched = std::initializer_list<SwitchableControl>;
 
-void set(ChangeList &list, std::initializer_list<const char *> controls, Property property, const QVariant &value)
+void showAll(ChangeList &list, Shown controls)
 {
-    for (const char *control : controls)
-        list.append({control, property, value});
+    for (ShowableControl control : controls)
+        list << show(control);
 }
 
-void place(ChangeList &list, const char *control, int left, int top)
+void hideAll(ChangeList &list, Shown controls)
 {
-    list.append({control, P::Left, left});
-    list.append({control, P::Top, top});
+    for (ShowableControl control : controls)
+        list << hide(control);
 }
 
-const std::initializer_list<const char *> kInputForm{"lblCompany",     "lblCompany2",     "txtCompany",
-                                                     "lblDescription", "lblDescription2", "txtDescription",
-                                                     "lblKeywords",    "lblKeywords2",    "txtKeywords"};
-const std::initializer_list<const char *> kFormLabelsAndWelcome{
-    "lblCompany", "lblCompany2", "lblDescription", "lblDescription2", "lblKeywords", "lblKeywords2", "lblWelcome"};
-const std::initializer_list<const char *> kInputBoxes{"txtCompany", "txtDescription", "txtKeywords"};
-const std::initializer_list<const char *> kPauseButtons{"imgNew", "imgExit", "imgAboutUs", "imgAboutUs2"};
-const std::initializer_list<const char *> kAboutPanel{"imgWebSite", "lblCompanyAbout", "lblCompanyName",
-                                                      "lblCopyright"};
+void enableAll(ChangeList &list, Switched controls)
+{
+    for (SwitchableControl control : controls)
+        list << enable(control);
+}
+
+void disableAll(ChangeList &list, Switched controls)
+{
+    for (SwitchableControl control : controls)
+        list << disable(control);
+}
+
+void place(ChangeList &list, MovableControl control, int leftTwips, int topTwips)
+{
+    list << left(control, leftTwips) << top(control, topTwips);
+}
+
+const Shown kInputForm{C::lblCompany,     C::lblCompany2, C::txtCompany,   C::lblDescription, C::lblDescription2,
+                       C::txtDescription, C::lblKeywords, C::lblKeywords2, C::txtKeywords};
+const Shown kFormLabelsAndWelcome{C::lblCompany,  C::lblCompany2,  C::lblDescription, C::lblDescription2,
+                                  C::lblKeywords, C::lblKeywords2, C::lblWelcome};
+const Shown kInputBoxes{C::txtCompany, C::txtDescription, C::txtKeywords};
+const Switched kPauseButtons{C::imgNew, C::imgExit, C::imgAboutUs, C::imgAboutUs2};
+const Shown kAboutPanel{C::imgWebSite, C::lblCompanyAbout, C::lblCompanyName, C::lblCopyright};
 
 // What both About screens show once their own buttons are set.
 void aboutPanel(ChangeList &list, const QString &companyName, const QString &contact)
 {
-    list.append({"imgWebSite", P::Visible, true});
-    place(list, "imgWebSite", 240, 3000);
-    list.append({"lblWelcome", P::Visible, false});
-    list.append({"lblCompanyName", P::Visible, true});
-    place(list, "lblCompanyName", 3840, 720);
-    list.append({"lblCopyright", P::Visible, true});
-    list.append({"lblCompanyAbout", P::Visible, true});
-    place(list, "lblCompanyAbout", 3720, 2160);
-    list.append({"lblCompanyName", P::Caption, companyName});
-    list.append({"lblCopyright", P::Caption, contact});
+    list << show(C::imgWebSite);
+    place(list, C::imgWebSite, 240, 3000);
+    list << hide(C::lblWelcome);
+    list << show(C::lblCompanyName);
+    place(list, C::lblCompanyName, 3840, 720);
+    list << show(C::lblCopyright);
+    list << show(C::lblCompanyAbout);
+    place(list, C::lblCompanyAbout, 3720, 2160);
+    list << caption(C::lblCompanyName, companyName);
+    list << caption(C::lblCopyright, contact);
 }
 
 // Hides the About panel after the given Go Back button.
-void leaveAbout(ChangeList &list, const char *goBack)
+void leaveAbout(ChangeList &list, ShowableControl goBack)
 {
-    list.append({goBack, P::Visible, false});
-    set(list, kAboutPanel, P::Visible, false);
+    list << hide(goBack);
+    hideAll(list, kAboutPanel);
 }
 
 } // namespace
@@ -57,61 +116,61 @@ void leaveAbout(ChangeList &list, const char *goBack)
 ChangeList load(const QString &versionLabel, const QString &webHost)
 {
     ChangeList list;
-    place(list, "imgGenerate", 3023, 6120);
-    place(list, "imgAboutUs", 5228, 5880);
-    list.append({"lblVersion", P::Caption, versionLabel});
-    list.append({"lblURL", P::Caption, webHost});
+    place(list, C::imgGenerate, 3023, 6120);
+    place(list, C::imgAboutUs, 5228, 5880);
+    list << caption(C::lblVersion, versionLabel);
+    list << caption(C::lblURL, webHost);
     return list;
 }
 
 ChangeList generating()
 {
     ChangeList list;
-    set(list, kInputForm, P::Visible, false);
-    list.append({"lblWelcome", P::Caption, QString()});
-    list.append({"lblGenerating", P::Visible, true});
-    place(list, "lblGenerating", 2603, 3450);
-    set(list, kPauseButtons, P::Enabled, false);
-    list.append({"Timer", P::Enabled, true});
+    hideAll(list, kInputForm);
+    list << caption(C::lblWelcome, QString());
+    list << show(C::lblGenerating);
+    place(list, C::lblGenerating, 2603, 3450);
+    disableAll(list, kPauseButtons);
+    list << enable(C::Timer);
     return list;
 }
 
 ChangeList resultsShown()
 {
     ChangeList list;
-    list.append({"lblGenerating", P::Visible, false});
-    list.append({"imgGenerate", P::Visible, false});
-    list.append({"imgAboutUs", P::Visible, false});
-    list.append({"imgAboutUs2", P::Visible, true});
-    place(list, "imgCopy", 2445, 6075);
-    place(list, "imgSave", 3885, 6165);
-    place(list, "imgAboutUs2", 5805, 5880);
-    place(list, "lblTags", 3270, 2280);
-    place(list, "txtTags", 263, 2880);
-    set(list, {"lblTags", "txtTags", "imgCopy", "imgSave"}, P::Visible, true);
+    list << hide(C::lblGenerating);
+    list << hide(C::imgGenerate);
+    list << hide(C::imgAboutUs);
+    list << show(C::imgAboutUs2);
+    place(list, C::imgCopy, 2445, 6075);
+    place(list, C::imgSave, 3885, 6165);
+    place(list, C::imgAboutUs2, 5805, 5880);
+    place(list, C::lblTags, 3270, 2280);
+    place(list, C::txtTags, 263, 2880);
+    showAll(list, {C::lblTags, C::txtTags, C::imgCopy, C::imgSave});
     return list;
 }
 
 ChangeList resultsReady()
 {
     ChangeList list;
-    list.append({"Timer", P::Enabled, false});
-    set(list, kPauseButtons, P::Enabled, true);
+    list << disable(C::Timer);
+    enableAll(list, kPauseButtons);
     return list;
 }
 
 ChangeList instructions()
 {
-    return {{"lblWelcome", P::Caption, texts::instructions()}};
+    return {caption(C::lblWelcome, texts::instructions())};
 }
 
 ChangeList aboutFromEntry(const QString &companyName, const QString &contact)
 {
     ChangeList list;
-    set(list, kInputForm, P::Visible, false);
-    set(list, {"txtTags", "lblTags", "imgGenerate", "imgNew"}, P::Visible, false);
-    list.append({"imgAboutUs", P::Enabled, false});
-    list.append({"imgGoBack", P::Visible, true});
+    hideAll(list, kInputForm);
+    hideAll(list, {C::txtTags, C::lblTags, C::imgGenerate, C::imgNew});
+    list << disable(C::imgAboutUs);
+    list << show(C::imgGoBack);
     aboutPanel(list, companyName, contact);
     return list;
 }
@@ -119,9 +178,9 @@ ChangeList aboutFromEntry(const QString &companyName, const QString &contact)
 ChangeList aboutFromResults(const QString &companyName, const QString &contact)
 {
     ChangeList list;
-    set(list, {"txtTags", "lblTags", "imgCopy", "imgSave", "imgNew"}, P::Visible, false);
-    list.append({"imgAboutUs2", P::Enabled, false});
-    list.append({"imgGoBack2", P::Visible, true});
+    hideAll(list, {C::txtTags, C::lblTags, C::imgCopy, C::imgSave, C::imgNew});
+    list << disable(C::imgAboutUs2);
+    list << show(C::imgGoBack2);
     aboutPanel(list, companyName, contact);
     return list;
 }
@@ -129,40 +188,39 @@ ChangeList aboutFromResults(const QString &companyName, const QString &contact)
 ChangeList backToEntry()
 {
     ChangeList list;
-    leaveAbout(list, "imgGoBack");
-    set(list, {"imgGenerate", "imgNew"}, P::Visible, true);
-    set(list, kFormLabelsAndWelcome, P::Visible, true);
-    set(list, kInputBoxes, P::Visible, true);
-    list.append({"imgAboutUs", P::Enabled, true});
+    leaveAbout(list, C::imgGoBack);
+    showAll(list, {C::imgGenerate, C::imgNew});
+    showAll(list, kFormLabelsAndWelcome);
+    showAll(list, kInputBoxes);
+    list << enable(C::imgAboutUs);
     return list;
 }
 
 ChangeList backToResults()
 {
     ChangeList list;
-    leaveAbout(list, "imgGoBack2");
-    set(list, {"imgCopy", "imgNew", "imgSave", "lblTags", "lblWelcome", "txtTags"}, P::Visible, true);
-    list.append({"imgAboutUs2", P::Enabled, true});
+    leaveAbout(list, C::imgGoBack2);
+    showAll(list, {C::imgCopy, C::imgNew, C::imgSave, C::lblTags, C::lblWelcome, C::txtTags});
+    list << enable(C::imgAboutUs2);
     return list;
 }
 
 ChangeList startOverFromResults()
 {
     ChangeList list;
-    set(list, {"txtTags", "lblTags", "imgAboutUs2", "imgCopy", "imgSave"}, P::Visible, false);
-    set(list, {"imgAboutUs", "imgGenerate"}, P::Visible, true);
-    set(list, kFormLabelsAndWelcome, P::Visible, true);
-    set(list, kInputBoxes, P::Visible, true);
-    list.append({"imgAboutUs", P::Enabled, true});
-    list.append({"lblWelcome", P::Caption, QString::fromUtf8(texts::kWelcome)});
+    hideAll(list, {C::txtTags, C::lblTags, C::imgAboutUs2, C::imgCopy, C::imgSave});
+    showAll(list, {C::imgAboutUs, C::imgGenerate});
+    showAll(list, kFormLabelsAndWelcome);
+    showAll(list, kInputBoxes);
+    list << enable(C::imgAboutUs);
+    list << caption(C::lblWelcome, QString::fromUtf8(texts::kWelcome));
     return list;
 }
 
 ChangeList clearFields()
 {
-    ChangeList list;
-    set(list, kInputBoxes, P::Text, QString());
-    return list;
+    return {text(C::txtCompany, QString()), text(C::txtDescription, QString()), text(C::txtKeywords, QString())};
 }
 
-} // namespace larkspire::screens
+} // namespace screens
+} // namespace larkspire

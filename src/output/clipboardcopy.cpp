@@ -8,9 +8,9 @@ namespace larkspire {
 void copyTags(Platform &platform, const QString &tags)
 {
     if (platform.setClipboardText(tags)) {
-        platform.messageBox(texts::copiedText(), kStyleInformation, QLatin1String(texts::kSuccessTitle));
+        platform.messageBox(texts::copiedText(), MessageStyle::Information, QLatin1String(texts::kSuccessTitle));
     } else {
-        platform.messageBox(texts::copyFailedText(), kStyleCritical, QLatin1String(texts::kUnsuccessfulTitle));
+        platform.messageBox(texts::copyFailedText(), MessageStyle::Critical, QLatin1String(texts::kUnsuccessfulTitle));
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace larkspire {
 
@@ -26,19 +25,16 @@ bool isTransient(int error)
            error == EMFILE || error == ENFILE;
 }
 
-struct Failure
+WriteResult failed(const QFileDevice &file)
 {
-    int error = 0; // errno of the failing call, 0 when it is not known
-    QString reason;
-};
+    const int error = errno;
+    return WriteResult{false, file.errorString(), isTransient(error)};
+}
 
-// Returns the failure, or nullopt when the file is written.
-std::optional<Failure> writeOnce(const QString &path, const QByteArray &bytes)
+} // namespace
+
+WriteResult writeFileWhole(const QString &path, const QByteArray &bytes)
 {
-    const auto failed = [](const QFileDevice &file) {
-        const int error = errno;
-        return Failure{error, file.errorString()};
-    };
     if (QFileInfo::exists(path)) {
         // Refuse a file the user may not change (read-only, immutable) instead
         // of replacing it behind their back; opening it changes nothing.
@@ -56,14 +52,12 @@ std::optional<Failure> writeOnce(const QString &path, const QByteArray &bytes)
     // fails only when the buffer is flushed (a full disk), and would put an
     // empty file in the old one's place.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        const Failure failure = failed(file);
+        const WriteResult failure = failed(file);
         file.cancelWriting();
         return failure;
     }
-    return std::nullopt;
+    return WriteResult{true, QString(), false};
 }
-
-} // namespace
 
 QByteArray savedFileBytes(const QString &tags)
 {
@@ -87,18 +81,14 @@ SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOp
     const int tries = qMax(1, options.maxTries);
     for (int attempt = 1; attempt <= tries; ++attempt) {
         outcome.tries = attempt;
-        std::optional<Failure> failure;
-        if (options.failWrite && options.failWrite(attempt))
-            failure = Failure{EBUSY, QString::fromLocal8Bit(std::strerror(EBUSY))};
-        else
-            failure = writeOnce(path, bytes);
-        if (!failure) {
+        const WriteResult result = options.write ? options.write(path, bytes) : writeFileWhole(path, bytes);
+        if (result.written) {
             outcome.saved = true;
             outcome.reason.clear();
             return outcome;
         }
-        outcome.reason = failure->reason;
-        if (!isTransient(failure->error))
+        outcome.reason = result.reason;
+        if (!result.transient)
             break;
         if (attempt < tries)
             QThread::msleep(static_cast<unsigned long>(options.pause.count()));
@@ -106,14 +96,17 @@ SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOp
     return outcome;
 }
 
-void saveTags(Platform &platform, SaveDialogState &dialog, const QString &tags,
-              const std::function<void(bool busy)> &busy, const SaveOptions &options)
+void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const std::function<void(bool busy)> &busy,
+              const SaveOptions &options)
 {
-    dialog.filter = QLatin1String(texts::kSaveFilter);
-    dialog.flags = texts::kSaveFlags;
+    dialog.nameFilters = texts::saveNameFilters();
+    dialog.confirmOverwrite = true;
+    const std::optional<QString> chosen = platform.showSave(dialog);
+    if (chosen)
+        dialog.fileName = *chosen;
     // An empty name is as good as a cancel: nothing was chosen.
-    if (!platform.showSave(dialog) || dialog.fileName.isEmpty()) {
-        platform.messageBox(QLatin1String(texts::kNotSaved), kStyleInformation,
+    if (!chosen || dialog.fileName.isEmpty()) {
+        platform.messageBox(QLatin1String(texts::kNotSaved), MessageStyle::Information,
                             QLatin1String(texts::kUnsuccessfulTitle));
         return;
     }
@@ -139,9 +132,10 @@ void saveTags(Platform &platform, SaveDialogState &dialog, const QString &tags,
         outcome = writeTagsFile(path, tags, options);
     }
     if (outcome.saved) {
-        platform.messageBox(QLatin1String(texts::kSaved), kStyleInformation, QLatin1String(texts::kSuccessTitle));
+        platform.messageBox(QLatin1String(texts::kSaved), MessageStyle::Information,
+                            QLatin1String(texts::kSuccessTitle));
     } else {
-        platform.messageBox(texts::saveFailedText(path, outcome.reason), kStyleCritical,
+        platform.messageBox(texts::saveFailedText(path, outcome.reason), MessageStyle::Critical,
                             QLatin1String(texts::kUnsuccessfulTitle));
     }
 }

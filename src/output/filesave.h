@@ -8,7 +8,24 @@
 namespace larkspire {
 
 class Platform;
-struct SaveDialogState;
+struct SaveRequest;
+
+// One try at writing a file's bytes.
+struct WriteResult
+{
+    bool written = false;
+    QString reason; // the system's words for a failure
+    // A failure that may go away by itself (a file busy for a moment), worth
+    // another try; anything else stays.
+    bool transient = false;
+};
+
+// Writes the bytes so that the file is replaced whole or not at all.
+using FileWriter = std::function<WriteResult(const QString &path, const QByteArray &bytes)>;
+
+// The file system: an existing file is never left empty or cut short by a
+// failed write, and a read-only one is refused rather than replaced.
+WriteResult writeFileWhole(const QString &path, const QByteArray &bytes);
 
 struct SaveOptions
 {
@@ -17,9 +34,7 @@ struct SaveOptions
     // ends in a message at once, never a hang.
     int maxTries = 3;
     std::chrono::milliseconds pause{250};
-    // Lets a test make the write fail, as a file busy for a moment does, on
-    // the given try (counted from 1).
-    std::function<bool(int attempt)> failWrite;
+    FileWriter write = writeFileWhole;
 };
 
 struct SaveOutcome
@@ -32,15 +47,15 @@ struct SaveOutcome
 // The bytes of a saved file: the tag text in UTF-8, then CR LF. No byte-order mark.
 QByteArray savedFileBytes(const QString &tags);
 
-// Writes the file so that it is replaced whole or not at all: an existing
-// file is never left empty or cut short by a failed save, and a read-only
-// one is refused rather than replaced. A path that is not a regular file (a
-// folder, a pipe, a device) is refused at once.
+// Writes the tags file through options.write, trying again only after a
+// failure that may go away. A path that is not a regular file (a folder, a
+// pipe, a device) is refused at once.
 SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOptions &options = {});
 
 // The Save button: asks for a file in the save dialog, writes it, and tells
-// the user the outcome. busy(true) and busy(false) frame the write.
-void saveTags(Platform &platform, SaveDialogState &dialog, const QString &tags,
-              const std::function<void(bool busy)> &busy, const SaveOptions &options = {});
+// the user the outcome. The dialog's request keeps the name chosen, to be
+// offered next time. busy(true) and busy(false) frame the write.
+void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const std::function<void(bool busy)> &busy,
+              const SaveOptions &options = {});
 
 } // namespace larkspire

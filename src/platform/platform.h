@@ -8,20 +8,22 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVersionNumber>
+
+#include <optional>
 
 class QWidget;
 
 namespace larkspire {
 
-// Message box styles and answers, as the window's procedures use them.
-enum MessageStyle : int {
-    kStyleCritical = 16,   // stop icon, OK
-    kStyleYesNo = 4,       // Yes and No, no icon
-    kStyleInformation = 64 // information icon, OK
+// Message box styles and answers, with the numbers the desktop gives them.
+enum class MessageStyle : int {
+    YesNo = 4,       // Yes and No, no icon
+    Critical = 16,   // stop icon, OK
+    Information = 64 // information icon, OK
 };
-inline constexpr int kAnswerOk = 1;
-inline constexpr int kAnswerYes = 6;
-inline constexpr int kAnswerNo = 7;
+enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
 
 struct VersionRecord
 {
@@ -33,17 +35,17 @@ struct VersionRecord
     QString path;        // the program's folder
 };
 
-// This release's record: its version, the maker, and the given program folder.
-VersionRecord releaseVersionRecord(const QString &programFolder);
+// The record of the given version of the program in the given folder, with the maker.
+VersionRecord makeVersionRecord(const QVersionNumber &version, const QString &programFolder);
 
-// The save dialog's settings. fileName outlives one use, so the name chosen
-// last is offered again.
-struct SaveDialogState
+// What the save dialog opens with. The window keeps its request between
+// uses, with the name chosen last in fileName, so that name is offered again.
+struct SaveRequest
 {
     QString title;
-    QString filter; // "Description|pattern|Description|pattern"
-    int flags = 0;
-    QString fileName;
+    QStringList nameFilters;       // as the dialog lists them: "Text Files (*.txt)"
+    bool confirmOverwrite = false; // ask before an existing file is replaced
+    QString fileName;              // offered in the dialog
 };
 
 class Platform
@@ -51,11 +53,10 @@ class Platform
 public:
     virtual ~Platform() = default;
 
-    // Modal; returns kAnswerOk, kAnswerYes or kAnswerNo.
-    virtual int messageBox(const QString &text, int style, const QString &title) = 0;
-    // Modal; on a choice stores the path in state.fileName and returns true,
-    // on Cancel, Escape or the close box returns false and leaves it alone.
-    virtual bool showSave(SaveDialogState &state) = 0;
+    // Modal; OK for the styles with only an OK button, else Yes or No.
+    virtual Answer messageBox(const QString &text, MessageStyle style, const QString &title) = 0;
+    // Modal; the chosen path, or nothing on Cancel, Escape or the close box.
+    virtual std::optional<QString> showSave(const SaveRequest &request) = 0;
     // True only when the clipboard really holds the text afterwards.
     virtual bool setClipboardText(const QString &text) = 0;
     // The busy pointer over all of the program's windows, or the normal one

@@ -102,7 +102,7 @@ void QtPlatform::setBusyPointer(bool busy)
         QGuiApplication::restoreOverrideCursor();
 }
 
-int QtPlatform::messageBox(const QString &text, int style, const QString &title)
+Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QString &title)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
@@ -110,59 +110,41 @@ int QtPlatform::messageBox(const QString &text, int style, const QString &title)
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1String(texts::kEol), QLatin1String("\n")));
     switch (style) {
-    case kStyleYesNo:
+    case MessageStyle::YesNo:
         box.setIcon(QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
-    case kStyleCritical:
+    case MessageStyle::Critical:
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    default:
+    case MessageStyle::Information:
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     const NormalPointerWhile waiting(m_busy);
     const int answer = box.exec();
-    if (style == kStyleYesNo)
-        return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
-    return kAnswerOk;
+    if (style == MessageStyle::YesNo)
+        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return Answer::Ok;
 }
 
-QStringList toQtNameFilters(const QString &filter)
+std::optional<QString> QtPlatform::showSave(const SaveRequest &request)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        // Qt reads the patterns from the parentheses; add them when the
-        // description does not show its pattern already.
-        if (!description.contains(QLatin1Char('(')))
-            description += QLatin1String(" (") + parts[i + 1] + QLatin1Char(')');
-        filters << description;
-    }
-    return filters;
-}
-
-bool QtPlatform::showSave(SaveDialogState &state)
-{
-    QFileDialog dialog(m_parent, state.title);
+    QFileDialog dialog(m_parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(toQtNameFilters(state.filter));
-    // Flag 2 asks before an existing file is replaced; the read-only box of
-    // flag 4 does not exist in this dialog.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, (state.flags & 2) == 0);
-    if (!state.fileName.isEmpty())
-        dialog.selectFile(state.fileName);
+    dialog.setNameFilters(request.nameFilters);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     const NormalPointerWhile waiting(m_busy);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    state.fileName = dialog.selectedFiles().value(0);
-    return true;
+        return std::nullopt;
+    return dialog.selectedFiles().value(0);
 }
 
 bool QtPlatform::setClipboardText(const QString &text)
@@ -194,7 +176,8 @@ QDate QtPlatform::currentDate()
 
 VersionRecord QtPlatform::versionRecord()
 {
-    return releaseVersionRecord(QCoreApplication::applicationDirPath());
+    return makeVersionRecord(QVersionNumber::fromString(QCoreApplication::applicationVersion()),
+                             QCoreApplication::applicationDirPath());
 }
 
 } // namespace larkspire

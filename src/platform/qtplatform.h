@@ -16,12 +16,13 @@ public:
     // Dialogs and message boxes open over this window.
     void setParentWindow(QWidget *window) { m_parent = window; }
 
-    int messageBox(const QString &text, int style, const QString &title) override;
-    bool showSave(SaveDialogState &state) override;
+    Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
+    std::optional<QString> showSave(const SaveRequest &request) override;
     bool setClipboardText(const QString &text) override;
     void setBusyPointer(bool busy) override;
     void playSound(const QString &path) override;
     QDate currentDate() override;
+    // The version set on the application, and the program's folder.
     VersionRecord versionRecord() override;
 
 private:
@@ -38,8 +39,5 @@ private:
 // box would: an open message box or dialog is dismissed, and the main
 // window closes with its farewell. Called once the application exists.
 void closeFrontWindowOnEndRequests();
-
-// "Text Files (*.txt)|*.txt|All Files (*)|*" as Qt file dialog filters.
-QStringList toQtNameFilters(const QString &filter);
 
 } // namespace larkspire

@@ -87,4 +87,9 @@ QString saveFailedText(const QString &path, const QString &reason)
         .join(QLatin1String(kEol));
 }
 
+QStringList saveNameFilters()
+{
+    return {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+}
+
 } // namespace larkspire::texts

@@ -4,6 +4,7 @@
 // are joined by CR LF with no line end after the last, as in the tag text.
 
 #include <QString>
+#include <QStringList>
 
 namespace larkspire::texts {
 
@@ -67,9 +68,8 @@ inline constexpr char kNeedsDesktop[] =
     "larkspire: this program needs a graphical desktop, and no display could be opened. "
     "To write tags without a window, run: larkspire --company NAME --description TEXT --keywords LIST";
 
-// The save dialog.
+// The save dialog: its title and its file types, each a description with its pattern.
 inline constexpr char kSaveDialogTitle[] = "Save META Tags";
-inline constexpr char kSaveFilter[] = "Text Files (*.txt)|*.txt|All Files (*)|*";
-inline constexpr int kSaveFlags = 6; // ask before replacing, no read-only box
+QStringList saveNameFilters(); // "Text Files (*.txt)", "All Files (*)"
 
 } // namespace larkspire::texts

@@ -17,13 +17,13 @@ public:
     struct MessageCall
     {
         QString text;
-        int style;
+        MessageStyle style;
         QString title;
     };
 
     // Answers for the next message boxes; an OK box needs none, and a Yes/No
     // box without a queued answer counts as an unexpected question (No).
-    QList<int> answers;
+    QList<Answer> answers;
     // Answers for the next save dialogs: a path, or nullopt for Cancel.
     QList<std::optional<QString>> saveAnswers;
     bool clipboardRefuses = false;
@@ -31,7 +31,7 @@ public:
     VersionRecord version;
 
     QList<MessageCall> messages;
-    QList<SaveDialogState> dialogsShown;
+    QList<SaveRequest> dialogsShown;
     QStringList soundsPlayed;
     QString clipboard;
     bool busyPointer = false;
@@ -41,8 +41,8 @@ public:
 
     ScriptedPlatform();
 
-    int messageBox(const QString &text, int style, const QString &title) override;
-    bool showSave(SaveDialogState &state) override;
+    Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
+    std::optional<QString> showSave(const SaveRequest &request) override;
     bool setClipboardText(const QString &text) override;
     void setBusyPointer(bool busy) override
     {

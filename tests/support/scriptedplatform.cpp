@@ -1,35 +1,34 @@
 #include "scriptedplatform.h"
 
+#include "larkspire_version.h"
+
 namespace larkspire {
 
 ScriptedPlatform::ScriptedPlatform()
-    : version(releaseVersionRecord(QStringLiteral("/opt/larkspire")))
+    : version(makeVersionRecord(QVersionNumber::fromString(QStringLiteral(LARKSPIRE_VERSION_STRING)),
+                                QStringLiteral("/opt/larkspire")))
 {}
 
-int ScriptedPlatform::messageBox(const QString &text, int style, const QString &title)
+Answer ScriptedPlatform::messageBox(const QString &text, MessageStyle style, const QString &title)
 {
     messages.append({text, style, title});
-    if (style != kStyleYesNo)
-        return kAnswerOk;
+    if (style != MessageStyle::YesNo)
+        return Answer::Ok;
     if (answers.isEmpty()) {
         ++unexpectedQuestions;
-        return kAnswerNo;
+        return Answer::No;
     }
     return answers.takeFirst();
 }
 
-bool ScriptedPlatform::showSave(SaveDialogState &state)
+std::optional<QString> ScriptedPlatform::showSave(const SaveRequest &request)
 {
-    dialogsShown.append(state);
+    dialogsShown.append(request);
     if (saveAnswers.isEmpty()) {
         ++unexpectedDialogs;
-        return false;
+        return std::nullopt;
     }
-    const std::optional<QString> answer = saveAnswers.takeFirst();
-    if (!answer)
-        return false;
-    state.fileName = *answer;
-    return true;
+    return saveAnswers.takeFirst();
 }
 
 bool ScriptedPlatform::setClipboardText(const QString &text)
