@@ -159,8 +159,8 @@ struct ControlSpec
     const char *accessibleName = nullptr;
     const char *shortcut = nullptr;
     // The labels that name a text box and hint at what goes in it.
-    std::optional<Control> labelledBy;
-    std::optional<Control> describedBy;
+    std::optional<Control> labelledBy{};
+    std::optional<Control> describedBy{};
 };
 
 // One row a control, in the order of Control.
