@@ -265,8 +265,8 @@ void TestGenerate::missingSoundIsIgnored()
             dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(box)))->setText(QStringLiteral("x"));
         QWidget *generate = gui.findChild<QWidget *>(QStringLiteral("imgGenerate"));
         QTest::mouseClick(generate, Qt::LeftButton, {}, generate->rect().center());
-        QVERIFY(gui.proceed());
-        QMetaObject::invokeMethod(&gui, "Timer_Timer");
+        QVERIFY(!gui.findChild<QWidget *>(QStringLiteral("lblGenerating"))->isHidden());
+        tickNow(gui);
         QVERIFY(!gui.findChild<QWidget *>(QStringLiteral("imgCopy"))->isHidden());
         gui.hide(); // not closed: closing says goodbye in a message box
         verifyNothingLeftOpen(m_window.get());

@@ -17,6 +17,19 @@
 
 namespace larkspire::testing {
 
+// The window's running timer ticks, as the program gets its tick but without
+// the wait: the timer fires at once, and keeps its interval for the next run.
+inline void tickNow(GUI &gui)
+{
+    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    QVERIFY2(timer && timer->isActive(), "the timer is not running");
+    const int interval = timer->interval();
+    QSignalSpy ticked(timer, &QTimer::timeout);
+    timer->setInterval(0); // restarts it
+    QVERIFY(ticked.wait(5000));
+    timer->setInterval(interval);
+}
+
 struct Window
 {
     ScriptedPlatform platform;
@@ -54,18 +67,7 @@ struct Window
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
-    // The running timer's tick, as the program gets it but without the
-    // wait: the timer fires at once, and keeps its interval for the next run.
-    void tick() const
-    {
-        QTimer *t = timer();
-        QVERIFY2(t->isActive(), "the timer is not running");
-        const int interval = t->interval();
-        QSignalSpy ticked(t, &QTimer::timeout);
-        t->setInterval(0); // restarts it
-        QVERIFY(ticked.wait(5000));
-        t->setInterval(interval);
-    }
+    void tick() const { tickNow(*gui); }
 
     void fill(const QString &company, const QString &description, const QString &keywords) const
     {
