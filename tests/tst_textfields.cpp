@@ -225,7 +225,8 @@ void TestTextFields::answeringNoKeepsTheTyping()
         QVERIFY(qobject_cast<QMessageBox *>(box));
         press(box, QStringLiteral("No"));
     });
-    QMetaObject::invokeMethod(&gui, "imgNew_Click");
+    QWidget *startOver = gui.findChild<QWidget *>(QStringLiteral("imgNew"));
+    QTest::mouseClick(startOver, Qt::LeftButton, {}, startOver->rect().center());
     QVERIFY(*answered);
     // The desktop gives the window back its activation, and the box its focus.
     gui.activateWindow();
