@@ -1,0 +1,320 @@
+// Putting the tags into one page, bytes in and bytes out: where the block
+// lands, that nothing else in the page changes, and that a second run finds
+// the page current.
+
+#include "metatags.h"
+#include "pageedit.h"
+
+#include <QTest>
+
+using namespace larkspire;
+using namespace larkspire::pages;
+
+namespace {
+
+const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026});
+const QString kOtherTags =
+    buildMetaTags({QStringLiteral("Acme & Co"), QStringLiteral("Gadgets"), QStringLiteral("c"), 2026});
+
+QByteArray joinedTags(const QString &tags, QByteArrayView eol, QByteArrayView indent)
+{
+    QByteArray out = tags.toUtf8().replace("\r\n", QByteArray("\r\n") + indent.toByteArray());
+    return eol == "\r\n" ? out : out.replace("\r\n", eol.toByteArray());
+}
+
+// The expected page: "@TAGS@" stands for the eight lines, joined by the
+// page's line end and the given indentation.
+QByteArray expand(QByteArray expected, QByteArrayView indent, const QString &tags = kTags)
+{
+    const QByteArrayView eol = expected.contains("\r\n") ? "\r\n" : "\n";
+    return expected.replace("@TAGS@", joinedTags(tags, eol, indent));
+}
+
+QByteArray withoutSpan(QByteArray bytes, qsizetype start, qsizetype length)
+{
+    return bytes.remove(start, length);
+}
+
+} // namespace
+
+class TestPageEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void insert_data();
+    void insert();
+    void untouched_data();
+    void untouched();
+    void earlierBlock_data();
+    void earlierBlock();
+    void replaceExisting_data();
+    void replaceExisting();
+    void valuesWithLineBreaks();
+    void utf8Validation_data();
+    void utf8Validation();
+};
+
+void TestPageEdit::insert_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("indent");
+
+    QTest::newRow("explicit head end, own line")
+        << QByteArray("<!DOCTYPE html>\n<html>\n<head>\n  <title>x</title>\n</head>\n<body>b</body>\n</html>\n")
+        << QByteArray("<!DOCTYPE html>\n<html>\n<head>\n  <title>x</title>\n  @TAGS@\n</head>\n<body>b</body>\n</html>\n")
+        << QByteArray("  ");
+    QTest::newRow("explicit head end, indented, no children")
+        << QByteArray("<html>\n  <head>\n  </head>\n</html>") << QByteArray("<html>\n  <head>\n  @TAGS@\n  </head>\n</html>")
+        << QByteArray("  ");
+    QTest::newRow("explicit head end on one line")
+        << QByteArray("<html><head><title>x</title></head><body>b</body></html>")
+        << QByteArray("<html><head><title>x</title>\n@TAGS@\n</head><body>b</body></html>") << QByteArray();
+    QTest::newRow("implied by body start tag")
+        << QByteArray("<html><head><title>x</title><body>b") << QByteArray("<html><head><title>x</title>\n@TAGS@\n<body>b")
+        << QByteArray();
+    QTest::newRow("implied by a div")
+        << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t<div>x</div>\n")
+        << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t@TAGS@\n\t<div>x</div>\n") << QByteArray("\t");
+    QTest::newRow("implied by text") << QByteArray("<title>x</title>\nHello\n")
+                                     << QByteArray("<title>x</title>\n@TAGS@\nHello\n") << QByteArray();
+    QTest::newRow("implied by text after spaces")
+        << QByteArray("<title>x</title>  Hello") << QByteArray("<title>x</title>  \n@TAGS@\nHello") << QByteArray();
+    QTest::newRow("implied at the end of the page")
+        << QByteArray("<title>x</title>") << QByteArray("<title>x</title>\n@TAGS@\n") << QByteArray();
+    QTest::newRow("no head, no html, no doctype")
+        << QByteArray("<p>hi</p>\n") << QByteArray("@TAGS@\n<p>hi</p>\n") << QByteArray();
+    QTest::newRow("doctype, no head") << QByteArray("<!doctype html>\n<body>\n<p>x")
+                                      << QByteArray("<!doctype html>\n@TAGS@\n<body>\n<p>x") << QByteArray();
+    QTest::newRow("comment before everything")
+        << QByteArray("<!-- site v2 -->\n<p>x</p>") << QByteArray("<!-- site v2 -->\n@TAGS@\n<p>x</p>") << QByteArray();
+    QTest::newRow("empty page") << QByteArray() << QByteArray("@TAGS@\n") << QByteArray();
+    QTest::newRow("</head> in a comment")
+        << QByteArray("<head>\n<!-- </head> -->\n<title>t</title>\n</head>\n")
+        << QByteArray("<head>\n<!-- </head> -->\n<title>t</title>\n@TAGS@\n</head>\n") << QByteArray();
+    QTest::newRow("</head> in a script")
+        << QByteArray("<head>\n  <script>var s = \"</head>\";</script>\n</head>\n<p>x")
+        << QByteArray("<head>\n  <script>var s = \"</head>\";</script>\n  @TAGS@\n</head>\n<p>x") << QByteArray("  ");
+    QTest::newRow("</head> in a style")
+        << QByteArray("<head><style>/* </head> */</style>\n</head>")
+        << QByteArray("<head><style>/* </head> */</style>\n@TAGS@\n</head>") << QByteArray();
+    QTest::newRow("</head> in an attribute value")
+        << QByteArray("<head>\n <meta property=\"og:x\" content=\"</head>\">\n</head>\n")
+        << QByteArray("<head>\n <meta property=\"og:x\" content=\"</head>\">\n @TAGS@\n</head>\n") << QByteArray(" ");
+    QTest::newRow("</head> in a template")
+        << QByteArray("<head>\n<template></head><p>x</p></template>\n</head>\n")
+        << QByteArray("<head>\n<template></head><p>x</p></template>\n@TAGS@\n</head>\n") << QByteArray();
+    // Outside foreign content a CDATA section is a comment that ends at the
+    // first ">": the text after it ends the head, as in a browser.
+    QTest::newRow("</head> in CDATA")
+        << QByteArray("<head><![CDATA[ </head> ]]>\n</head>") << QByteArray("<head><![CDATA[ </head> \n@TAGS@\n]]>\n</head>")
+        << QByteArray();
+    QTest::newRow("uppercase tags")
+        << QByteArray("<HTML>\n<HEAD>\n<TITLE>x</TITLE>\n</HEAD>\n<BODY></BODY>\n</HTML>\n")
+        << QByteArray("<HTML>\n<HEAD>\n<TITLE>x</TITLE>\n@TAGS@\n</HEAD>\n<BODY></BODY>\n</HTML>\n") << QByteArray();
+    QTest::newRow("byte-order mark, CR LF, tabs")
+        << QByteArray("\xEF\xBB\xBF<html>\r\n<head>\r\n\t<title>x</title>\r\n</head>\r\n</html>\r\n")
+        << QByteArray("\xEF\xBB\xBF<html>\r\n<head>\r\n\t<title>x</title>\r\n\t@TAGS@\r\n</head>\r\n</html>\r\n")
+        << QByteArray("\t");
+    QTest::newRow("head end after a stray </head> in the body is the parser's")
+        << QByteArray("<head><title>t</title><div>a</div></head>")
+        << QByteArray("<head><title>t</title>\n@TAGS@\n<div>a</div></head>") << QByteArray();
+    QTest::newRow("UTF-8 declared") << QByteArray("<head><meta charset=\"UTF-8\"></head>")
+                                    << QByteArray("<head><meta charset=\"UTF-8\">\n@TAGS@\n</head>") << QByteArray();
+    QTest::newRow("other META elements stay")
+        << QByteArray("<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" content=\"g\">\n</head>")
+        << QByteArray("<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" content=\"g\">\n@TAGS@\n</head>")
+        << QByteArray();
+}
+
+void TestPageEdit::insert()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, indent);
+    const TagBlock block(kTags);
+
+    const PageEdit first = editPage(page, block);
+    QCOMPARE(first.outcome, Outcome::Updated);
+    QCOMPARE(first.bytes, expand(expected, indent));
+    // The page without the inserted bytes is the page as it was.
+    QCOMPARE(withoutSpan(first.bytes, first.blockStart, first.blockLength), page);
+    QVERIFY(first.bytes.mid(first.blockStart).contains(joinedTags(kTags, "\n", indent).left(20)) ||
+            first.bytes.mid(first.blockStart).contains(joinedTags(kTags, "\r\n", indent).left(20)));
+
+    const PageEdit second = editPage(first.bytes, block);
+    QCOMPARE(second.outcome, Outcome::AlreadyCurrent);
+    QVERIFY(second.bytes.isEmpty());
+    QCOMPARE(second.line, first.line);
+}
+
+void TestPageEdit::untouched_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("replaceExisting");
+    QTest::addColumn<QStringList>("findings"); // "line: text"
+
+    const QByteArray head("<html>\n<head>\n<title>t</title>\n");
+    for (const char *name : {"Author", "description", "KEYWORDS", "RoBoTs", "copyright"}) {
+        QTest::addRow("existing %s", name)
+            << head + "<meta name=\"" + name + "\" content=\"old\">\n</head>" << false
+            << QStringList{QStringLiteral("4: existing <meta name=\"%1\">").arg(QString::fromLatin1(name).toLower())};
+    }
+    QTest::newRow("existing, in the body")
+        << QByteArray("<head></head>\n<body>\n<meta name=keywords content=x>\n<meta name=author content=y>") << false
+        << QStringList{"3: existing <meta name=\"keywords\">", "4: existing <meta name=\"author\">"};
+    QTest::newRow("meta charset latin-1")
+        << QByteArray("<head>\n<meta charset=\"iso-8859-1\">\n</head>") << false
+        << QStringList{"2: declares the encoding \"iso-8859-1\", not UTF-8: left untouched"};
+    QTest::newRow("http-equiv windows-1252")
+        << QByteArray("<head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></head>")
+        << true << QStringList{"1: declares the encoding \"windows-1252\", not UTF-8: left untouched"};
+    QTest::newRow("XML declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<html><head></head></html>") << false
+        << QStringList{"1: declares the encoding \"ISO-8859-15\", not UTF-8: left untouched"};
+    QTest::newRow("invalid UTF-8") << QByteArray("<head><title>caf\xE9</title></head>") << true
+                                   << QStringList{"0: not valid UTF-8: left untouched"};
+    QTest::newRow("UTF-16 byte-order mark") << QByteArray("\xFF\xFE<\0h\0", 6) << false
+                                            << QStringList{"0: not valid UTF-8: left untouched"};
+    QTest::newRow("head ends inside an unclosed comment")
+        << QByteArray("<title>x</title>\n<!-- to do") << false
+        << QStringList{"2: the head ends inside something left open, where the tags cannot go: left untouched"};
+    QTest::newRow("head ends inside an unclosed title")
+        << QByteArray("<head><title>x") << false
+        << QStringList{"1: the head ends inside something left open, where the tags cannot go: left untouched"};
+}
+
+void TestPageEdit::untouched()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(bool, replaceExisting);
+    QFETCH(QStringList, findings);
+
+    const PageEdit edit = editPage(page, TagBlock(kTags), {replaceExisting});
+    QCOMPARE(edit.outcome, Outcome::Untouched);
+    QVERIFY(edit.bytes.isEmpty());
+    QStringList got;
+    for (const Finding &f : edit.findings)
+        got << QStringLiteral("%1: %2").arg(f.line).arg(f.text);
+    QCOMPARE(got, findings);
+}
+
+void TestPageEdit::earlierBlock_data()
+{
+    QTest::addColumn<QByteArray>("page"); // "@OLD@" stands for a block with other values
+    QTest::addColumn<QByteArray>("indent");
+
+    QTest::newRow("own lines") << QByteArray("<head>\n  <title>t</title>\n  @OLD@\n</head>\n<p>x") << QByteArray("  ");
+    QTest::newRow("first in the head, CR LF")
+        << QByteArray("<head>\r\n\t@OLD@\r\n\t<title>t</title>\r\n</head>") << QByteArray("\t");
+    QTest::newRow("implied head") << QByteArray("@OLD@\n<p>x") << QByteArray();
+}
+
+void TestPageEdit::earlierBlock()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, indent);
+    const QByteArrayView eol = page.contains("\r\n") ? "\r\n" : "\n";
+    const QByteArray old = joinedTags(kOtherTags, eol, indent);
+    const QByteArray current = joinedTags(kTags, eol, indent);
+    const QByteArray before = QByteArray(page).replace("@OLD@", old);
+    const QByteArray after = QByteArray(page).replace("@OLD@", current);
+    const TagBlock block(kTags);
+
+    // Other values: replaced where it stands.
+    const PageEdit edit = editPage(before, block);
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QVERIFY(edit.replaced);
+    QCOMPARE(edit.bytes, after);
+    QCOMPARE(edit.bytes.mid(edit.blockStart, edit.blockLength), current);
+
+    // The same values: current, not written.
+    const PageEdit again = editPage(after, block);
+    QCOMPARE(again.outcome, Outcome::AlreadyCurrent);
+    QCOMPARE(after.mid(again.blockStart, again.blockLength), current);
+
+    // Almost the shape the program writes is not its block: the META
+    // elements in it are the page's own.
+    QByteArray changed = QByteArray(after).replace("<!-- META Tags", "<!--  META Tags");
+    QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
+    changed = QByteArray(after).replace("content=\"Widgets\">", "content=\"Widgets\" >");
+    QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
+    changed = QByteArray(after).replace("<meta name=\"Robots\"", QByteArray("<title>x</title>") + "<meta name=\"Robots\"");
+    QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
+}
+
+void TestPageEdit::replaceExisting_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("removed");
+
+    QTest::newRow("own lines go")
+        << QByteArray("<head>\n<meta name=\"Description\" content=\"old\">\n<title>t</title>\n<meta "
+                      "name=keywords content=k> \n</head>")
+        << QByteArray("<head>\n<title>t</title>\n@TAGS@\n</head>") << QStringList{"2", "4"};
+    QTest::newRow("shared line keeps the rest")
+        << QByteArray("<head><title>t</title><meta name=\"robots\" content=\"none\"></head>\n")
+        << QByteArray("<head><title>t</title>\n@TAGS@\n</head>\n") << QStringList{"1"};
+    QTest::newRow("a second block")
+        << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>")
+        << QStringList{"11"};
+}
+
+void TestPageEdit::replaceExisting()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, removed);
+    const TagBlock block(kTags);
+    page = expand(page, "");
+
+    QCOMPARE(editPage(page, block).outcome, Outcome::Untouched);
+    const PageEdit edit = editPage(page, block, {true});
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QCOMPARE(edit.bytes, expand(expected, ""));
+    QStringList lines;
+    for (const Finding &f : edit.findings)
+        lines << QString::number(f.line);
+    QCOMPARE(lines, removed);
+    QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
+}
+
+void TestPageEdit::valuesWithLineBreaks()
+{
+    // A description typed over two lines stays one attribute value; its line
+    // break takes the page's line end and no indentation.
+    const QString tags = buildMetaTags({QStringLiteral("A"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026});
+    const TagBlock block(tags);
+    const QByteArray page("<head>\n  <title>t</title>\n</head>");
+    const PageEdit edit = editPage(page, block);
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QVERIFY(edit.bytes.contains("content=\"one\ntwo\">\n  <meta name=\"Keywords\""));
+    QVERIFY(!edit.bytes.contains('\r'));
+    QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
+}
+
+void TestPageEdit::utf8Validation_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII, long") << QByteArray(100, 'a') << true;
+    QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9 \xE6\x9D\xB1 \xF0\x9F\x98\x80") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9!") << false;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("cut short at the end") << QByteArray("abcdefgh\xE6\x9D") << false;
+    QTest::newRow("continuation byte alone") << QByteArray("abcdefghij\x80") << false;
+}
+
+void TestPageEdit::utf8Validation()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(isValidUtf8(bytes), valid);
+}
+
+QTEST_GUILESS_MAIN(TestPageEdit)
+#include "tst_pageedit.moc"
