@@ -63,20 +63,21 @@ void TestPageEdit::insert_data()
 
     QTest::newRow("explicit head end, own line")
         << QByteArray("<!DOCTYPE html>\n<html>\n<head>\n  <title>x</title>\n</head>\n<body>b</body>\n</html>\n")
-        << QByteArray("<!DOCTYPE html>\n<html>\n<head>\n  <title>x</title>\n  @TAGS@\n</head>\n<body>b</body>\n</html>\n")
+        << QByteArray(
+               "<!DOCTYPE html>\n<html>\n<head>\n  <title>x</title>\n  @TAGS@\n</head>\n<body>b</body>\n</html>\n")
         << QByteArray("  ");
     QTest::newRow("explicit head end, indented, no children")
-        << QByteArray("<html>\n  <head>\n  </head>\n</html>") << QByteArray("<html>\n  <head>\n  @TAGS@\n  </head>\n</html>")
-        << QByteArray("  ");
+        << QByteArray("<html>\n  <head>\n  </head>\n</html>")
+        << QByteArray("<html>\n  <head>\n  @TAGS@\n  </head>\n</html>") << QByteArray("  ");
     QTest::newRow("explicit head end on one line")
         << QByteArray("<html><head><title>x</title></head><body>b</body></html>")
         << QByteArray("<html><head><title>x</title>\n@TAGS@\n</head><body>b</body></html>") << QByteArray();
     QTest::newRow("implied by body start tag")
-        << QByteArray("<html><head><title>x</title><body>b") << QByteArray("<html><head><title>x</title>\n@TAGS@\n<body>b")
-        << QByteArray();
-    QTest::newRow("implied by a div")
-        << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t<div>x</div>\n")
-        << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t@TAGS@\n\t<div>x</div>\n") << QByteArray("\t");
+        << QByteArray("<html><head><title>x</title><body>b")
+        << QByteArray("<html><head><title>x</title>\n@TAGS@\n<body>b") << QByteArray();
+    QTest::newRow("implied by a div") << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t<div>x</div>\n")
+                                      << QByteArray("<head>\n\t<meta charset=\"utf-8\">\n\t@TAGS@\n\t<div>x</div>\n")
+                                      << QByteArray("\t");
     QTest::newRow("implied by text") << QByteArray("<title>x</title>\nHello\n")
                                      << QByteArray("<title>x</title>\n@TAGS@\nHello\n") << QByteArray();
     QTest::newRow("implied by text after spaces")
@@ -96,9 +97,9 @@ void TestPageEdit::insert_data()
     QTest::newRow("</head> in a script")
         << QByteArray("<head>\n  <script>var s = \"</head>\";</script>\n</head>\n<p>x")
         << QByteArray("<head>\n  <script>var s = \"</head>\";</script>\n  @TAGS@\n</head>\n<p>x") << QByteArray("  ");
-    QTest::newRow("</head> in a style")
-        << QByteArray("<head><style>/* </head> */</style>\n</head>")
-        << QByteArray("<head><style>/* </head> */</style>\n@TAGS@\n</head>") << QByteArray();
+    QTest::newRow("</head> in a style") << QByteArray("<head><style>/* </head> */</style>\n</head>")
+                                        << QByteArray("<head><style>/* </head> */</style>\n@TAGS@\n</head>")
+                                        << QByteArray();
     QTest::newRow("</head> in an attribute value")
         << QByteArray("<head>\n <meta property=\"og:x\" content=\"</head>\">\n</head>\n")
         << QByteArray("<head>\n <meta property=\"og:x\" content=\"</head>\">\n @TAGS@\n</head>\n") << QByteArray(" ");
@@ -107,9 +108,8 @@ void TestPageEdit::insert_data()
         << QByteArray("<head>\n<template></head><p>x</p></template>\n@TAGS@\n</head>\n") << QByteArray();
     // Outside foreign content a CDATA section is a comment that ends at the
     // first ">": the text after it ends the head, as in a browser.
-    QTest::newRow("</head> in CDATA")
-        << QByteArray("<head><![CDATA[ </head> ]]>\n</head>") << QByteArray("<head><![CDATA[ </head> \n@TAGS@\n]]>\n</head>")
-        << QByteArray();
+    QTest::newRow("</head> in CDATA") << QByteArray("<head><![CDATA[ </head> ]]>\n</head>")
+                                      << QByteArray("<head><![CDATA[ </head> \n@TAGS@\n]]>\n</head>") << QByteArray();
     QTest::newRow("uppercase tags")
         << QByteArray("<HTML>\n<HEAD>\n<TITLE>x</TITLE>\n</HEAD>\n<BODY></BODY>\n</HTML>\n")
         << QByteArray("<HTML>\n<HEAD>\n<TITLE>x</TITLE>\n@TAGS@\n</HEAD>\n<BODY></BODY>\n</HTML>\n") << QByteArray();
@@ -123,8 +123,10 @@ void TestPageEdit::insert_data()
     QTest::newRow("UTF-8 declared") << QByteArray("<head><meta charset=\"UTF-8\"></head>")
                                     << QByteArray("<head><meta charset=\"UTF-8\">\n@TAGS@\n</head>") << QByteArray();
     QTest::newRow("other META elements stay")
-        << QByteArray("<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" content=\"g\">\n</head>")
-        << QByteArray("<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" content=\"g\">\n@TAGS@\n</head>")
+        << QByteArray(
+               "<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" content=\"g\">\n</head>")
+        << QByteArray("<head>\n<meta name=\"viewport\" content=\"w\">\n<meta name=\"generator\" "
+                      "content=\"g\">\n@TAGS@\n</head>")
         << QByteArray();
 }
 
@@ -175,8 +177,8 @@ void TestPageEdit::untouched_data()
         << QStringList{"1: declares the encoding \"ISO-8859-15\", not UTF-8: left untouched"};
     QTest::newRow("invalid UTF-8") << QByteArray("<head><title>caf\xE9</title></head>") << true
                                    << QStringList{"0: not valid UTF-8: left untouched"};
-    QTest::newRow("UTF-16 byte-order mark") << QByteArray("\xFF\xFE<\0h\0", 6) << false
-                                            << QStringList{"0: not valid UTF-8: left untouched"};
+    QTest::newRow("UTF-16 byte-order mark")
+        << QByteArray("\xFF\xFE<\0h\0", 6) << false << QStringList{"0: not valid UTF-8: left untouched"};
     QTest::newRow("head ends inside an unclosed comment")
         << QByteArray("<title>x</title>\n<!-- to do") << false
         << QStringList{"2: the head ends inside something left open, where the tags cannot go: left untouched"};
@@ -240,7 +242,8 @@ void TestPageEdit::earlierBlock()
     QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
     changed = QByteArray(after).replace("content=\"Widgets\">", "content=\"Widgets\" >");
     QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
-    changed = QByteArray(after).replace("<meta name=\"Robots\"", QByteArray("<title>x</title>") + "<meta name=\"Robots\"");
+    changed =
+        QByteArray(after).replace("<meta name=\"Robots\"", QByteArray("<title>x</title>") + "<meta name=\"Robots\"");
     QCOMPARE(editPage(changed, block).outcome, Outcome::Untouched);
 }
 
@@ -250,16 +253,15 @@ void TestPageEdit::replaceExisting_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QStringList>("removed");
 
-    QTest::newRow("own lines go")
-        << QByteArray("<head>\n<meta name=\"Description\" content=\"old\">\n<title>t</title>\n<meta "
-                      "name=keywords content=k> \n</head>")
-        << QByteArray("<head>\n<title>t</title>\n@TAGS@\n</head>") << QStringList{"2", "4"};
+    QTest::newRow("own lines go") << QByteArray(
+                                         "<head>\n<meta name=\"Description\" content=\"old\">\n<title>t</title>\n<meta "
+                                         "name=keywords content=k> \n</head>")
+                                  << QByteArray("<head>\n<title>t</title>\n@TAGS@\n</head>") << QStringList{"2", "4"};
     QTest::newRow("shared line keeps the rest")
         << QByteArray("<head><title>t</title><meta name=\"robots\" content=\"none\"></head>\n")
         << QByteArray("<head><title>t</title>\n@TAGS@\n</head>\n") << QStringList{"1"};
-    QTest::newRow("a second block")
-        << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>")
-        << QStringList{"11"};
+    QTest::newRow("a second block") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>")
+                                    << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>") << QStringList{"11"};
 }
 
 void TestPageEdit::replaceExisting()

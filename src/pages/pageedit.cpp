@@ -19,8 +19,8 @@ constexpr QByteArrayView kNameOpen("name=\"");
 constexpr QByteArrayView kTagClose("\">");
 
 // The labels under which browsers read a page as UTF-8.
-constexpr QByteArrayView kUtf8Labels[] = {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8",
-                                          "utf-8",             "utf8",          "x-unicode20utf8"};
+constexpr QByteArrayView kUtf8Labels[] = {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8",
+                                          "x-unicode20utf8"};
 
 bool sameAscii(QByteArrayView a, QByteArrayView b)
 {
@@ -119,8 +119,7 @@ Span sourceSpan(const GumboNode *node)
 
 // Visits every element of the document in source order, but not what lies
 // inside a template: that is not part of the page until a script uses it.
-template<typename Visit>
-void forEachElement(const GumboNode *node, Visit &&visit)
+template<typename Visit> void forEachElement(const GumboNode *node, Visit &&visit)
 {
     const GumboVector &children = childrenOf(node);
     for (unsigned i = 0; i < children.length; ++i) {

@@ -37,8 +37,8 @@ public:
     const QList<QByteArray> &comments() const { return m_comments; }
 
 private:
-    QList<QByteArray> m_lines; // UTF-8, value line breaks as CR LF
-    QList<MetaShape> m_metas;  // the five META lines' fixed start, in order
+    QList<QByteArray> m_lines;    // UTF-8, value line breaks as CR LF
+    QList<MetaShape> m_metas;     // the five META lines' fixed start, in order
     QList<QByteArray> m_comments; // the three comment lines, exactly
 };
 
@@ -57,15 +57,15 @@ struct Finding
 struct PageEdit
 {
     Outcome outcome = Outcome::Untouched;
-    QByteArray bytes;         // the whole new page, when Updated
+    QByteArray bytes; // the whole new page, when Updated
     // The bytes the program wrote: those inserted (with their line ends and
     // indentation) or the block that replaced the earlier one; in the new
     // page, or in the page as it is when already current.
     qsizetype blockStart = -1;
     qsizetype blockLength = 0;
-    bool replaced = false; // an earlier block was replaced where it stood
-    int line = 0;          // the line of the block's first META element
-    QList<Finding> findings;   // why the page is untouched, or what was removed
+    bool replaced = false;   // an earlier block was replaced where it stood
+    int line = 0;            // the line of the block's first META element
+    QList<Finding> findings; // why the page is untouched, or what was removed
 };
 
 struct EditOptions

@@ -1,0 +1,281 @@
+#include "siteinsert.h"
+
+#include "pageedit.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QSet>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace larkspire::pages {
+
+namespace {
+
+// Progress shows only when a run takes longer than this.
+constexpr qint64 kProgressAfterMs = 500;
+constexpr qint64 kProgressEveryMs = 100;
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+struct PageResult
+{
+    Outcome outcome = Outcome::Untouched;
+    QStringList out; // what changed or would change
+    QStringList err; // why the page is left untouched
+};
+
+QString located(const QString &page, int line, const QString &text)
+{
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(page).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(page, text);
+}
+
+// Whether the page may be replaced. A page without any write permission is
+// refused even where the system would let this user replace it (root),
+// because its owner made it read-only on purpose.
+bool mayWrite(const QString &path, QString &reason)
+{
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        reason = systemReason(EACCES);
+        return false;
+    }
+    if (::access(native.constData(), W_OK) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+// Replaces the page in one step (a new file renamed over it), with the
+// permissions, owner and group it had.
+bool replacePage(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    struct stat before;
+    const QByteArray native = QFile::encodeName(path);
+    const bool known = ::stat(native.constData(), &before) == 0;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (known) {
+        struct stat after;
+        if (::stat(native.constData(), &after) == 0) {
+            if ((after.st_mode & 07777) != (before.st_mode & 07777))
+                ::chmod(native.constData(), before.st_mode & 07777);
+            if ((after.st_uid != before.st_uid || after.st_gid != before.st_gid) &&
+                ::chown(native.constData(), before.st_uid, before.st_gid) != 0) {
+                // The page keeps its new owner; its bytes are written all the same.
+            }
+        }
+    }
+    return true;
+}
+
+PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &options)
+{
+    PageResult result;
+    // A symbolic link stays a link: its target is read and replaced.
+    const QFileInfo info(page);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : page;
+
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.err << located(page, 0, QStringLiteral("cannot read: %1").arg(file.errorString()));
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.err << located(page, 0, QStringLiteral("cannot read: %1").arg(file.errorString()));
+        return result;
+    }
+    file.close();
+
+    const PageEdit edit = editPage(bytes, block, {options.replaceExisting});
+    if (edit.outcome == Outcome::Untouched) {
+        for (const Finding &f : edit.findings)
+            result.err << located(page, f.line, f.text);
+        return result;
+    }
+    if (edit.outcome == Outcome::AlreadyCurrent) {
+        result.outcome = Outcome::AlreadyCurrent;
+        if (options.dryRun)
+            result.out << located(page, 0, QStringLiteral("already current"));
+        return result;
+    }
+
+    QString reason;
+    if (!mayWrite(target, reason) || (!options.dryRun && !replacePage(target, edit.bytes, reason))) {
+        result.err << located(page, 0, QStringLiteral("cannot write: %1").arg(reason));
+        return result;
+    }
+    result.outcome = Outcome::Updated;
+    for (const Finding &f : edit.findings)
+        result.out << located(page, f.line,
+                              (options.dryRun ? QStringLiteral("would remove ") : QStringLiteral("removed ")) + f.text);
+    if (options.dryRun) {
+        result.out << located(page, edit.line,
+                              edit.replaced ? QStringLiteral("would replace the tags")
+                                            : QStringLiteral("would insert the tags"));
+    }
+    return result;
+}
+
+void say(QIODevice &device, const QString &text)
+{
+    device.write(text.toLocal8Bit());
+}
+
+} // namespace
+
+QStringList pagesToVisit(const QStringList &arguments)
+{
+    QStringList pages;
+    QSet<QString> seen;
+    auto add = [&](const QString &path) {
+        const QString key = QFileInfo(path).canonicalFilePath();
+        if (key.isEmpty() || !seen.contains(key)) {
+            if (!key.isEmpty())
+                seen.insert(key);
+            pages << path;
+        }
+    };
+    for (const QString &argument : arguments) {
+        if (!QFileInfo(argument).isDir()) {
+            add(argument);
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(argument, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        for (const QString &page : std::as_const(found))
+            add(page);
+    }
+    return pages;
+}
+
+SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const SiteOptions &options, QIODevice &out,
+                            QIODevice &err)
+{
+    const TagBlock block(tags);
+    const qsizetype count = pages.size();
+    std::vector<PageResult> results(static_cast<size_t>(count));
+    std::vector<char> done(size_t(count), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<qsizetype> next{0};
+    qsizetype finished = 0; // guarded by mutex
+
+    const int cores = options.threads > 0 ? options.threads : qMax(1, QThread::idealThreadCount());
+    const int workers = int(qMin<qsizetype>(cores, count));
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(workers));
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (qsizetype i = next++; i < count; i = next++) {
+                PageResult r = visit(pages[i], block, options);
+                std::lock_guard lock(mutex);
+                results[size_t(i)] = std::move(r);
+                done[size_t(i)] = 1;
+                ++finished;
+                changed.notify_one();
+            }
+        });
+    }
+
+    // Messages in the order of the pages, as each page's turn comes.
+    SiteSummary summary;
+    QElapsedTimer clock;
+    clock.start();
+    bool progressShown = false;
+    qint64 lastProgress = 0;
+    qsizetype finishedNow = 0;
+    auto clearProgress = [&] {
+        if (progressShown) {
+            say(err, QStringLiteral("\r\x1b[K"));
+            progressShown = false;
+        }
+    };
+    for (qsizetype shown = 0; shown < count;) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(kProgressEveryMs), [&] { return done[size_t(shown)] != 0; });
+        std::vector<PageResult> ready;
+        while (shown < count && done[size_t(shown)]) {
+            ready.push_back(std::move(results[size_t(shown)]));
+            ++shown;
+        }
+        finishedNow = finished;
+        lock.unlock();
+
+        for (const PageResult &r : ready) {
+            if (!r.err.isEmpty() || !r.out.isEmpty())
+                clearProgress();
+            for (const QString &line : r.out)
+                say(out, line + QLatin1Char('\n'));
+            for (const QString &line : r.err)
+                say(err, line + QLatin1Char('\n'));
+            switch (r.outcome) {
+            case Outcome::Updated:
+                ++summary.updated;
+                break;
+            case Outcome::AlreadyCurrent:
+                ++summary.current;
+                break;
+            case Outcome::Untouched:
+                ++summary.untouched;
+                break;
+            }
+        }
+        const qint64 now = clock.elapsed();
+        if (options.progress && shown < count && now >= kProgressAfterMs && now - lastProgress >= kProgressEveryMs) {
+            say(err, QStringLiteral("\r%1 of %2 pages").arg(finishedNow).arg(count));
+            progressShown = true;
+            lastProgress = now;
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+    clearProgress();
+
+    say(err, QStringLiteral("larkspire: %1 %2, %3 already current, %4 left untouched%5\n")
+                 .arg(summary.updated)
+                 .arg(options.dryRun ? QStringLiteral("to update") : QStringLiteral("updated"))
+                 .arg(summary.current)
+                 .arg(summary.untouched)
+                 .arg(options.dryRun ? QStringLiteral(" (dry run: nothing written)") : QString()));
+    return summary;
+}
+
+} // namespace larkspire::pages
