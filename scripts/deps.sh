@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
-#   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, ...)
+#   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, ..., and
+#                          the W3C Nu Html Checker from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-       fonts-dejavu-core)
+       fonts-dejavu-core libgumbo-dev)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
-      pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland)
+      pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib
+      default-jre-headless chromium)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux)
 
 want=("${build[@]}")
@@ -18,17 +20,30 @@ case "${1:-run}" in
   bench) want+=("${bench[@]}") ;;
   *) echo "usage: scripts/deps.sh [run|test|bench]" >&2; exit 2 ;;
 esac
+# npm from Debian only where the machine has no npm of its own (a Node.js
+# from elsewhere brings its own, which Debian's would conflict with).
+[ "${1:-run}" = test ] && ! command -v npm >/dev/null && want+=(npm)
 
 missing=()
 for pkg in "${want[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$pkg")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The W3C Nu Html Checker, for the page tests: a Java program from npm, kept
+# in the build folder, not in the repository.
+vnu_version=26.10.12
+tools=$(cd "$(dirname "$0")/.." && pwd)/build/tools
+if [ "${1:-run}" = test ] && [ ! -f "$tools/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
+  echo "Installing: vnu-jar $vnu_version (npm) into $tools"
+  mkdir -p "$tools"
+  npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "vnu-jar@$vnu_version" >/dev/null
+fi

@@ -1,0 +1,212 @@
+// Putting the tags into the files of a site: folders, links, pages that
+// cannot be read or written, dry runs, and the messages in page order.
+
+#include "metatags.h"
+#include "pageedit.h"
+#include "siteinsert.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace larkspire;
+using namespace larkspire::pages;
+
+namespace {
+
+const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026});
+const QByteArray kPage("<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body></body>\n</html>\n");
+const QByteArray kConflict("<head>\n<meta name=\"keywords\" content=\"x\">\n</head>\n");
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+struct Run
+{
+    SiteSummary summary;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &arguments, SiteOptions options = {})
+{
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    Run r;
+    r.summary = insertIntoPages(pagesToVisit(arguments), kTags, options, out, err);
+    r.out = QString::fromLocal8Bit(out.data());
+    r.err = QString::fromLocal8Bit(err.data());
+    return r;
+}
+
+QByteArray expected(const QByteArray &page)
+{
+    return editPage(page, TagBlock(kTags)).bytes;
+}
+
+} // namespace
+
+class TestSiteInsert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folderOfPages();
+    void symbolicLinkStaysALink();
+    void readOnlyAndMissingPages();
+    void keepsPermissions();
+    void dryRunWritesNothing();
+    void manyPagesInOrder();
+};
+
+void TestSiteInsert::folderOfPages()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    write(root + "/index.html", kPage);
+    write(root + "/b/page.HTM", kPage);
+    write(root + "/b/c/deep.htm", kPage);
+    write(root + "/b/conflict.html", kConflict);
+    write(root + "/notes.txt", "<head></head>");
+    write(root + "/style.css", "body{}");
+
+    const Run first = run({root});
+    QCOMPARE(first.summary.updated, 3);
+    QCOMPARE(first.summary.untouched, 1);
+    QCOMPARE(first.err, root + "/b/conflict.html:2: existing <meta name=\"keywords\">\n"
+                               "larkspire: 3 updated, 0 already current, 1 left untouched\n");
+    for (const char *page : {"/index.html", "/b/page.HTM", "/b/c/deep.htm"})
+        QCOMPARE(read(root + page), expected(kPage));
+    QCOMPARE(read(root + "/notes.txt"), QByteArray("<head></head>"));
+    QCOMPARE(read(root + "/b/conflict.html"), kConflict);
+
+    // A second run writes nothing: the pages keep their modification times.
+    const QDateTime stamp = QFileInfo(root + "/index.html").lastModified();
+    QTest::qWait(20);
+    const Run second = run({root});
+    QCOMPARE(second.summary.updated, 0);
+    QCOMPARE(second.summary.current, 3);
+    QCOMPARE(QFileInfo(root + "/index.html").lastModified(), stamp);
+
+    // --replace-existing: the conflicting element goes, the block comes.
+    SiteOptions replace;
+    replace.replaceExisting = true;
+    const Run third = run({root + "/b/conflict.html"}, replace);
+    QCOMPARE(third.summary.updated, 1);
+    QCOMPARE(third.out, root + "/b/conflict.html:2: removed <meta name=\"keywords\">\n");
+    QCOMPARE(read(root + "/b/conflict.html"), expected("<head>\n</head>\n"));
+}
+
+void TestSiteInsert::symbolicLinkStaysALink()
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/real/page.html";
+    const QString link = dir.path() + "/site/link.html";
+    write(target, kPage);
+    QDir().mkpath(dir.path() + "/site");
+    QVERIFY(QFile::link(target, link));
+
+    const Run r = run({link});
+    QCOMPARE(r.summary.updated, 1);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(read(target), expected(kPage));
+
+    // A link and its target in one run: the file is visited once.
+    write(target, kPage);
+    const Run both = run({target, link});
+    QCOMPARE(both.summary.updated, 1);
+    QCOMPARE(both.summary.current + both.summary.untouched, 0);
+}
+
+void TestSiteInsert::readOnlyAndMissingPages()
+{
+    QTemporaryDir dir;
+    const QString readOnly = dir.path() + "/readonly.html";
+    const QString fine = dir.path() + "/fine.html";
+    const QString missing = dir.path() + "/missing.html";
+    write(readOnly, kPage);
+    write(fine, kPage);
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    // The run goes on past the pages it cannot change, naming each with the system's reason.
+    const Run r = run({missing, readOnly, fine});
+    QCOMPARE(r.err, missing + ": cannot read: No such file or directory\n" + readOnly +
+                        ": cannot write: Permission denied\n"
+                        "larkspire: 1 updated, 0 already current, 2 left untouched\n");
+    QCOMPARE(read(readOnly), kPage);
+    QCOMPARE(read(fine), expected(kPage));
+}
+
+void TestSiteInsert::keepsPermissions()
+{
+    QTemporaryDir dir;
+    const QString page = dir.path() + "/page.html";
+    write(page, kPage);
+    QVERIFY(::chmod(QFile::encodeName(page).constData(), 0640) == 0);
+    QCOMPARE(run({page}).summary.updated, 1);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(page).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(read(page), expected(kPage));
+}
+
+void TestSiteInsert::dryRunWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString page = dir.path() + "/page.html";
+    const QString conflict = dir.path() + "/conflict.html";
+    write(page, kPage);
+    write(conflict, kConflict);
+    SiteOptions options;
+    options.dryRun = true;
+    options.replaceExisting = true;
+    const Run r = run({page, conflict}, options);
+    QCOMPARE(r.out, page + ":5: would insert the tags\n" + conflict + ":2: would remove <meta name=\"keywords\">\n" +
+                        conflict + ":2: would insert the tags\n");
+    QCOMPARE(r.err, QStringLiteral("larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing "
+                                   "written)\n"));
+    QCOMPARE(read(page), kPage);
+    QCOMPARE(read(conflict), kConflict);
+}
+
+void TestSiteInsert::manyPagesInOrder()
+{
+    // Pages finish in any order on several threads; their messages come in page order.
+    QTemporaryDir dir;
+    QStringList pages;
+    QString messages;
+    for (int i = 0; i < 300; ++i) {
+        const QString page = dir.path() + QStringLiteral("/p%1.html").arg(i, 3, 10, QLatin1Char('0'));
+        const bool conflict = i % 7 == 0;
+        write(page, conflict ? kConflict : kPage + QByteArray(i * 50, ' '));
+        if (conflict)
+            messages += page + ":2: existing <meta name=\"keywords\">\n";
+        pages << page;
+    }
+    SiteOptions options;
+    options.threads = 4;
+    const Run r = run(pages, options);
+    QCOMPARE(r.summary.untouched, 43);
+    QCOMPARE(r.summary.updated, 257);
+    QCOMPARE(r.err, messages + "larkspire: 257 updated, 0 already current, 43 left untouched\n");
+}
+
+QTEST_GUILESS_MAIN(TestSiteInsert)
+#include "tst_siteinsert.moc"
