@@ -16,6 +16,8 @@ alike; the table shows medians and the ratio program / floor.
    the same tags, for typical input and keywords of 100 KB, 1 MB, 10 MB.
 3. Copy and Save of the 10 MB result, against a bare QClipboard::setText
    and a QSaveFile of the same bytes.
+4. larkspire --insert on 10,000 generated pages, against reading, parsing
+   and writing back the same pages (bench/pages_bench.py).
 """
 
 import argparse
@@ -221,6 +223,14 @@ def main():
                                     median(pooled(floor, f"{step}_step_peak_kb")) / KIB, None))
     rows += memory_rows
 
+    # 4. Putting the tags into a site.
+    try:
+        import pages_bench
+        page_rows, raw["pages"] = pages_bench.measure(build, args.quick)
+        rows += page_rows
+    except (RuntimeError, subprocess.SubprocessError, OSError) as error:
+        failed.append(f"pages: {error}")
+
     shutil.rmtree(runtime, ignore_errors=True)
     with open(os.path.join(build, "bench-results.json"), "w") as f:
         json.dump(raw, f, indent=1)
@@ -239,7 +249,8 @@ def main():
     print()
     print(f"META Tag Larkspire benchmarks, {raw['when']}, {raw['machine']}")
     print("Floors: start-up = minimal Qt window (668x493, one label); generate = bare QPlainTextEdit 633x185;")
-    print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes. Medians; ratio = larkspire/floor.")
+    print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes;")
+    print("insert = read, parse (Gumbo) and write back the same pages. Medians; ratio = larkspire/floor.")
     print()
     for i, r in enumerate([header] + lines):
         print("  ".join(str(c).ljust(w) if j == 0 else str(c).rjust(w) for j, (c, w) in enumerate(zip(r, widths))))

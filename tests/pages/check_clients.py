@@ -12,6 +12,10 @@ the results as real HTML clients read them:
 4. Headless Chromium loads every result and its document.head holds the
    five META elements (one browser start for all the pages).
 
+Besides the fixture pages, a site of 100 varied pages made by the
+benchmark's page maker (bench/make_pages.py) goes through html5lib, and the
+first 30 of them through the checker and Chromium as well.
+
     check_clients.py LARKSPIRE FIXTURES VNU_JAR
 """
 
@@ -22,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import html5lib
 
@@ -35,6 +40,9 @@ VALUES = ["--company", "Acme & Söhne", "--description", "Widgets, \"gadgets\" <
 # ends the head at a template, where browsers keep it in the head. Chromium
 # checks these pages.
 HTML5LIB_WITHOUT_TEMPLATE = {"head-end-in-template.html"}
+
+GENERATED = 100
+SAMPLE = 30
 
 failures = []
 
@@ -179,7 +187,9 @@ next(0);
         return
     good = 0
     for r in results:
-        if r.get("metas", [])[-5:] != NAMES or r.get("comments", [])[-3:] != COMMENTS:
+        comments = r.get("comments", [])
+        block_comments = any(comments[i:i + 3] == COMMENTS for i in range(len(comments)))
+        if [m for m in r.get("metas", []) if m in NAMES] != NAMES or not block_comments:
             fail(f"chromium: {r['page']}: document.head holds {r}")
         else:
             good += 1
@@ -193,13 +203,19 @@ def digest(root, pages):
 
 def main():
     larkspire, fixtures, jar = sys.argv[1:4]
+    began = time.monotonic()
     scratch = tempfile.mkdtemp(prefix="larkspire-clients-")
     try:
         before = os.path.join(scratch, "before")
         after = os.path.join(scratch, "after")
         shutil.copytree(fixtures, before)
-        shutil.copytree(fixtures, after)
+        maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench", "make_pages.py")
+        subprocess.run([sys.executable, maker, os.path.join(before, "generated"), str(GENERATED)], check=True,
+                       capture_output=True)
+        shutil.copytree(before, after)
         pages = pages_under(before)
+        generated = [p for p in pages if p.startswith("generated" + os.sep)]
+        sample = [p for p in pages if p not in generated] + generated[:SAMPLE]
 
         first = subprocess.run([larkspire] + VALUES + ["--insert", after], capture_output=True, text=True)
         print("first run:", first.stderr.strip())
@@ -213,11 +229,14 @@ def main():
             fail(f"second run: {second.returncode} {second.stderr.strip()!r}, expected {expected!r}")
 
         check_html5lib(before, after, pages)
+        print(f"  ({time.monotonic() - began:.0f} s)")
         if not os.path.isfile(jar):
             fail(f"vnu: {jar} is missing (scripts/deps.sh test installs it)")
         else:
-            check_vnu(jar, before, after, pages)
-        check_chromium(after, pages, scratch)
+            check_vnu(jar, before, after, sample)
+            print(f"  ({time.monotonic() - began:.0f} s)")
+        check_chromium(after, sample, scratch)
+        print(f"  ({time.monotonic() - began:.0f} s)")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"{len(failures)} failures")

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Times larkspire --insert on a generated site of 10,000 varied pages against
+a floor that only reads each page, parses it with the same HTML5 parser and
+writes the same bytes back in one step, with the same threads.
+
+    bench/pages_bench.py BUILD_DIR [--quick]     (bench/run.py calls measure())
+
+Before every run, of either side, the site is copied afresh from its pristine
+copy (not timed), so that larkspire always inserts or replaces, never finds
+the pages current. Runs alternate (A B B A ...); the figures are medians of
+the wall-clock time of the whole process.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PAGES = 10000
+PAIRS = 5
+GOAL = 1.3
+VALUES = ["--company", "Acme & Söhne", "--description", "Widgets, gadgets and more", "--keywords",
+          "widgets, gadgets, sprockets"]
+
+
+def measure(build, quick=False, log=sys.stderr):
+    here = os.path.dirname(os.path.abspath(__file__))
+    program = os.path.join(build, "larkspire", "larkspire")
+    floor = os.path.join(build, "larkspire_bench_pages_floor")
+    for path in (program, floor):
+        if not os.access(path, os.X_OK):
+            raise RuntimeError(f"missing {path}: build it first (bench/run.sh does)")
+    pairs = 1 if quick else PAIRS
+    scratch = tempfile.mkdtemp(prefix="larkspire-pages-bench-")
+    try:
+        pristine = os.path.join(scratch, "pristine")
+        site = os.path.join(scratch, "site")
+        made = subprocess.run([sys.executable, os.path.join(here, "make_pages.py"), pristine, str(PAGES)],
+                              capture_output=True, text=True, check=True)
+        print(f"pages: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+
+        def timed(command):
+            def once():
+                shutil.rmtree(site, ignore_errors=True)
+                shutil.copytree(pristine, site)
+                subprocess.run(["sync"], check=False)
+                began = time.perf_counter()
+                done = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                elapsed = time.perf_counter() - began
+                if done.returncode != 0:
+                    raise RuntimeError(f"{' '.join(command[:1])} failed ({done.returncode}): {done.stderr[-400:]}")
+                return elapsed, done.stderr.strip().splitlines()[-1:]
+            return once
+
+        lark_run = timed([program] + VALUES + ["--insert", site])
+        floor_run = timed([floor, site])
+        lark, base = [], []
+        summary = None
+        for i in range(pairs):
+            order = ((lark_run, lark), (floor_run, base)) if i % 2 == 0 else ((floor_run, base), (lark_run, lark))
+            for run, into in order:
+                elapsed, last = run()
+                into.append(elapsed)
+                if run is lark_run:
+                    summary = last
+        print(f"  larkspire: {summary}", file=log)
+        return [(f"Insert into {PAGES:,} pages (s)", statistics.median(lark), statistics.median(base), GOAL)], \
+            {"larkspire_s": lark, "floor_s": base}
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("--quick", action="store_true")
+    args = parser.parse_args()
+    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
+    for label, a, b, goal in rows:
+        print(f"{label}: larkspire {a:.2f}, floor {b:.2f}, ratio {a / b:.2f} (goal <= {goal}x)")
+    print(f"raw: {raw}")
+
+
+if __name__ == "__main__":
+    main()
