@@ -182,6 +182,9 @@ void TestPageEdit::untouched_data()
     QTest::newRow("head ends inside an unclosed comment")
         << QByteArray("<title>x</title>\n<!-- to do") << false
         << QStringList{"2: the head ends inside something left open, where the tags cannot go: left untouched"};
+    QTest::newRow("head ends inside an open noscript")
+        << QByteArray("<head>\n<noscript><link rel=\"stylesheet\" href=\"n.css\">\n<div>x</div>") << false
+        << QStringList{"3: the head ends inside something left open, where the tags cannot go: left untouched"};
     QTest::newRow("head ends inside an unclosed title")
         << QByteArray("<head><title>x") << false
         << QStringList{"1: the head ends inside something left open, where the tags cannot go: left untouched"};

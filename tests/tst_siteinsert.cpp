@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace larkspire;
 using namespace larkspire::pages;
@@ -165,6 +166,16 @@ void TestSiteInsert::keepsPermissions()
     QVERIFY(::stat(QFile::encodeName(page).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     QCOMPARE(read(page), expected(kPage));
+
+    // Run by root on someone else's page: the page stays theirs.
+    if (::geteuid() != 0)
+        QSKIP("owner and group: only root can give a file to another user");
+    write(page, kPage);
+    QVERIFY(::chown(QFile::encodeName(page).constData(), 65534, 65534) == 0);
+    QCOMPARE(run({page}).summary.updated, 1);
+    QVERIFY(::stat(QFile::encodeName(page).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_gid, gid_t(65534));
 }
 
 void TestSiteInsert::dryRunWritesNothing()

@@ -349,6 +349,28 @@ bool endedByOwnEndTag(const GumboNode *head, QByteArrayView text)
     return gumbo_tagn_enum(tag.data, tag.length) == GUMBO_TAG_HEAD;
 }
 
+// Whether the place where the head ends might not be one where the parser
+// takes new head elements: where the head ends with the page (inside a
+// comment, a title, a script or a template left open to the end) or
+// together with a child closed by the same token (a noscript). A head that
+// ends at its own "</head>", or at a token after its last child closed, ends
+// where the block's elements go into the head.
+bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text)
+{
+    const GumboElement &e = head->v.element;
+    if (endedByOwnEndTag(head, text))
+        return false;
+    if (qsizetype(e.end_pos.offset) >= text.size())
+        return true;
+    for (unsigned i = e.children.length; i-- > 0;) {
+        const auto *child = static_cast<const GumboNode *>(e.children.data[i]);
+        if (child->type == GUMBO_NODE_WHITESPACE)
+            continue;
+        return isElement(child) && child->v.element.end_pos.offset >= e.end_pos.offset;
+    }
+    return false;
+}
+
 struct Edit
 {
     qsizetype offset;
@@ -573,7 +595,7 @@ PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions 
         // Where the parser ends the head: before its own "</head>", or before
         // the first thing that may not stand in a head, or at the end.
         const qsizetype at = head->v.element.end_pos.offset;
-        needsCheck = !endedByOwnEndTag(head, text);
+        needsCheck = mayEndInsideSomething(head, text);
         const qsizetype lineStart = lineStartOf(text, at);
         const QByteArrayView lineIndent = indentAt(text, lineStart);
         if (onlySpaceBefore(text, at)) {

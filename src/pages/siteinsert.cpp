@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -48,14 +49,12 @@ QString located(const QString &page, int line, const QString &text)
                     : QStringLiteral("%1: %2").arg(page, text);
 }
 
-// Whether the page may be replaced. A page without any write permission is
-// refused even where the system would let this user replace it (root),
-// because its owner made it read-only on purpose.
-bool mayWrite(const QString &path, QString &reason)
+// Whether the page may be replaced; st receives its status. A page without
+// any write permission is refused even where the system would let this user
+// replace it (root), because its owner made it read-only on purpose.
+bool mayWrite(const QByteArray &path, struct stat &st, QString &reason)
 {
-    struct stat st;
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0) {
+    if (::stat(path.constData(), &st) != 0) {
         reason = systemReason(errno);
         return false;
     }
@@ -63,7 +62,7 @@ bool mayWrite(const QString &path, QString &reason)
         reason = systemReason(EACCES);
         return false;
     }
-    if (::access(native.constData(), W_OK) != 0) {
+    if (::access(path.constData(), W_OK) != 0) {
         reason = systemReason(errno);
         return false;
     }
@@ -71,32 +70,27 @@ bool mayWrite(const QString &path, QString &reason)
 }
 
 // Replaces the page in one step (a new file renamed over it), with the
-// permissions, owner and group it had.
-bool replacePage(const QString &path, const QByteArray &bytes, QString &reason)
+// permissions, owner and group it had, given to the new file before it
+// takes the page's place.
+bool replacePage(const QString &path, const struct stat &before, const QByteArray &bytes, QString &reason)
 {
-    struct stat before;
-    const QByteArray native = QFile::encodeName(path);
-    const bool known = ::stat(native.constData(), &before) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
         return false;
     }
+    const int fd = file.handle();
+    if (fd >= 0) {
+        ::fchmod(fd, before.st_mode & 07777);
+        if ((before.st_uid != ::geteuid() || before.st_gid != ::getegid()) &&
+            ::fchown(fd, before.st_uid, before.st_gid) != 0) {
+            // Only root may give a file away: the page then belongs to whoever ran this.
+        }
+    }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         reason = file.errorString();
         file.cancelWriting();
         return false;
-    }
-    if (known) {
-        struct stat after;
-        if (::stat(native.constData(), &after) == 0) {
-            if ((after.st_mode & 07777) != (before.st_mode & 07777))
-                ::chmod(native.constData(), before.st_mode & 07777);
-            if ((after.st_uid != before.st_uid || after.st_gid != before.st_gid) &&
-                ::chown(native.constData(), before.st_uid, before.st_gid) != 0) {
-                // The page keeps its new owner; its bytes are written all the same.
-            }
-        }
     }
     return true;
 }
@@ -105,8 +99,10 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
 {
     PageResult result;
     // A symbolic link stays a link: its target is read and replaced.
-    const QFileInfo info(page);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : page;
+    struct stat link;
+    const bool isLink = ::lstat(QFile::encodeName(page).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    const QString real = isLink ? QFileInfo(page).canonicalFilePath() : QString();
+    const QString target = real.isEmpty() ? page : real;
 
     QFile file(target);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -134,7 +130,9 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
     }
 
     QString reason;
-    if (!mayWrite(target, reason) || (!options.dryRun && !replacePage(target, edit.bytes, reason))) {
+    struct stat st;
+    if (!mayWrite(QFile::encodeName(target), st, reason) ||
+        (!options.dryRun && !replacePage(target, st, edit.bytes, reason))) {
         result.err << located(page, 0, QStringLiteral("cannot write: %1").arg(reason));
         return result;
     }
@@ -161,8 +159,9 @@ QStringList pagesToVisit(const QStringList &arguments)
 {
     QStringList pages;
     QSet<QString> seen;
-    auto add = [&](const QString &path) {
-        const QString key = QFileInfo(path).canonicalFilePath();
+    // A file is known by its real path: a link by its target's, a file
+    // found in a folder by the folder's real path and its own name.
+    auto add = [&](const QString &path, const QString &key) {
         if (key.isEmpty() || !seen.contains(key)) {
             if (!key.isEmpty())
                 seen.insert(key);
@@ -170,18 +169,25 @@ QStringList pagesToVisit(const QStringList &arguments)
         }
     };
     for (const QString &argument : arguments) {
-        if (!QFileInfo(argument).isDir()) {
-            add(argument);
+        const QFileInfo info(argument);
+        if (!info.isDir()) {
+            add(argument, info.canonicalFilePath());
             continue;
         }
-        QStringList found;
-        QDirIterator it(argument, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+        const QString folder = QDir(argument).path();
+        const QString realFolder = info.canonicalFilePath();
+        std::vector<std::pair<QString, QString>> found; // path, key
+        QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
                         QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        found.sort();
-        for (const QString &page : std::as_const(found))
-            add(page);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo page = it.fileInfo();
+            found.emplace_back(path,
+                               page.isSymLink() ? page.canonicalFilePath() : realFolder + path.mid(folder.size()));
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto &[path, key] : found)
+            add(path, key);
     }
     return pages;
 }
