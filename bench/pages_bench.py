@@ -13,6 +13,7 @@ the wall-clock time of the whole process.
 
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -48,12 +49,15 @@ def measure(build, quick=False, log=sys.stderr):
                 shutil.rmtree(site, ignore_errors=True)
                 shutil.copytree(pristine, site)
                 subprocess.run(["sync"], check=False)
+                used = resource.getrusage(resource.RUSAGE_CHILDREN)
                 began = time.perf_counter()
                 done = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
                 elapsed = time.perf_counter() - began
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu = after.ru_utime + after.ru_stime - used.ru_utime - used.ru_stime
                 if done.returncode != 0:
                     raise RuntimeError(f"{' '.join(command[:1])} failed ({done.returncode}): {done.stderr[-400:]}")
-                return elapsed, done.stderr.strip().splitlines()[-1:]
+                return (elapsed, cpu), done.stderr.strip().splitlines()[-1:]
             return once
 
         lark_run = timed([program] + VALUES + ["--insert", site])
@@ -68,8 +72,11 @@ def measure(build, quick=False, log=sys.stderr):
                 if run is lark_run:
                     summary = last
         print(f"  larkspire: {summary}", file=log)
-        return [(f"Insert into {PAGES:,} pages (s)", statistics.median(lark), statistics.median(base), GOAL)], \
-            {"larkspire_s": lark, "floor_s": base}
+        rows = [(f"Insert into {PAGES:,} pages (s)", statistics.median(t for t, _ in lark),
+                 statistics.median(t for t, _ in base), GOAL),
+                (f"  (the same: processor time, s)", statistics.median(c for _, c in lark),
+                 statistics.median(c for _, c in base), None)]
+        return rows, {"larkspire_s_cpu": lark, "floor_s_cpu": base}
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -81,7 +88,7 @@ def main():
     args = parser.parse_args()
     rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
     for label, a, b, goal in rows:
-        print(f"{label}: larkspire {a:.2f}, floor {b:.2f}, ratio {a / b:.2f} (goal <= {goal}x)")
+        print(f"{label}: larkspire {a:.2f}, floor {b:.2f}, ratio {a / b:.2f}" + (f" (goal <= {goal}x)" if goal else ""))
     print(f"raw: {raw}")
 
 
