@@ -115,6 +115,8 @@ private slots:
     void toolkitOptionsStartTheWindow();
     void help();
     void outputReplacesTheFile();
+    void insert_data();
+    void insert();
     void noDisplay();
 
 private:
@@ -145,7 +147,7 @@ void TestCommandLine::cases_data()
     QTest::addColumn<QByteArray>("err"); // exact, but for rows followed by the help ending in "…"
 
     const QByteArray none;
-    const QByteArray notUnderstood = "\n\nUsage: larkspire [options]\n…";
+    const QByteArray notUnderstood = "\n\nUsage: larkspire [options] [--insert PAGE...]\n…";
 
     // Tags.
     QTest::newRow("worked example") << kExample << none << none << 0 << kWorkedExample << none;
@@ -461,6 +463,8 @@ void TestCommandLine::commandLineOrWindow_data()
     QTest::newRow("company=") << QStringList{"--company=c"} << true;
     QTest::newRow("keywords file") << QStringList{"--keywords-file", "-"} << true;
     QTest::newRow("check") << QStringList{"--check"} << true;
+    QTest::newRow("insert") << QStringList{"--insert", "site"} << true;
+    QTest::newRow("dry run") << QStringList{"--dry-run"} << true;
     QTest::newRow("short output") << QStringList{"-o", "f"} << true;
     QTest::newRow("help") << QStringList{"--help"} << true;
     QTest::newRow("short help") << QStringList{"-h"} << true;
@@ -504,11 +508,11 @@ void TestCommandLine::help()
 {
     const Run help = run({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY2(help.out.startsWith("Usage: larkspire [options]\n"), help.out.constData());
-    for (const char *option :
-         {"--company <NAME>", "--company-file <FILE>", "--description <TEXT>", "--description-file <FILE>",
-          "--keywords <LIST>", "--keywords-file <FILE>", "--check", "-o, --output <FILE>", "-h, --help",
-          "-v, --version", "UTF-16 code units", "Exit status:", "  0  ", "  1  ", "  2  ", "  3  "})
+    QVERIFY2(help.out.startsWith("Usage: larkspire [options] [--insert PAGE...]\n"), help.out.constData());
+    for (const char *option : {"--company <NAME>", "--company-file <FILE>", "--description <TEXT>",
+                               "--description-file <FILE>", "--keywords <LIST>", "--keywords-file <FILE>", "--check",
+                               "-o, --output <FILE>", "-h, --help", "-v, --version", "--insert", "--replace-existing",
+                               "--dry-run", "UTF-16 code units", "Exit status:", "  0  ", "  1  ", "  2  ", "  3  "})
         QVERIFY2(help.out.contains(option), option);
     QCOMPARE(help.err, QByteArray());
 }
@@ -529,6 +533,108 @@ void TestCommandLine::outputReplacesTheFile()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), tags("Acme", "Widgets", "a, b", QDate::currentDate().year()));
+}
+
+// --insert as a script runs it: the page is made, the program runs, and the
+// page is shown afterwards on standard output.
+void TestCommandLine::insert_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("arguments"); // %PAGE% stands for the page
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // what the program prints, then the page
+    QTest::addColumn<QByteArray>("err");
+
+    const int year = QDate::currentDate().year();
+    const QByteArray page("<head>\n</head>\n");
+    const QByteArray updated = "<head>\n" + tags("Acme", "Widgets", "a, b", year).replace("\r\n", "\n") + "</head>\n";
+    const QByteArray conflict("<head>\n<meta name=\"KEYWORDS\" content=\"x\">\n</head>\n");
+    const QByteArray none;
+    const QByteArray one("larkspire: 1 updated, 0 already current, 0 left untouched\n");
+
+    QTest::newRow("a page") << page
+                            << (QStringList(kExample) << "--insert"
+                                                      << "%PAGE%")
+                            << none << 0 << updated << one;
+    QTest::newRow("a page, keywords from standard input")
+        << page
+        << QStringList{"--company", "Acme", "--description", "Widgets", "--keywords-file", "-", "--insert", "%PAGE%"}
+        << QByteArray("a, b\n") << 0 << updated << one;
+    QTest::newRow("a page already current")
+        << updated
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%")
+        << none << 0 << updated << QByteArray("larkspire: 0 updated, 1 already current, 0 left untouched\n");
+    QTest::newRow("a conflict") << conflict
+                                << (QStringList(kExample) << "--insert"
+                                                          << "%PAGE%")
+                                << none << 1 << conflict
+                                << QByteArray("%PAGE%:2: existing <meta name=\"keywords\">\n"
+                                              "larkspire: 0 updated, 0 already current, 1 left untouched\n");
+    QTest::newRow("a conflict replaced") << conflict
+                                         << (QStringList(kExample) << "--replace-existing"
+                                                                   << "--insert"
+                                                                   << "%PAGE%")
+                                         << none << 0 << "%PAGE%:2: removed <meta name=\"keywords\">\n" + updated
+                                         << one;
+    QTest::newRow("dry run") << page
+                             << (QStringList(kExample) << "--insert"
+                                                       << "%PAGE%"
+                                                       << "--dry-run")
+                             << none << 0 << "%PAGE%:2: would insert the tags\n" + page
+                             << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: "
+                                           "nothing written)\n");
+    QTest::newRow("a missing page beside a good one")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%.missing"
+                                  << "%PAGE%")
+        << none << 1 << updated
+        << QByteArray("%PAGE%.missing: cannot read: No such file or directory\n"
+                      "larkspire: 1 updated, 0 already current, 1 left untouched\n");
+    QTest::newRow("no page") << page << (QStringList(kExample) << "--insert") << none << 2 << page
+                             << QByteArray("larkspire: --insert needs at least one page or folder.\n");
+    QTest::newRow("with --output") << page
+                                   << (QStringList(kExample) << "--insert"
+                                                             << "%PAGE%"
+                                                             << "-o"
+                                                             << "%PAGE%.txt")
+                                   << none << 2 << page
+                                   << QByteArray("larkspire: --insert writes into the pages; leave out --output and "
+                                                 "--check.\n");
+    QTest::newRow("--dry-run alone") << page << (QStringList(kExample) << "--dry-run") << none << 2 << page
+                                     << QByteArray("larkspire: --replace-existing and --dry-run go with --insert.\n");
+    QTest::newRow("a page without --insert") << page << (QStringList(kExample) << "%PAGE%") << none << 2 << page
+                                             << QByteArray("larkspire: Unexpected argument '%PAGE%'.\n");
+    QTest::newRow("a value missing") << page << QStringList{"--company", "c", "--keywords", "k", "--insert", "%PAGE%"}
+                                     << none << 2 << page
+                                     << QByteArray("Please enter a description of your web site.\n");
+}
+
+void TestCommandLine::insert()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+    arguments.replaceInStrings(QStringLiteral("%PAGE%"), path);
+    out.replace("%PAGE%", path.toUtf8());
+    err.replace("%PAGE%", path.toUtf8());
+
+    const Run result = runShell(QStringLiteral("\"$0\" \"$@\"; s=$?; cat '%1'; exit $s").arg(path), arguments, input);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, out);
+    QVERIFY2(result.err.startsWith(err), result.err.constData()); // a usage error adds the help
 }
 
 void TestCommandLine::noDisplay()

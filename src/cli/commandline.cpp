@@ -5,6 +5,7 @@
 #include "filesave.h"
 #include "larkspire_version.h"
 #include "metatags.h"
+#include "siteinsert.h"
 #include "standardstream.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,8 @@ const QString kProgram = QStringLiteral("larkspire");
 const QString kDescription =
     QStringLiteral("Writes the HTML META tags a web page needs to be listed well by search engines.\n"
                    "Without any of its options it opens its window; with the three values it writes\n"
-                   "the tags to standard output, or to FILE, exactly as the window saves them.");
+                   "the tags to standard output, or to FILE, exactly as the window saves them, or\n"
+                   "puts them into the head of web pages (--insert).");
 
 const QString kDetails =
     QStringLiteral("\n"
@@ -41,9 +43,19 @@ const QString kDetails =
                    "empty keywords, a line break inside a value, and spaces at the start or end\n"
                    "of a value.\n"
                    "\n"
+                   "--insert puts the eight lines into the head of each PAGE, an HTML file, or a\n"
+                   "folder: every .html and .htm file under it. It finds the head as browsers do\n"
+                   "and changes nothing else in the page. A block it wrote before is replaced\n"
+                   "where it stands; a page that holds it already is not written. A page with its\n"
+                   "own META element named Author, Description, Keywords, Robots or Copyright is\n"
+                   "left untouched (each one named), unless --replace-existing is given. Pages in\n"
+                   "another encoding than UTF-8 are left untouched. One line on standard error\n"
+                   "sums up: updated, already current, left untouched.\n"
+                   "\n"
                    "Exit status:\n"
-                   "  0  done; with --check, nothing found\n"
-                   "  1  the tags or the text could not be written\n"
+                   "  0  done; with --check, nothing found; with --insert, no page left untouched\n"
+                   "  1  the tags or the text could not be written; with --insert, a page was\n"
+                   "     left untouched\n"
                    "  2  the options were not understood, a value is missing, too long or\n"
                    "     could not be read\n"
                    "  3  --check found something\n");
@@ -59,10 +71,36 @@ const QCommandLineOption kOutput(QStringList{QStringLiteral("o"), QStringLiteral
                                  QStringLiteral("FILE"));
 const QCommandLineOption kCheck(QStringLiteral("check"),
                                 QStringLiteral("Writes no tags: prints what may be improved in the values."));
+const QCommandLineOption kInsert(QStringLiteral("insert"),
+                                 QStringLiteral("Puts the tags into the head of each PAGE (a file, or a folder of "
+                                                ".html and .htm files), nothing else in it changed."));
+const QCommandLineOption kReplaceExisting(QStringLiteral("replace-existing"),
+                                          QStringLiteral("With --insert: removes the page's own Author, "
+                                                         "Description, Keywords, Robots and Copyright META "
+                                                         "elements instead of leaving the page untouched."));
+const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
+                                 QStringLiteral("With --insert: writes nothing; prints what would change."));
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp, kVersion, kOutput, kCheck};
+    return {kHelp, kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun};
+}
+
+// The words for options that do not go together, or nothing.
+QString mismatch(const QCommandLineParser &parser)
+{
+    if (parser.isSet(kCheck) && parser.isSet(kOutput))
+        return QStringLiteral("--check writes no tags; leave out --output.");
+    if (parser.isSet(kInsert)) {
+        if (parser.isSet(kOutput) || parser.isSet(kCheck))
+            return QStringLiteral("--insert writes into the pages; leave out --output and --check.");
+        if (parser.positionalArguments().isEmpty())
+            return QStringLiteral("--insert needs at least one page or folder.");
+        return {};
+    }
+    if (parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
+        return QStringLiteral("--replace-existing and --dry-run go with --insert.");
+    return {};
 }
 
 void say(QIODevice &device, const QString &text)
@@ -157,8 +195,10 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addFieldOptions(parser);
     parser.addOptions(otherOptions());
+    parser.addPositionalArgument(QStringLiteral("PAGE"), QStringLiteral("With --insert: a page or a folder of pages."),
+                                 QStringLiteral("[--insert PAGE...]"));
 
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+    if (!parser.parse(arguments) || (!parser.isSet(kInsert) && !parser.positionalArguments().isEmpty())) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
@@ -171,8 +211,8 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     if (parser.isSet(kVersion))
         return writeStandardOutput(
             out, QStringLiteral("larkspire %1\n").arg(QLatin1String(LARKSPIRE_VERSION_STRING)).toUtf8(), err);
-    if (parser.isSet(kCheck) && parser.isSet(kOutput)) {
-        say(err, QStringLiteral("larkspire: --check writes no tags; leave out --output.\n"));
+    if (const QString problem = mismatch(parser); !problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
         return kExitUsage;
     }
 
@@ -192,6 +232,16 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     }
 
     const QString tags = buildMetaTags({values.company, values.description, values.keywords, today.year()});
+    if (parser.isSet(kInsert)) {
+        pages::SiteOptions options;
+        options.replaceExisting = parser.isSet(kReplaceExisting);
+        options.dryRun = parser.isSet(kDryRun);
+        // Progress only for a person watching: standard error on a terminal.
+        options.progress = dynamic_cast<StandardStream *>(&err) && ::isatty(STDERR_FILENO);
+        const pages::SiteSummary summary =
+            pages::insertIntoPages(pages::pagesToVisit(parser.positionalArguments()), tags, options, out, err);
+        return summary.untouched > 0 ? kExitPagesUntouched : kExitDone;
+    }
     if (parser.isSet(kOutput))
         return writeFile(parser.value(kOutput), tags, err);
     return writeStandardOutput(out, savedFileBytes(tags), err);

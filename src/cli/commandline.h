@@ -4,6 +4,7 @@
 // scripts and site builds:
 //   larkspire --company NAME --description TEXT --keywords LIST [--output FILE]
 //   larkspire --company NAME --description TEXT --keywords LIST --check
+//   larkspire --company NAME --description TEXT --keywords LIST --insert PAGE...
 // Each value may come from a file instead (--company-file FILE, ... or - for
 // standard input). The exit statuses are in exitstatus.h.
 
