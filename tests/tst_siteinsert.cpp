@@ -142,15 +142,18 @@ void TestSiteInsert::readOnlyAndMissingPages()
     const QString readOnly = dir.path() + "/readonly.html";
     const QString fine = dir.path() + "/fine.html";
     const QString missing = dir.path() + "/missing.html";
+    const QString pipe = dir.path() + "/pipe.html";
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
     write(readOnly, kPage);
     write(fine, kPage);
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
     // The run goes on past the pages it cannot change, naming each with the system's reason.
-    const Run r = run({missing, readOnly, fine});
-    QCOMPARE(r.err, missing + ": cannot read: No such file or directory\n" + readOnly +
+    const Run r = run({missing, pipe, readOnly, fine});
+    QCOMPARE(r.err, missing + ": cannot read: No such file or directory\n" + pipe +
+                        ": cannot read: not a regular file\n" + readOnly +
                         ": cannot write: Permission denied\n"
-                        "larkspire: 1 updated, 0 already current, 2 left untouched\n");
+                        "larkspire: 1 updated, 0 already current, 3 left untouched\n");
     QCOMPARE(read(readOnly), kPage);
     QCOMPARE(read(fine), expected(kPage));
 }

@@ -104,6 +104,12 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
     const QString real = isLink ? QFileInfo(page).canonicalFilePath() : QString();
     const QString target = real.isEmpty() ? page : real;
 
+    // Only a regular file is a page: opening a pipe would wait for a writer.
+    struct stat kind;
+    if (::stat(QFile::encodeName(target).constData(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
+        result.err << located(page, 0, QStringLiteral("cannot read: not a regular file"));
+        return result;
+    }
     QFile file(target);
     if (!file.open(QIODevice::ReadOnly)) {
         result.err << located(page, 0, QStringLiteral("cannot read: %1").arg(file.errorString()));
