@@ -171,7 +171,8 @@ next(0);
 </script></body></html>""" % json.dumps(pages))
     profile = os.path.join(scratch, "chromium-profile")
     command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--no-first-run", "--user-data-dir=" + profile,
+               "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-dev-shm-usage",
+               "--user-data-dir=" + profile,
                "--allow-file-access-from-files", "--virtual-time-budget=30000",
                "--run-all-compositor-stages-before-draw", "--dump-dom", "file://" + harness]
     done = subprocess.run(command, capture_output=True, text=True, timeout=240)
