@@ -18,9 +18,11 @@ trap cleanup EXIT
 
 scripts/build.sh build || exit 1
 scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF || exit 1
-# The sanitizer pass counts only if its build really is one.
+# The sanitizer pass counts only if its build really is one. (grep reads all
+# of nm's output: with -q it would stop early, and pipefail would take nm's
+# broken pipe for a missing symbol.)
 if ! grep -qx 'LARKSPIRE_SANITIZE:BOOL=ON' build-asan/CMakeCache.txt ||
-   ! nm build-asan/tests/tst_metatags 2>/dev/null | grep -q '__asan_init'; then
+   ! nm build-asan/tests/tst_metatags 2>/dev/null | grep '__asan_init' >/dev/null; then
   echo "build-asan/ is not built with AddressSanitizer"
   exit 1
 fi
