@@ -380,10 +380,17 @@ void GUI::setMousePointer(int pointer)
     m_platform.setBusyPointer(pointer == kBusyPointer);
 }
 
-void GUI::paintEvent(QPaintEvent *)
+void GUI::paintEvent(QPaintEvent *event)
 {
+    const QPixmap background =
+        renderPicture(QLatin1String(pictures::kBackground.resource), size(), devicePixelRatioF());
     QPainter painter(this);
-    painter.drawPixmap(0, 0, renderPicture(QLatin1String(pictures::kBackground.resource), size(), devicePixelRatioF()));
+    // One rectangle at a time: under a clip of several rectangles the picture
+    // is blended line by line, spread over threads, rather than copied.
+    for (const QRect &r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawPixmap(0, 0, background);
+    }
 }
 
 // Start-up and exit
