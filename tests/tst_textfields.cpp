@@ -54,6 +54,8 @@ private slots:
     void longLinesWhileHidden_data();
     void longLinesWhileHidden();
     void longTagsWhileHidden();
+    void scrollBarsLookAsTheStyleDrawsThem_data();
+    void scrollBarsLookAsTheStyleDrawsThem();
 };
 
 void TestTextFields::tabSelectsAll_data()
@@ -425,6 +427,56 @@ void TestTextFields::longTagsWhileHidden()
     m_window->click("imgCopy");
     QCOMPARE(m_window->platform.clipboard, tags);
     m_window->takeMessages();
+}
+
+void TestTextFields::scrollBarsLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("tags, at the top") << "txtTags" << 183 << 0 << true << 1.0;
+    QTest::newRow("tags, half-way") << "txtTags" << 183 << 50 << true << 1.0;
+    QTest::newRow("tags, at the end") << "txtTags" << 183 << 100 << true << 1.0;
+    QTest::newRow("tags, nothing to scroll") << "txtTags" << 183 << 0 << false << 1.0;
+    QTest::newRow("keywords, shorter than a band") << "txtKeywords" << 50 << 30 << true << 1.0;
+    QTest::newRow("keywords, a band and one row") << "txtKeywords" << 65 << 30 << true << 1.0;
+    QTest::newRow("description, tall") << "txtDescription" << 700 << 70 << true << 1.0;
+    QTest::newRow("tags at 150 %") << "txtTags" << 183 << 40 << true << 1.5;
+    QTest::newRow("tags at 200 %") << "txtTags" << 183 << 40 << true << 2.0;
+}
+
+// The boxes' scroll bars are drawn a band of rows at a time: the picture is
+// the one the application's style draws in one piece.
+void TestTextFields::scrollBarsLookAsTheStyleDrawsThem()
+{
+    QFETCH(QString, box);
+    QFETCH(int, height);
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+    QFETCH(qreal, scale);
+    QStyle *boxStyle = m_window->control<QPlainTextEdit>(qPrintable(box))->verticalScrollBar()->style();
+    QCOMPARE_NE(boxStyle, QApplication::style());
+    QScrollBar banded(Qt::Vertical);
+    banded.setStyle(boxStyle);
+    QScrollBar plain(Qt::Vertical);
+    const auto draw = [&](QScrollBar &bar) {
+        bar.setPalette(m_window->gui->palette());
+        bar.setRange(0, 100);
+        bar.setPageStep(20);
+        bar.setValue(value);
+        bar.setEnabled(enabled);
+        bar.resize(bar.sizeHint().width(), height);
+        QImage image(bar.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        bar.render(&image);
+        return image;
+    };
+    const QImage drawn = draw(banded);
+    QCOMPARE(drawn, draw(plain));
+    QVERIFY(drawn.convertToFormat(QImage::Format_Indexed8).colorCount() > 2); // something was drawn
 }
 
 QTEST_MAIN(TestTextFields)

@@ -6,10 +6,17 @@
 #include "texts.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QValidator>
@@ -277,12 +284,74 @@ bool isBreak(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
+// Qt's raster painter hands every fill of more than about a hundred rows to
+// its thread pool and waits for it. For a scroll bar a few pixels wide,
+// waking the threads costs many times the fill itself: it took a quarter of
+// a typical generation. The bar is drawn instead a band of rows at a time,
+// each into a small layer laid over the bar. The style may set its own clip
+// while it draws, so a clip cannot stand in for the layer. Drawing onto a
+// clear layer and laying it over gives the same pixels as drawing in place.
+class BandedScrollBars final : public QProxyStyle
+{
+public:
+    explicit BandedScrollBars(QStyle *base)
+        : QProxyStyle(base)
+    {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const QRect all = option->rect;
+        // The device the pixels land on: a widget's painter may be drawing
+        // into a picture of another pixel ratio (a grab, a rendering).
+        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+        const qreal scale = target ? target->devicePixelRatioF() : painter->device()->devicePixelRatioF();
+        // 64 rows of the device, whatever its pixel ratio: under the 96 at
+        // which a fill is spread over threads.
+        const int band = qMax(1, int(64 / scale));
+        if (control != CC_ScrollBar || all.height() <= band || painter->transform().type() > QTransform::TxTranslate ||
+            styleHint(SH_ScrollBar_Transient, option, widget)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QImage layer(QSize(all.width(), band) * scale, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        for (int top = all.top(); top <= all.bottom(); top += band) {
+            layer.fill(Qt::transparent);
+            {
+                QPainter bandPainter(&layer);
+                bandPainter.setRenderHints(painter->renderHints());
+                bandPainter.translate(-all.left(), -top);
+                QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
+            }
+            painter->drawImage(QPoint(all.left(), top), layer);
+        }
+    }
+};
+
+// One for the program, over a style of the application's own kind; none
+// when that style cannot be made again by name, and the bars keep it.
+QStyle *bandedScrollBars()
+{
+    static QPointer<QStyle> banded;
+    if (!banded) {
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        if (!base)
+            return nullptr;
+        banded = new BandedScrollBars(base);
+        banded->setParent(qApp);
+    }
+    return banded;
+}
+
 } // namespace
 
 MultiLineBox::MultiLineBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+    if (QStyle *banded = bandedScrollBars())
+        verticalScrollBar()->setStyle(banded);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         m_keepsGivenText = false;
         m_givenText.clear();
