@@ -378,7 +378,10 @@ void MultiLineBox::setText(const QString &text)
     const bool ownBreaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
         return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1); // and the frame marks
     });
-    if (ownBreaks) {
+    // A read-only box (the tags) keeps its text as given too: it is read
+    // whole to be copied and saved, and the given text is already CR LF, so
+    // keeping it shares it rather than copying.
+    if (ownBreaks || isReadOnly()) {
         m_givenText = toCrLf(text);
         m_keepsGivenText = true;
     }

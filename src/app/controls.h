@@ -192,8 +192,9 @@ private:
 
     int m_maxLength = 0;
     // The text is read from the document, not kept beside it, except text
-    // given to setText that holds separators the document would read back as
-    // line breaks: that is kept as given until the document changes.
+    // given to setText of a read-only box, or holding separators the
+    // document would read back as line breaks: that is kept as given until
+    // the document changes.
     QString m_givenText;
     bool m_keepsGivenText = false;
 };
