@@ -14,12 +14,17 @@
 //   (window: Copy and Save clicked; floor: bare QClipboard::setText, and a
 //   QSaveFile of the same UTF-8 bytes).
 // --paints: list the paint events of the last timed run, widget by widget,
-//   with the bounding box of each region, to see what a generation repaints.
+//   with the bounding box of each region and the time each began, to see
+//   what a generation repaints and where its time goes.
 //
 // Both sides are timed the same way: the event loop runs after the action
 // until the widget showing the tags has painted (see untilPainted). Every
 // timed run gets a fresh window or edit, after one untimed run with typical
-// input, so that fonts and caches are as warm on both sides.
+// input, so that fonts and caches are as warm on both sides. The heap is
+// trimmed before each step on both sides: otherwise a step may lay out its
+// text in pages an earlier run happened to leave mapped (the floor's own
+// last edit, say) or in fresh pages (the window hands its hidden boxes'
+// layouts back), and the page faults, not the work, make the difference.
 //
 // Prints key=value lines: for each timed run of generation, "gen_ms=",
 // "gen_step_peak_kb=" and "gen_base_kb=", then the same for "copy" and "save"
@@ -50,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -172,6 +178,7 @@ struct Step
 
 template<typename Action> Step timed(Action &&action)
 {
+    malloc_trim(0);
     resetPeak();
     const long baseKb = statusKb("VmRSS");
     QElapsedTimer clock;
@@ -190,6 +197,7 @@ class PaintLog : public QObject
 public:
     QStringList lines;
     bool recording = false;
+    QElapsedTimer clock; // from the start of the step
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
@@ -199,7 +207,7 @@ protected:
             const QObject *named = object;
             while (named && named->objectName().isEmpty())
                 named = named->parent();
-            lines.append(QStringLiteral("%1%2 %3x%4+%5+%6 (%7 rects)")
+            lines.append(QStringLiteral("%8 us: %1%2 %3x%4+%5+%6 (%7 rects)")
                              .arg(named ? named->objectName() : QStringLiteral("?"),
                                   named == object
                                       ? QString()
@@ -208,7 +216,8 @@ protected:
                              .arg(r.height())
                              .arg(r.x())
                              .arg(r.y())
-                             .arg(static_cast<QPaintEvent *>(event)->region().rectCount()));
+                             .arg(static_cast<QPaintEvent *>(event)->region().rectCount())
+                             .arg(clock.nsecsElapsed() / 1000, 5));
         }
         return false;
     }
@@ -222,6 +231,7 @@ void watchPaints(QWidget *top)
         return;
     g_paintLog->lines.clear();
     g_paintLog->recording = true;
+    g_paintLog->clock.start();
     top->installEventFilter(g_paintLog);
     for (QWidget *w : top->findChildren<QWidget *>())
         w->installEventFilter(g_paintLog);
@@ -267,8 +277,10 @@ template<typename Action> Step untilPainted(QWidget *shows, Action &&action)
         QCoreApplication::processEvents();
     });
     shows->removeEventFilter(&watch);
-    if (g_paintLog)
+    if (g_paintLog && g_paintLog->recording) {
         g_paintLog->recording = false; // the checks that follow paint too
+        g_paintLog->lines.append(QStringLiteral("%1 us: step over").arg(g_paintLog->clock.nsecsElapsed() / 1000, 5));
+    }
     if (!watch.seen)
         fail(QStringLiteral("the result was never painted"));
     return step;
