@@ -21,10 +21,12 @@
 // until the widget showing the tags has painted (see untilPainted). Every
 // timed run gets a fresh window or edit, after one untimed run with typical
 // input, so that fonts and caches are as warm on both sides. The heap is
-// trimmed before each step on both sides: otherwise a step may lay out its
-// text in pages an earlier run happened to leave mapped (the floor's own
-// last edit, say) or in fresh pages (the window hands its hidden boxes'
-// layouts back), and the page faults, not the work, make the difference.
+// trimmed before each generation on both sides: otherwise one side may lay
+// out its text in pages an earlier run happened to leave mapped (the
+// floor's own last edit, say) and the other in fresh pages (the window
+// hands its hidden boxes' layouts back), and page faults, not the work,
+// make the difference. Memory held and Copy and Save are measured on the
+// heap as the generation left it, as a user's system monitor shows it.
 //
 // Prints key=value lines: for each timed run of generation, "gen_ms=",
 // "gen_step_peak_kb=" and "gen_base_kb=", then the same for "copy" and "save"
@@ -178,7 +180,6 @@ struct Step
 
 template<typename Action> Step timed(Action &&action)
 {
-    malloc_trim(0);
     resetPeak();
     const long baseKb = statusKb("VmRSS");
     QElapsedTimer clock;
@@ -269,6 +270,7 @@ template<typename Action> Step untilPainted(QWidget *shows, Action &&action)
 {
     PaintSeen watch;
     shows->installEventFilter(&watch);
+    malloc_trim(0); // see above: the same heap on both sides
     QDeadlineTimer deadline(std::chrono::minutes(2));
     const Step step = timed([&] {
         action();
