@@ -284,8 +284,8 @@ bool isBreak(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// Qt's raster painter hands every fill of more than about a hundred rows to
-// its thread pool and waits for it. For a scroll bar a few pixels wide,
+// Qt's raster painter hands every fill of 96 rows or more to its thread
+// pool and waits for it. For a scroll bar a few pixels wide,
 // waking the threads costs many times the fill itself: it took a quarter of
 // a typical generation. The bar is drawn instead a band of rows at a time,
 // each into a small layer laid over the bar. The style may set its own clip
@@ -306,8 +306,8 @@ public:
         // into a picture of another pixel ratio (a grab, a rendering).
         const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
         const qreal scale = target ? target->devicePixelRatioF() : painter->device()->devicePixelRatioF();
-        // 64 rows of the device, whatever its pixel ratio: under the 96 at
-        // which a fill is spread over threads.
+        // 64 rows of the device, whatever its pixel ratio, so that no fill
+        // reaches 96 even with an antialiased edge.
         const int band = qMax(1, int(64 / scale));
         if (control != CC_ScrollBar || all.height() <= band || painter->transform().type() > QTransform::TxTranslate ||
             styleHint(SH_ScrollBar_Transient, option, widget)) {
