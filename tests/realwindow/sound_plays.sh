@@ -10,7 +10,9 @@ trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; [ -n "$RECORDER_
 source "$(dirname "$0")/lib.sh"
 
 sink=larkspire_test
-if ! pactl list short sinks 2>/dev/null | grep -q "$sink"; then
+# grep reads all of pactl's output: with -q it could stop early, and pipefail
+# would take pactl's broken pipe for a missing sink and skip the test.
+if ! pactl list short sinks 2>/dev/null | grep "$sink" >/dev/null; then
   echo "SKIPPED: no PulseAudio server with the $sink null sink"
   exit 77
 fi
