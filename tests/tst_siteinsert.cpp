@@ -8,9 +8,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +74,7 @@ private slots:
     void symbolicLinkStaysALink();
     void readOnlyAndMissingPages();
     void keepsPermissions();
+    void fullDiskKeepsThePage();
     void dryRunWritesNothing();
     void manyPagesInOrder();
 };
@@ -179,6 +182,32 @@ void TestSiteInsert::keepsPermissions()
     QVERIFY(::stat(QFile::encodeName(page).constData(), &st) == 0);
     QCOMPARE(st.st_uid, uid_t(65534));
     QCOMPARE(st.st_gid, gid_t(65534));
+}
+
+// A disk that fills up while the new page is written leaves the old page
+// whole, where a page cut short would lose the user's work.
+void TestSiteInsert::fullDiskKeepsThePage()
+{
+    QTemporaryDir dir;
+    const QString disk = dir.path() + "/disk";
+    QVERIFY(QDir().mkpath(disk));
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k") != 0)
+        QSKIP("a small file system cannot be mounted here");
+    const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(disk).constData()); });
+    const QString page = disk + "/page.html";
+    write(page, kPage);
+    QFile filler(disk + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(1024, 'f');
+    while (filler.write(block) > 0) {
+    }
+    filler.close();
+
+    const Run r = run({page});
+    QCOMPARE(r.summary.updated, 0);
+    QCOMPARE(r.err, page + ": cannot write: No space left on device\n"
+                           "larkspire: 0 updated, 0 already current, 1 left untouched\n");
+    QCOMPARE(read(page), kPage);
 }
 
 void TestSiteInsert::dryRunWritesNothing()

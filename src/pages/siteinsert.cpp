@@ -87,7 +87,10 @@ bool replacePage(const QString &path, const struct stat &before, const QByteArra
             // Only root may give a file away: the page then belongs to whoever ran this.
         }
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written out before the commit, which misses a write that fails only
+    // when the buffer is flushed (a full disk) and would put a page cut
+    // short in the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         reason = file.errorString();
         file.cancelWriting();
         return false;
