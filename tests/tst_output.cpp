@@ -67,13 +67,8 @@ struct SaveRun
 {
     ScriptedPlatform platform;
     SaveRequest dialog{QStringLiteral("Save META Tags"), {}, false, {}};
-    QStringList busy;
 
-    void save(const SaveOptions &options)
-    {
-        saveTags(
-            platform, dialog, kTags, [this](bool b) { busy << QLatin1String(b ? "busy" : "normal"); }, options);
-    }
+    void save(const SaveOptions &options) { saveTags(platform, dialog, kTags, options); }
 };
 
 SaveOptions fast()
@@ -173,12 +168,12 @@ void TestOutput::save()
     QCOMPARE(run.platform.dialogsShown[0].title, QStringLiteral("Save META Tags"));
     QCOMPARE(attempts, tries);
     if (tries == 0) {
-        QCOMPARE(run.busy, QStringList());
+        QCOMPARE(run.platform.pointerChanges, QList<bool>());
         if (!path.isEmpty())
             QVERIFY(!QFile::exists(path));
         return;
     }
-    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+    QCOMPARE(run.platform.pointerChanges, (QList<bool>{true, false}));
     QCOMPARE(contents(path), kBytes);
     QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files), QStringList{name});
 }
@@ -283,7 +278,7 @@ void TestOutput::failedSaveKeepsTheOldFile()
              qPrintable(messages[0]));
     if (!reason.isEmpty())
         QVERIFY2(messages[0].endsWith(QStringLiteral("Reason: ") + reason), qPrintable(messages[0]));
-    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+    QCOMPARE(run.platform.pointerChanges, (QList<bool>{true, false}));
     if (kind.startsWith(QLatin1String("immutable")) || kind == QLatin1String("injected") ||
         kind == QLatin1String("full disk"))
         QCOMPARE(contents(path), old);
@@ -414,7 +409,7 @@ void TestOutput::notARegularFile()
              QStringList{QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".\r\n\r\n"
                                         "Reason: %2")
                              .arg(path, reason)});
-    QCOMPARE(run.busy, (QStringList{QStringLiteral("busy"), QStringLiteral("normal")}));
+    QCOMPARE(run.platform.pointerChanges, (QList<bool>{true, false}));
 }
 
 void TestOutput::busyFileSavedOnceFree()

@@ -563,8 +563,7 @@ void GUI::imgCopy_Click()
 
 void GUI::imgSave_Click()
 {
-    saveTags(m_platform, commonDialog()->request, box(Control::txtTags)->text(),
-             [this](bool busy) { setMousePointer(busy ? kBusyPointer : kDefaultPointer); });
+    saveTags(m_platform, commonDialog()->request, box(Control::txtTags)->text());
 }
 
 // Text fields

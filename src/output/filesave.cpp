@@ -96,8 +96,7 @@ SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOp
     return outcome;
 }
 
-void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const std::function<void(bool busy)> &busy,
-              const SaveOptions &options)
+void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const SaveOptions &options)
 {
     dialog.nameFilters = texts::saveNameFilters();
     dialog.confirmOverwrite = true;
@@ -111,26 +110,11 @@ void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, cons
         return;
     }
     const QString path = dialog.fileName;
-    SaveOutcome outcome;
-    {
-        // The busy pointer is set back however the write ends.
-        struct Busy
-        {
-            const std::function<void(bool)> &set;
-            explicit Busy(const std::function<void(bool)> &f)
-                : set(f)
-            {
-                if (set)
-                    set(true);
-            }
-            ~Busy()
-            {
-                if (set)
-                    set(false);
-            }
-        } shown(busy);
-        outcome = writeTagsFile(path, tags, options);
-    }
+    // The write reports every failure in its outcome, so the pointer is
+    // always set back.
+    platform.setBusyPointer(true);
+    const SaveOutcome outcome = writeTagsFile(path, tags, options);
+    platform.setBusyPointer(false);
     if (outcome.saved) {
         platform.messageBox(QLatin1String(texts::kSaved), MessageStyle::Information,
                             QLatin1String(texts::kSuccessTitle));

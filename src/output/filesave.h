@@ -54,8 +54,7 @@ SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOp
 
 // The Save button: asks for a file in the save dialog, writes it, and tells
 // the user the outcome. The dialog's request keeps the name chosen, to be
-// offered next time. busy(true) and busy(false) frame the write.
-void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const std::function<void(bool busy)> &busy,
-              const SaveOptions &options = {});
+// offered next time. The busy pointer shows while the file is written.
+void saveTags(Platform &platform, SaveRequest &dialog, const QString &tags, const SaveOptions &options = {});
 
 } // namespace larkspire
