@@ -106,11 +106,8 @@ ImageButton::ImageButton(const QString &picture, QWidget *parent)
 
 void ImageButton::paintEvent(QPaintEvent *)
 {
-    if (m_pixmap.isNull() || m_pixmap.devicePixelRatio() != devicePixelRatioF() ||
-        m_pixmap.deviceIndependentSize() != QSizeF(size()))
-        m_pixmap = renderPicture(m_picture, size(), devicePixelRatioF());
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    painter.drawPixmap(0, 0, keptPicture(m_pixmap, m_picture, *this));
 }
 
 void ImageButton::changeEvent(QEvent *event)
@@ -375,13 +372,13 @@ void MultiLineBox::setText(const QString &text)
     // The document reads CR LF, CR and LF alike as one line break, so the
     // text goes in as it is, without a line-feed copy of it.
     setPlainText(text);
-    const bool ownBreaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1); // and the frame marks
-    });
-    // A read-only box (the tags) keeps its text as given too: it is read
-    // whole to be copied and saved, and the given text is already CR LF, so
-    // keeping it shares it rather than copying.
-    if (ownBreaks || isReadOnly()) {
+    // A read-only box (the tags) keeps its text as given too, without looking
+    // through it: it is read whole to be copied and saved, and the given text
+    // is already CR LF, so keeping it shares it rather than copying.
+    const bool keep = isReadOnly() || std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+                          return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1); // and the frame marks
+                      });
+    if (keep) {
         m_givenText = toCrLf(text);
         m_keepsGivenText = true;
     }
@@ -503,7 +500,7 @@ void MultiLineBox::keyPressEvent(QKeyEvent *event)
 QString MultiLineBox::fitting(const QString &text) const
 {
     if (m_maxLength <= 0)
-        return text;
+        return toLineFeeds(text);
     const int room = m_maxLength - (textLength() - selectionLength());
     return toLineFeeds(fitted(toCrLf(text), room));
 }
@@ -512,7 +509,7 @@ void MultiLineBox::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !source || !source->hasText())
         return;
-    textCursor().insertText(fitting(toLineFeeds(source->text())));
+    textCursor().insertText(fitting(source->text()));
     ensureCursorVisible();
 }
 
@@ -520,7 +517,7 @@ void MultiLineBox::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (!isReadOnly() && m_maxLength > 0 && !commit.isEmpty()) {
-        const QString fit = fitting(toLineFeeds(commit));
+        const QString fit = fitting(commit);
         if (fit != commit) {
             QInputMethodEvent cut(event->preeditString(), event->attributes());
             cut.setCommitString(fit, event->replacementStart(), event->replacementLength());

@@ -109,6 +109,8 @@ class TextField
 public:
     virtual ~TextField() = default;
     virtual QString text() const = 0;
+    // The length of text(), without building it.
+    virtual int textLength() const = 0;
     virtual void setText(const QString &text) = 0;
     virtual void setSelStart(int start) = 0;
     virtual void setSelLength(int length) = 0;
@@ -129,6 +131,7 @@ public:
     void setMaxLength(int length);
     int maxLength() const { return m_maxLength; }
     QString text() const override { return QLineEdit::text(); }
+    int textLength() const override { return int(QLineEdit::text().size()); }
     void setText(const QString &text) override { QLineEdit::setText(text); }
     void setSelStart(int start) override;
     void setSelLength(int length) override;
@@ -161,6 +164,7 @@ public:
     int maxLength() const { return m_maxLength; }
 
     QString text() const override;
+    int textLength() const override;
     void setText(const QString &text) override;
     void setSelStart(int start) override;
     void setSelLength(int length) override;
@@ -184,7 +188,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    int textLength() const;
     int selectionLength() const;
     int positionFor(int textIndex) const;
     QString fitting(const QString &text) const;

@@ -382,8 +382,7 @@ void GUI::setMousePointer(int pointer)
 
 void GUI::paintEvent(QPaintEvent *event)
 {
-    const QPixmap background =
-        renderPicture(QLatin1String(pictures::kBackground.resource), size(), devicePixelRatioF());
+    const QPixmap &background = keptPicture(m_background, QLatin1String(pictures::kBackground.resource), *this);
     QPainter painter(this);
     // One rectangle at a time: under a clip of several rectangles the picture
     // is blended line by line, spread over threads, rather than copied.
@@ -440,7 +439,7 @@ void GUI::CheckFields()
     for (std::size_t i = 0; i < kRequiredFields.size(); ++i) {
         const RequiredField &field = kRequiredFields[i];
         TextField *input = m_boxes[indexOf(kRequiredBoxes[i])];
-        if (isMissing(input->text())) {
+        if (isMissing(input->textLength())) { // not the text: a pasted list can be megabytes
             m_platform.messageBox(QString::fromUtf8(field.prompt), MessageStyle::Critical,
                                   QString::fromUtf8(field.title));
             input->widget()->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "layout.h"
 #include "screens.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -86,6 +87,7 @@ private:
     bool m_proceed = false;
     bool m_unloading = false;
     QTimer *m_timer = nullptr;
+    QPixmap m_background; // the window's picture at the size and scale last painted
     // Indexed by Control.
     std::array<QObject *, kControlCount> m_controls{};
     std::array<TextField *, kControlCount> m_boxes{};

@@ -4,6 +4,7 @@
 #include <QPixmapCache>
 #include <QResource>
 #include <QSvgRenderer>
+#include <QWidget>
 
 #include <cstring>
 
@@ -32,6 +33,14 @@ bool loadPrerendered(const QString &resource, QSize size, QPixmap &pixmap)
 }
 
 } // namespace
+
+const QPixmap &keptPicture(QPixmap &kept, const QString &resource, const QWidget &widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    if (kept.isNull() || kept.devicePixelRatio() != ratio || kept.deviceIndependentSize() != QSizeF(widget.size()))
+        kept = renderPicture(resource, widget.size(), ratio);
+    return kept;
+}
 
 QPixmap renderPicture(const QString &resource, QSize size, qreal devicePixelRatio)
 {

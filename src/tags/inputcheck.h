@@ -25,10 +25,15 @@ inline constexpr std::array<RequiredField, 3> kRequiredFields{{
 }};
 
 // A field is missing only when it is exactly empty: a single space counts as
-// filled in.
+// filled in. A field may be judged by its length, without its text.
+inline bool isMissing(qsizetype fieldLength)
+{
+    return fieldLength == 0;
+}
+
 inline bool isMissing(const QString &fieldText)
 {
-    return fieldText.isEmpty();
+    return isMissing(fieldText.size());
 }
 
 } // namespace larkspire
