@@ -314,11 +314,15 @@ void TestPageEdit::utf8Validation_data()
     QTest::newRow("continuation byte alone") << QByteArray("abcdefghij\x80") << false;
 }
 
+// A page that is not well-formed UTF-8 (overlong forms, surrogates and
+// bytes cut short included) is left as it is.
 void TestPageEdit::utf8Validation()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
-    QCOMPARE(isValidUtf8(bytes), valid);
+    const PageEdit edit = editPage("<head><title>" + bytes + "</title></head>", TagBlock(kTags));
+    QCOMPARE(edit.outcome, valid ? Outcome::Updated : Outcome::Untouched);
+    QCOMPARE(!edit.findings.isEmpty() && edit.findings.first().text == "not valid UTF-8: left untouched", !valid);
 }
 
 QTEST_GUILESS_MAIN(TestPageEdit)

@@ -5,7 +5,6 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -463,65 +462,13 @@ QByteArray TagBlock::joined(QByteArrayView eol, QByteArrayView indent) const
     return out;
 }
 
-bool isValidUtf8(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        // Plain ASCII, eight bytes at a time.
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
-        if (p >= end)
-            break;
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int k = 2; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-        }
-        p += extra + 1;
-    }
-    return true;
-}
-
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options)
 {
     PageEdit result;
     const bool hasBom = page.startsWith(kBom);
     const QByteArrayView text = hasBom ? page.sliced(kBom.size()) : page;
 
-    if (!isValidUtf8(text)) {
+    if (!text.isValidUtf8()) {
         result.findings.append({0, QStringLiteral("not valid UTF-8: left untouched")});
         return result;
     }

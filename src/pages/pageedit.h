@@ -77,7 +77,4 @@ struct EditOptions
 
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options = {});
 
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(QByteArrayView bytes);
-
 } // namespace larkspire::pages
