@@ -39,7 +39,7 @@ const QString kDetails =
                    "Plane counts two, and a combining mark counts as one of its own.\n"
                    "\n"
                    "--check reports, one line each (\"field: finding\"): a description longer than\n"
-                   "160 characters, keywords given twice (case and surrounding spaces ignored),\n"
+                   "%1 characters, keywords given twice (case and surrounding spaces ignored),\n"
                    "empty keywords, a line break inside a value, and spaces at the start or end\n"
                    "of a value.\n"
                    "\n"
@@ -133,7 +133,7 @@ QString helpText(const QCommandLineParser &parser)
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
         text.replace(usage.size(), end - usage.size(), kProgram);
     }
-    return text + kDetails;
+    return text + kDetails.arg(kDescriptionShownLength);
 }
 
 int writeFile(const QString &path, const QString &tags, QIODevice &err)

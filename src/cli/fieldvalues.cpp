@@ -22,15 +22,15 @@ struct FieldOption
     const char *control;
     const char *name;      // --company; --company-file for the file
     const char *valueName; // in --help
-    const char *help;
-    const char *label; // in messages
+    const char *help;      // %1: the box's limit, where it has one
+    const char *label;     // in messages
     QString FieldValues::*member;
 };
 
 inline constexpr std::array<FieldOption, 3> kFieldOptions{{
-    {"txtCompany", "company", "NAME", "The company's or person's full name, at most 75 characters.", "company name",
+    {"txtCompany", "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
      &FieldValues::company},
-    {"txtDescription", "description", "TEXT", "A description of the web site, at most 255 characters.", "description",
+    {"txtDescription", "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
      &FieldValues::description},
     {"txtKeywords", "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
      &FieldValues::keywords},
@@ -76,7 +76,9 @@ ValuesRead failure(const QString &message)
 void addFieldOptions(QCommandLineParser &parser)
 {
     for (const FieldOption &option : kFieldOptions) {
-        parser.addOption(QCommandLineOption(QLatin1String(option.name), QString::fromUtf8(option.help),
+        const int limit = requiredField(option.control).maxLength;
+        const QString help = QString::fromUtf8(option.help);
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), limit > 0 ? help.arg(limit) : help,
                                             QLatin1String(option.valueName)));
         parser.addOption(QCommandLineOption(
             fileOptionName(option),

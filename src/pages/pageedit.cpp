@@ -225,9 +225,10 @@ std::optional<Declared> otherEncoding(const ParsedPage &parsed, QByteArrayView t
     const GumboVector &top = childrenOf(parsed.document());
     if (top.length > 0) {
         const auto *first = static_cast<const GumboNode *>(top.data[0]);
-        const QByteArrayView original(first->v.text.original_text.data, first->v.text.original_text.length);
-        if (first->type == GUMBO_NODE_COMMENT && first->v.text.start_pos.offset == 0 && original.startsWith("<?xml")) {
-            const qsizetype at = original.indexOf("encoding");
+        // The parser keeps it as a comment; only then does the node hold text.
+        if (first->type == GUMBO_NODE_COMMENT && first->v.text.start_pos.offset == 0) {
+            const QByteArrayView original(first->v.text.original_text.data, first->v.text.original_text.length);
+            const qsizetype at = original.startsWith("<?xml") ? original.indexOf("encoding") : -1;
             if (at >= 0) {
                 const QByteArray pseudo = "charset" + original.sliced(at + 8).toByteArray();
                 const QByteArrayView label = charsetInContent(pseudo);
