@@ -54,15 +54,6 @@ bool makeImmutable(const QString &path, bool on)
     return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(on ? "+i" : "-i"), path}) == 0;
 }
 
-QStringList messagesOf(ScriptedPlatform &p)
-{
-    QStringList out;
-    for (const auto &m : p.messages)
-        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
-    p.messages.clear();
-    return out;
-}
-
 struct SaveRun
 {
     ScriptedPlatform platform;
@@ -160,7 +151,7 @@ void TestOutput::save()
     };
     run.save(options);
 
-    QCOMPARE(messagesOf(run.platform), QStringList{message});
+    QCOMPARE(run.platform.takeMessages(), QStringList{message});
     QCOMPARE(run.platform.dialogsShown.size(), 1);
     QCOMPARE(run.platform.dialogsShown[0].nameFilters,
              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
@@ -271,7 +262,7 @@ void TestOutput::failedSaveKeepsTheOldFile()
         makeImmutable(unlock, false);
     QCOMPARE(attempts, tries);
 
-    const QStringList messages = messagesOf(run.platform);
+    const QStringList messages = run.platform.takeMessages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].startsWith(
                  QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".").arg(path)),
@@ -326,7 +317,7 @@ void TestOutput::copy()
     copyTags(platform, kTags);
     copyTags(platform, kTags);
     QCOMPARE(platform.clipboard, kTags);
-    QCOMPARE(messagesOf(platform), (QStringList{kCopied, kCopied}));
+    QCOMPARE(platform.takeMessages(), (QStringList{kCopied, kCopied}));
 }
 
 void TestOutput::clipboardRefuses()
@@ -334,7 +325,7 @@ void TestOutput::clipboardRefuses()
     ScriptedPlatform platform;
     platform.clipboardRefuses = true;
     copyTags(platform, kTags);
-    const QStringList messages = messagesOf(platform);
+    const QStringList messages = platform.takeMessages();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith(QStringLiteral("Unsuccessful!|16|Your META tags could not be copied")));
 }
@@ -405,7 +396,7 @@ void TestOutput::notARegularFile()
     SaveRun run;
     run.platform.saveAnswers = {path};
     run.save(fast());
-    QCOMPARE(messagesOf(run.platform),
+    QCOMPARE(run.platform.takeMessages(),
              QStringList{QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".\r\n\r\n"
                                         "Reason: %2")
                              .arg(path, reason)});

@@ -93,15 +93,7 @@ struct Window
         QTest::keySequence(w, QKeySequence::Paste);
     }
 
-    // The message boxes shown so far, as "title|style|text", and forget them.
-    QStringList takeMessages()
-    {
-        QStringList out;
-        for (const auto &m : platform.messages)
-            out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
-        platform.messages.clear();
-        return out;
-    }
+    QStringList takeMessages() { return platform.takeMessages(); }
 };
 
 enum Screen { Entry, Generating, Results, AboutFromEntry, AboutFromResults };

@@ -3,13 +3,7 @@
 # it) the window looks exactly as it does with no theme: its own colours over
 # its own artwork. Its message boxes are the desktop's and turn dark.
 set -euo pipefail
-PROGRAM=$1
-WORK=$(mktemp -d)
-PROGRAM_PID=
-trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; true' EXIT
 source "$(dirname "$0")/lib.sh"
-
-about="408 439" go_back="263 438" generate="260 447"
 
 # The text cursor blinks in the company box, and its height follows the
 # desktop's font: its place there is left out of every comparison.

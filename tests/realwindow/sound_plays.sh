@@ -2,12 +2,9 @@
 # The generate sound really plays: the test script's PulseAudio server has a
 # null sink, and what reaches it is recorded from its monitor.
 set -euo pipefail
-PROGRAM=$1
-WORK=$(mktemp -d)
-PROGRAM_PID=
+source "$(dirname "$0")/lib.sh"
 RECORDER_PID=
 trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; [ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-source "$(dirname "$0")/lib.sh"
 
 sink=larkspire_test
 # grep reads all of pactl's output: with -q it could stop early, and pipefail
@@ -18,14 +15,12 @@ if ! pactl list short sinks 2>/dev/null | grep "$sink" >/dev/null; then
 fi
 
 start_program
-click_at 444 180; xdotool type --delay 10 "Acme"
-click_at 444 232; xdotool type --delay 10 "Widgets"
-click_at 444 324; xdotool type --delay 10 "a, b"
+fill_form
 
 parecord -d "$sink.monitor" --file-format=wav "$WORK/heard.wav" &
 RECORDER_PID=$!
 sleep 0.3
-click_at 260 447
+click_at $generate
 results_shown() { grab "$WORK/now.png" && [ "$(convert "$WORK/now.png" -crop 1x1+30+360 -format '%[fx:intensity]' info:)" = 1 ]; }
 wait_for 10 results_shown || fail "the results screen did not show"
 sleep 0.5
@@ -35,8 +30,5 @@ RECORDER_PID=
 peak=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
 awk -v p="$peak" 'BEGIN { exit !(p > 0.1) }' || fail "no sound reached the sink (peak $peak)"
 
-click_at 642 476
-answer "Thank You!" Return
-wait "$PROGRAM_PID" || fail "the program ended with status $?"
-PROGRAM_PID=
+exit_program
 echo "PASS: the generate sound plays (peak $peak)"

@@ -44,4 +44,13 @@ void ScriptedPlatform::playSound(const QString &path)
     soundsPlayed.append(path);
 }
 
+QStringList ScriptedPlatform::takeMessages()
+{
+    QStringList out;
+    for (const MessageCall &m : std::as_const(messages))
+        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
+    messages.clear();
+    return out;
+}
+
 } // namespace larkspire

@@ -41,6 +41,9 @@ public:
 
     ScriptedPlatform();
 
+    // The message boxes shown so far, as "title|style|text", and forget them.
+    QStringList takeMessages();
+
     Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
     std::optional<QString> showSave(const SaveRequest &request) override;
     bool setClipboardText(const QString &text) override;
