@@ -98,6 +98,16 @@ Run run(const QStringList &arguments)
     return runShell(QStringLiteral("exec \"$0\" \"$@\""), arguments);
 }
 
+// What was shown, as far as the expected text goes when that ends in "…"
+// (a usage error, followed by the help); the "…" is taken off expected.
+QByteArray shownUpTo(const QByteArray &shown, QByteArray &expected)
+{
+    if (!expected.endsWith("…"))
+        return shown;
+    expected.chop(QByteArray("…").size());
+    return shown.left(expected.size());
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -348,13 +358,7 @@ void TestCommandLine::cases()
         larkspire::runCommandLine(QStringList{"larkspire"} + arguments, QDate(kYear, 12, 13), in, outBuffer, errBuffer);
     QCOMPARE(result, status);
     QCOMPARE(outBuffer.data(), out);
-    const QByteArray shown = errBuffer.data();
-    if (err.endsWith("…")) {
-        err.chop(QByteArray("…").size());
-        QVERIFY2(shown.startsWith(err), shown.constData());
-    } else {
-        QCOMPARE(shown, err);
-    }
+    QCOMPARE(shownUpTo(errBuffer.data(), err), err);
 }
 
 // The program as a script runs it, under bash: failures to write, the
@@ -606,7 +610,7 @@ void TestCommandLine::insert_data()
     QTest::newRow("--dry-run alone") << page << (QStringList(kExample) << "--dry-run") << none << 2 << page
                                      << QByteArray("larkspire: --replace-existing and --dry-run go with --insert.\n");
     QTest::newRow("a page without --insert") << page << (QStringList(kExample) << "%PAGE%") << none << 2 << page
-                                             << QByteArray("larkspire: Unexpected argument '%PAGE%'.\n");
+                                             << QByteArray("larkspire: Unexpected argument '%PAGE%'.\n…");
     QTest::newRow("a value missing") << page << QStringList{"--company", "c", "--keywords", "k", "--insert", "%PAGE%"}
                                      << none << 2 << page
                                      << QByteArray("Please enter a description of your web site.\n");
@@ -634,7 +638,7 @@ void TestCommandLine::insert()
     const Run result = runShell(QStringLiteral("\"$0\" \"$@\"; s=$?; cat '%1'; exit $s").arg(path), arguments, input);
     QCOMPARE(result.status, status);
     QCOMPARE(result.out, out);
-    QVERIFY2(result.err.startsWith(err), result.err.constData()); // a usage error adds the help
+    QCOMPARE(shownUpTo(result.err, err), err);
 }
 
 void TestCommandLine::noDisplay()
