@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the program into a temporary prefix and checks what a Linux
-# desktop expects of it, then builds the Debian package and checks that.
+# desktop expects of it, then builds the Debian package and checks that, with
+# Debian's own package checker too.
 #   test_install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -12,12 +13,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 p=$work/prefix
-for f in lib/larkspire/larkspire lib/larkspire/larkspire_sound.so lib/larkspire/generate.wav share/applications/$id.desktop \
-         share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
-         share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png; do
+for f in libexec/larkspire/larkspire libexec/larkspire/larkspire_sound.so libexec/larkspire/generate.wav \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
+         share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
+         share/man/man1/larkspire.1.gz share/doc/larkspire/changelog.gz share/doc/larkspire/copyright; do
   [ -s "$p/$f" ] || fail "not installed: $f"
 done
-[ "$(readlink "$p/bin/larkspire")" = ../lib/larkspire/larkspire ] || fail "bin/larkspire is not a link to the program"
+[ "$(readlink "$p/bin/larkspire")" = ../libexec/larkspire/larkspire ] || fail "bin/larkspire is not a link to the program"
 [ "$("$p/bin/larkspire" --version)" = "larkspire $version" ] || fail "the installed command does not run"
 file_size=$(identify -format '%wx%h' "$p/share/icons/hicolor/48x48/apps/$id.png" 2>/dev/null || echo 48x48)
 [ "$file_size" = 48x48 ] || fail "the 48x48 icon is $file_size"
@@ -47,8 +49,25 @@ if command -v dpkg-shlibdeps >/dev/null; then
   recommends=$(dpkg-deb -f "$deb" Recommends)
   grep -q 'qt6-wayland' <<<"$recommends" || fail "the package does not recommend qt6-wayland: $recommends"
   listing=$(dpkg-deb -c "$deb")
-  grep -q './usr/lib/larkspire/generate.wav' <<<"$listing" || fail "the package lacks the sound"
+  grep -q './usr/libexec/larkspire/generate.wav' <<<"$listing" || fail "the package lacks the sound"
   grep -q "./usr/share/applications/$id.desktop" <<<"$listing" || fail "the package lacks the desktop entry"
+  grep -q './usr/share/man/man1/larkspire.1.gz' <<<"$listing" || fail "the package lacks the manual page"
+  # The release is written once: the package's changelog and the AppStream
+  # data both say what CHANGELOG.md says of this version.
+  dpkg-deb -x "$deb" "$work/unpacked"
+  zcat "$work/unpacked/usr/share/doc/larkspire/changelog.gz" | head -1 | grep -q "^larkspire ($version) " ||
+    fail "the package's changelog does not start with $version"
+  # The long description is the AppStream description, not empty.
+  [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "the package has no long description"
+  if command -v lintian >/dev/null; then
+    # Run as root (as CI does), lintian needs to be told that this is on
+    # purpose. Information tags may remain; they are shown in the test's log.
+    lintian --allow-root --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
+      { cat "$work/lintian.log"; fail "lintian finds errors or warnings in the package"; }
+    cat "$work/lintian.log"
+  else
+    skipped+=("lintian is missing, the package was not checked")
+  fi
 else
   skipped+=("dpkg-shlibdeps (dpkg-dev) is missing, the package was not built")
 fi
