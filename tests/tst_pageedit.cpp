@@ -22,11 +22,17 @@ QByteArray joinedTags(const QString &tags, QByteArrayView eol, QByteArrayView in
     return eol == "\r\n" ? out : out.replace("\r\n", eol.toByteArray());
 }
 
+QString malformed(const QString &reading)
+{
+    return QStringLiteral("malformed markup: the page would not read the same after the change (%1): left untouched")
+        .arg(reading);
+}
+
 // The expected page: "@TAGS@" stands for the eight lines, joined by the
 // page's line end and the given indentation.
 QByteArray expand(QByteArray expected, QByteArrayView indent, const QString &tags = kTags)
 {
-    const QByteArrayView eol = expected.contains("\r\n") ? "\r\n" : "\n";
+    const QByteArrayView eol = expected.contains("\r\n") ? "\r\n" : expected.contains('\n') ? "\n" : "\r";
     return expected.replace("@TAGS@", joinedTags(tags, eol, indent));
 }
 
@@ -50,6 +56,8 @@ private slots:
     void earlierBlock();
     void replaceExisting_data();
     void replaceExisting();
+    void checkedBeforeWritten_data();
+    void checkedBeforeWritten();
     void valuesWithLineBreaks();
     void utf8Validation_data();
     void utf8Validation();
@@ -265,6 +273,13 @@ void TestPageEdit::replaceExisting_data()
         << QByteArray("<head><title>t</title>\n@TAGS@\n</head>\n") << QStringList{"1"};
     QTest::newRow("a second block") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>")
                                     << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>") << QStringList{"11"};
+    // Line ends of old Macs (a CR alone), and the removed line the only one
+    // ending in CR LF: the block takes the line end the page keeps.
+    QTest::newRow("CR line ends") << QByteArray("<title>t</title>\r<meta name=\"author\" content=\"x\">")
+                                  << QByteArray("<title>t</title>\r\r@TAGS@\r") << QStringList{"1"};
+    QTest::newRow("the only CR LF goes with the removed line")
+        << QByteArray("<meta name=\"author\" content=\"x\">\r\n<title>t</title>\n")
+        << QByteArray("<title>t</title>\n@TAGS@\n") << QStringList{"1"};
 }
 
 void TestPageEdit::replaceExisting()
@@ -284,6 +299,53 @@ void TestPageEdit::replaceExisting()
         lines << QString::number(f.line);
     QCOMPARE(lines, removed);
     QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
+}
+
+// Pages where removing the conflicting META elements changes how the rest
+// of the page reads: written as they were, a second run would find new
+// conflicts or another encoding. Each is read again and left untouched.
+void TestPageEdit::checkedBeforeWritten_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("finding"); // "line: text"
+
+    // A META element inside SVG ends the SVG; once it is gone, the style
+    // after it is SVG's, not a style sheet, and the tag in its text is a
+    // META element.
+    QTest::newRow("tag in a style's text after a META in SVG")
+        << QByteArray("<svg><meta name=\"author\" content=\"x\"><style><meta name=\"keywords\" content=\"y\">"
+                      "</style></svg>")
+        << "1: " + malformed(QStringLiteral("<meta name=\"keywords\"> would appear"));
+    QTest::newRow("tag in an SVG title, in the body")
+        << QByteArray("<head>\n<title>t</title>\n</head>\n<body>\n<svg><meta name=\"keywords\" content=\"x\">"
+                      "<title><meta name=\"author\" content=\"y\"></title></svg>\n</body>")
+        << "5: " + malformed(QStringLiteral("<meta name=\"author\"> would appear"));
+    QTest::newRow("charset in a textarea after a META in MathML")
+        << QByteArray("<math>\n<meta name=\"robots\" content=\"none\"><textarea><meta charset=\"iso-8859-1\">"
+                      "</textarea></math>")
+        << "2: " +
+               malformed(QStringLiteral("a second run would find: declares the encoding \"iso-8859-1\", not UTF-8"));
+    QTest::newRow("XML declaration uncovered at the start")
+        << QByteArray("<meta name=\"author\" content=\"x\"><?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                      "<title>t</title>")
+        << "1: " +
+               malformed(QStringLiteral("a second run would find: declares the encoding \"iso-8859-1\", not UTF-8"));
+    QTest::newRow("stray NUL bytes around a META in SVG")
+        << QByteArrayLiteral("<svg>\0<meta name=\"copyright\" content=\"x\">\0<title><meta name=\"robots\">\0</title>")
+        << "1: " + malformed(QStringLiteral("<meta name=\"robots\"> would appear"));
+}
+
+void TestPageEdit::checkedBeforeWritten()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, finding);
+    const TagBlock block(kTags);
+
+    const PageEdit edit = editPage(page, block, {true});
+    QCOMPARE(edit.outcome, Outcome::Untouched);
+    QVERIFY(edit.bytes.isEmpty());
+    QCOMPARE(edit.findings.size(), 1);
+    QCOMPARE(QStringLiteral("%1: %2").arg(edit.findings.first().line).arg(edit.findings.first().text), finding);
 }
 
 void TestPageEdit::valuesWithLineBreaks()

@@ -5,6 +5,7 @@
 #include "parsedpage.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace larkspire::pages {
@@ -46,13 +47,16 @@ bool onlySpaceBefore(QByteArrayView text, qsizetype offset)
     return std::all_of(text.begin() + start, text.begin() + offset, isSpaceOrTab);
 }
 
-// The page's own line end: that of its first line; LF when it has none.
-QByteArrayView lineEndOf(QByteArrayView text)
+// The length of the line end at offset: CR LF, LF or a CR alone; 0 when none.
+qsizetype lineEndAt(QByteArrayView text, qsizetype offset)
 {
-    const qsizetype lf = text.indexOf('\n');
-    if (lf > 0 && text[lf - 1] == '\r')
-        return "\r\n";
-    return "\n";
+    if (offset >= text.size())
+        return 0;
+    if (text[offset] == '\n')
+        return 1;
+    if (text[offset] != '\r')
+        return 0;
+    return offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
 }
 
 // A block the program wrote earlier: five META elements and three comments,
@@ -118,7 +122,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
             }
             const QByteArrayView between = text.sliced(from, to - from);
             if (k == 1) {
-                const qsizetype eol = between.startsWith("\r\n") ? 2 : between.startsWith('\n') ? 1 : 0;
+                const qsizetype eol = lineEndAt(between, 0);
                 matches = eol > 0 && std::all_of(between.begin() + eol, between.end(), isSpaceOrTab);
                 separator = between;
             } else {
@@ -129,7 +133,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
             continue;
         FoundBlock b;
         b.span = {sourceSpan(nodes[first]).start, sourceSpan(nodes[first + lineCount - 1]).end};
-        b.indent = separator.sliced(separator.startsWith("\r\n") ? 2 : 1);
+        b.indent = separator.sliced(lineEndAt(separator, 0));
         b.metas.assign(nodes.begin() + first, nodes.begin() + first + metaCount);
         found.push_back(b);
         first += lineCount - 1;
@@ -149,26 +153,79 @@ bool endedByOwnEndTag(const GumboNode *head, QByteArrayView text)
     return gumbo_tagn_enum(tag.data, tag.length) == GUMBO_TAG_HEAD;
 }
 
-// Whether the place where the head ends might not be one where the parser
-// takes new head elements: where the head ends with the page (inside a
-// comment, a title, a script or a template left open to the end) or
+// The elements today's HTML standard keeps in a head; any other start tag
+// there ends the head. The parser is older and keeps a <menuitem> too,
+// which the standard has since made an ordinary element (see
+// docs/parsing-rules.md).
+bool staysInHead(const GumboNode *node)
+{
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_TEMPLATE:
+        return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    default:
+        return false;
+    }
+}
+
+// Where the head ends, as today's standard reads the page: where the parser
+// ends it, or earlier, at the start tag of a child the parser kept in the
+// head that the standard no longer keeps there.
+qsizetype headEnd(const GumboNode *head)
+{
+    const GumboVector &children = head->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode *child = childAt(children, i);
+        if (isElement(child) && !staysInHead(child))
+            return child->v.element.start_pos.offset;
+    }
+    return head->v.element.end_pos.offset;
+}
+
+// Whether the place where the head ends (at) might not be one where the
+// parser takes new head elements: where the head ends with the page (inside
+// a comment, a title, a script or a template left open to the end) or
 // together with a child closed by the same token (a noscript). A head that
-// ends at its own "</head>", or at a token after its last child closed, ends
-// where the block's elements go into the head.
-bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text)
+// ends at its own "</head>", or at a token after its last child closed,
+// ends where the block's elements go into the head.
+bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text, qsizetype at)
 {
     const GumboElement &e = head->v.element;
-    if (endedByOwnEndTag(head, text))
-        return false;
-    if (qsizetype(e.end_pos.offset) >= text.size())
+    if (at >= text.size())
         return true;
     for (unsigned i = e.children.length; i-- > 0;) {
         const GumboNode *child = childAt(e.children, i);
-        if (child->type == GUMBO_NODE_WHITESPACE)
+        if (child->type == GUMBO_NODE_WHITESPACE || sourceSpan(child).start >= at)
             continue;
-        return isElement(child) && child->v.element.end_pos.offset >= e.end_pos.offset;
+        return isElement(child) && qsizetype(child->v.element.end_pos.offset) >= at;
     }
     return false;
+}
+
+// A <template for> fills a marker elsewhere in the page with its content as
+// the page loads, without a script: the head a browser ends up with is not
+// the one the page's markup spells out.
+std::optional<Finding> patchedAsItLoads(const ParsedPage &parsed)
+{
+    std::optional<Finding> found;
+    forEachElement(parsed.document(), [&](const GumboNode *node) {
+        bool hasFor = false;
+        if (!found && node->type == GUMBO_NODE_TEMPLATE && (attribute(node, "for", &hasFor), hasFor)) {
+            found = Finding{lineAt(parsed.text(), sourceSpan(node).start),
+                            QStringLiteral("a <template for> fills the page in as it loads, so where its head "
+                                           "ends is not known: left untouched")};
+        }
+    });
+    return found;
 }
 
 struct Edit
@@ -177,6 +234,38 @@ struct Edit
     qsizetype length;
     QByteArray replacement;
 };
+
+// The page's own line end: that of its first line (CR LF, LF or a CR alone);
+// LF when it has none. Taken from the page as it stands once the removals
+// are made, so that a second run finds the same line end, and the block
+// written with it, current.
+QByteArrayView lineEndOf(QByteArrayView text, const std::vector<Edit> &removals)
+{
+    qsizetype at = 0;
+    auto firstIn = [&](qsizetype end) -> QByteArrayView {
+        for (; at < end; ++at) {
+            if (text[at] == '\n')
+                return "\n";
+            if (text[at] == '\r') {
+                // A CR at the end of what is kept pairs with an LF kept after the removal.
+                qsizetype next = at + 1;
+                for (const Edit &e : removals) {
+                    if (e.offset == next)
+                        next += e.length;
+                }
+                return next < text.size() && text[next] == '\n' ? "\r\n" : "\r";
+            }
+        }
+        return {};
+    };
+    for (const Edit &e : removals) {
+        if (const QByteArrayView eol = firstIn(e.offset); !eol.isEmpty())
+            return eol;
+        at = e.offset + e.length;
+    }
+    const QByteArrayView eol = firstIn(text.size());
+    return eol.isEmpty() ? "\n" : eol;
+}
 
 QByteArray applied(QByteArrayView text, std::vector<Edit> edits)
 {
@@ -259,36 +348,41 @@ struct Placement
 {
     Edit written;
     qsizetype blockInEdit = 0;
-    bool replaced = false;   // over an earlier block, where it stands
-    bool needsCheck = false; // the head's end is not known to take it
+    bool replaced = false;     // over an earlier block, where it stands
+    bool atOwnEndTag = false;  // before the head's own "</head>"
+    bool headLeftOpen = false; // the head's end may not take new elements
 };
 
 // Over the earlier block, with its indentation.
 Placement overEarlierBlock(const FoundBlock &old, const TagBlock &block, QByteArrayView eol)
 {
-    return {{old.span.start, old.span.end - old.span.start, block.joined(eol, old.indent)}, 0, true, false};
+    Placement place;
+    place.written = {old.span.start, old.span.end - old.span.start, block.joined(eol, old.indent)};
+    place.replaced = true;
+    return place;
 }
 
-// Where the parser ends the head: before its own "</head>", or before the
-// first thing that may not stand in a head, or at the end.
+// Where the head ends: before its own "</head>", or before the first thing
+// that may not stand in a head, or at the end.
 Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &block, QByteArrayView eol)
 {
     Placement place;
-    const qsizetype at = head->v.element.end_pos.offset;
-    place.needsCheck = mayEndInsideSomething(head, text);
+    const qsizetype at = headEnd(head);
+    place.atOwnEndTag = at == qsizetype(head->v.element.end_pos.offset) && endedByOwnEndTag(head, text);
+    place.headLeftOpen = !place.atOwnEndTag && mayEndInsideSomething(head, text, at);
     const qsizetype lineStart = lineStartOf(text, at);
     const QByteArrayView lineIndent = indentAt(text, lineStart);
     if (onlySpaceBefore(text, at)) {
         // On lines of their own before the line where the head ends,
-        // indented like the head's last child when that starts a line.
+        // indented like the head's last child before it when that starts a line.
         QByteArrayView indent = lineIndent;
         const GumboVector &children = head->v.element.children;
         for (unsigned i = children.length; i-- > 0;) {
             const GumboNode *child = childAt(children, i);
-            if (child->type == GUMBO_NODE_WHITESPACE)
-                continue;
             const qsizetype start = sourceSpan(child).start;
-            if (start < at && onlySpaceBefore(text, start))
+            if (child->type == GUMBO_NODE_WHITESPACE || start >= at)
+                continue;
+            if (onlySpaceBefore(text, start))
                 indent = indentAt(text, lineStartOf(text, start));
             break;
         }
@@ -304,26 +398,23 @@ Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &
     return place;
 }
 
-// The new page: the conflicts removed and the block written.
+// The new page: the removals made and the block written.
 struct Built
 {
     QByteArray text;
     qsizetype writtenAt = 0; // where the block's edit lands in it
 };
 
-Built built(QByteArrayView text, const std::vector<Conflict> &conflicts, const Placement &place)
+Built built(QByteArrayView text, std::vector<Edit> removals, const Placement &place)
 {
-    std::vector<Edit> edits;
-    for (const Conflict &c : conflicts)
-        edits.push_back(removal(text, c.span));
     // Moved by the removals before it.
     qsizetype writtenAt = place.written.offset;
-    for (const Edit &e : edits) {
+    for (const Edit &e : removals) {
         if (e.offset < place.written.offset)
             writtenAt -= e.length;
     }
-    edits.push_back(place.written);
-    return {applied(text, std::move(edits)), writtenAt};
+    removals.push_back(place.written);
+    return {applied(text, std::move(removals)), writtenAt};
 }
 
 PageEdit untouched(QList<Finding> findings)
@@ -331,6 +422,109 @@ PageEdit untouched(QList<Finding> findings)
     PageEdit result;
     result.findings = std::move(findings);
     return result;
+}
+
+// An edit worked out but not yet checked, with what the check needs.
+struct Proposal
+{
+    PageEdit edit;
+    bool mustCheck = false;    // anything removed, or the head's end not plain
+    bool headLeftOpen = false; // see Placement
+    int firstLine = 0;         // the first line of the page the edit touches
+    qsizetype blockAt = 0;     // where the block's first line starts in the new page
+};
+
+Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &options)
+{
+    Proposal proposal;
+    const qsizetype bom = byteOrderMarkLength(page);
+    const ParsedPage parsed(page.sliced(bom));
+    if (std::optional<Finding> finding = encodingFinding(parsed)) {
+        proposal.edit = untouched({*finding});
+        return proposal;
+    }
+    if (std::optional<Finding> finding = patchedAsItLoads(parsed)) {
+        proposal.edit = untouched({*finding});
+        return proposal;
+    }
+    const QByteArrayView text = parsed.text();
+
+    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
+    const std::vector<Conflict> conflicts = findConflicts(parsed, block, blocks);
+    QList<Finding> removed;
+    for (const Conflict &c : conflicts)
+        removed.append({lineAt(text, c.span.start), c.text});
+    if (!conflicts.empty() && !options.replaceExisting) {
+        for (Finding &f : removed)
+            f.text.prepend(QStringLiteral("existing "));
+        proposal.edit = untouched(removed);
+        return proposal;
+    }
+    std::vector<Edit> removals;
+    for (const Conflict &c : conflicts)
+        removals.push_back(removal(text, c.span));
+
+    const QByteArrayView eol = lineEndOf(text, removals);
+    const Placement place =
+        blocks.empty() ? atHeadEnd(parsed.head(), text, block, eol) : overEarlierBlock(blocks.front(), block, eol);
+    PageEdit &result = proposal.edit;
+    result.replaced = place.replaced;
+    if (place.replaced && conflicts.empty() &&
+        text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
+        result.outcome = Outcome::AlreadyCurrent;
+        result.blockStart = bom + place.written.offset;
+        result.blockLength = place.written.length;
+        result.line = lineAt(text, place.written.offset);
+        return proposal;
+    }
+
+    const Built edited = built(text, std::move(removals), place);
+    const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
+    result.outcome = Outcome::Updated;
+    result.findings = removed;
+    result.blockStart = bom + edited.writtenAt;
+    result.blockLength = place.written.replacement.size();
+    result.line = lineAt(edited.text, blockAt);
+    result.bytes = bom > 0 ? page.first(bom).toByteArray() + edited.text : edited.text;
+    proposal.mustCheck = !conflicts.empty() || !(place.replaced || place.atOwnEndTag);
+    proposal.headLeftOpen = place.headLeftOpen;
+    proposal.blockAt = bom + blockAt;
+    if (proposal.mustCheck) {
+        // What was removed is where the page starts to read differently.
+        proposal.firstLine = removed.isEmpty()
+                                 ? lineAt(text, place.replaced ? place.written.offset : headEnd(parsed.head()))
+                                 : removed.first().line;
+    }
+    return proposal;
+}
+
+// Why the edited page is not a fixed point of the edit, if it is not: read
+// again, the block must stand whole in the head where it was written, no
+// conflicting META element may be left, the encoding must read the same,
+// and a second run must find the page current.
+std::optional<QString> whyNotFixed(const Proposal &proposal, const TagBlock &block)
+{
+    const PageEdit &edit = proposal.edit;
+    const PageEdit again = propose(edit.bytes, block, {true}).edit;
+    const bool inPlace = again.blockStart == proposal.blockAt;
+    if (again.outcome == Outcome::AlreadyCurrent && inPlace)
+        return std::nullopt;
+    if (again.outcome != Outcome::Untouched && !(again.replaced && inPlace) && proposal.headLeftOpen)
+        return QStringLiteral("the head ends inside something left open, where the tags cannot go: left untouched");
+    QString reading;
+    if (again.outcome == Outcome::Untouched) {
+        reading = QStringLiteral("a second run would find: ") +
+                  (again.findings.isEmpty() ? QString()
+                                            : again.findings.first().text.section(QStringLiteral(": left"), 0, 0));
+    } else if (again.replaced && inPlace && !again.findings.isEmpty()) {
+        reading = again.findings.first().text + QStringLiteral(" would appear");
+    } else if (again.replaced && inPlace) {
+        reading = QStringLiteral("a second run would write the tags again");
+    } else {
+        reading = QStringLiteral("the tags would not stand whole in the head");
+    }
+    return QStringLiteral("malformed markup: the page would not read the same after the change (%1): left untouched")
+        .arg(reading);
 }
 
 } // namespace
@@ -379,60 +573,15 @@ QByteArray TagBlock::joined(QByteArrayView eol, QByteArrayView indent) const
 
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options)
 {
-    const qsizetype bom = byteOrderMarkLength(page);
-    const ParsedPage parsed(page.sliced(bom));
-    if (std::optional<Finding> finding = encodingFinding(parsed))
-        return untouched({*finding});
-    const QByteArrayView text = parsed.text();
-
-    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
-    const std::vector<Conflict> conflicts = findConflicts(parsed, block, blocks);
-    QList<Finding> removed;
-    for (const Conflict &c : conflicts)
-        removed.append({lineAt(text, c.span.start), c.text});
-    if (!conflicts.empty() && !options.replaceExisting) {
-        for (Finding &f : removed)
-            f.text.prepend(QStringLiteral("existing "));
-        return untouched(removed);
-    }
-
-    const QByteArrayView eol = lineEndOf(text);
-    const Placement place =
-        blocks.empty() ? atHeadEnd(parsed.head(), text, block, eol) : overEarlierBlock(blocks.front(), block, eol);
-    PageEdit result;
-    result.replaced = place.replaced;
-    if (place.replaced && conflicts.empty() &&
-        text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
-        result.outcome = Outcome::AlreadyCurrent;
-        result.blockStart = bom + place.written.offset;
-        result.blockLength = place.written.length;
-        result.line = lineAt(text, place.written.offset);
-        return result;
-    }
-
-    const Built edited = built(text, conflicts, place);
-    const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
-    if (place.needsCheck) {
-        // The head ended without its own end tag: make sure the block stands
-        // where a browser puts it, whole, in the head. It does not when the
-        // head ends inside something left open to the end of the page (a
-        // comment, a title, a script).
-        const ParsedPage check(edited.text);
-        const std::vector<FoundBlock> placed = findBlocks(check.head(), check.text(), block);
-        if (placed.size() != 1 || placed.front().span.start != blockAt) {
-            return untouched({{lineAt(text, parsed.head()->v.element.end_pos.offset),
-                               QStringLiteral("the head ends inside something left open, where the tags "
-                                              "cannot go: left untouched")}});
-        }
-    }
-
-    result.outcome = Outcome::Updated;
-    result.findings = removed;
-    result.blockStart = bom + edited.writtenAt;
-    result.blockLength = place.written.replacement.size();
-    result.line = lineAt(edited.text, blockAt);
-    result.bytes = bom > 0 ? page.first(bom).toByteArray() + edited.text : edited.text;
-    return result;
+    Proposal proposal = propose(page, block, options);
+    // The plain case (nothing removed, the block before the head's own
+    // "</head>" or over an earlier block) reads the same after the edit;
+    // anything else is read again before it is returned.
+    if (proposal.edit.outcome != Outcome::Updated || !proposal.mustCheck)
+        return std::move(proposal.edit);
+    if (std::optional<QString> why = whyNotFixed(proposal, block))
+        return untouched({{proposal.firstLine, *why}});
+    return std::move(proposal.edit);
 }
 
 } // namespace larkspire::pages
