@@ -58,6 +58,8 @@ private slots:
     void replaceExisting();
     void checkedBeforeWritten_data();
     void checkedBeforeWritten();
+    void todaysStandard_data();
+    void todaysStandard();
     void valuesWithLineBreaks();
     void utf8Validation_data();
     void utf8Validation();
@@ -346,6 +348,87 @@ void TestPageEdit::checkedBeforeWritten()
     QVERIFY(edit.bytes.isEmpty());
     QCOMPARE(edit.findings.size(), 1);
     QCOMPARE(QStringLiteral("%1: %2").arg(edit.findings.first().line).arg(edit.findings.first().text), finding);
+}
+
+// The changes to the HTML standard's parsing rules since the parser's
+// release that bear on the head (docs/parsing-rules.md): one row each, the
+// block where today's browsers put it in the head, or the page untouched.
+void TestPageEdit::todaysStandard_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("expected"); // empty: left untouched
+    QTest::addColumn<QByteArray>("indent");
+    QTest::addColumn<QString>("finding"); // "line: text", when untouched
+
+    // <menuitem> parses like an unknown element (2017): it ends the head,
+    // where the parser still keeps it in the head.
+    QTest::newRow("menuitem starts the page")
+        << QByteArray("<menuitem>\nhello\n") << QByteArray("@TAGS@\n<menuitem>\nhello\n") << QByteArray() << QString();
+    QTest::newRow("menuitem before </head>")
+        << QByteArray("<head>\n  <title>t</title>\n  <menuitem label=\"x\">\n</head>\n")
+        << QByteArray("<head>\n  <title>t</title>\n  @TAGS@\n  <menuitem label=\"x\">\n</head>\n") << QByteArray("  ")
+        << QString();
+    QTest::newRow("menuitem closes a noscript")
+        << QByteArray("<head>\n<noscript><link rel=\"stylesheet\" href=\"n.css\"><menuitem></noscript>\n</head>")
+        << QByteArray() << QByteArray()
+        << "2: the head ends inside something left open, where the tags cannot go: left untouched";
+    // <search> (2023) and <selectedcontent> in a customizable <select>
+    // (2025) are new elements of the body: they end the head, as any
+    // element the parser does not know.
+    QTest::newRow("search") << QByteArray("<title>t</title>\n<search><input name=\"q\"></search>\n")
+                            << QByteArray("<title>t</title>\n@TAGS@\n<search><input name=\"q\"></search>\n")
+                            << QByteArray() << QString();
+    QTest::newRow("customizable select")
+        << QByteArray(
+               "<title>t</title><select><button><selectedcontent></selectedcontent></button><option>a<hr></select>")
+        << QByteArray("<title>t</title>\n@TAGS@\n<select><button><selectedcontent></selectedcontent></"
+                      "button><option>a<hr></select>")
+        << QByteArray() << QString();
+    // A declarative shadow root (2023) cannot be attached to the head: the
+    // template's content stays out of the page's head, as before.
+    QTest::newRow("template with shadowrootmode in the head")
+        << QByteArray(
+               "<head>\n<template shadowrootmode=\"open\"><meta name=\"author\" content=\"x\"></template>\n</head>")
+        << QByteArray("<head>\n<template shadowrootmode=\"open\"><meta name=\"author\" content=\"x\"></template>\n"
+                      "@TAGS@\n</head>")
+        << QByteArray() << QString();
+    // Processing instructions (2026) take exactly the characters a bogus
+    // comment took, up to the first ">", and stay in the head (in a
+    // noscript too) as comments did.
+    QTest::newRow("processing instructions in the head")
+        << QByteArray("<head>\n<?marker name=\"m\">\n<noscript><?pi x></noscript>\n<title>t</title>\n</head>")
+        << QByteArray("<head>\n<?marker name=\"m\">\n<noscript><?pi x></noscript>\n<title>t</title>\n@TAGS@\n</head>")
+        << QByteArray() << QString();
+    QTest::newRow("processing instruction ends at the first >")
+        << QByteArray("<head>\n<?php if ($a > 1) ?>\n</head>")
+        << QByteArray("<head>\n<?php if ($a > \n@TAGS@\n1) ?>\n</head>") << QByteArray() << QString();
+    // <template for> (2026) fills markers in with its content as the page
+    // loads: what the head holds is not what the markup spells out.
+    QTest::newRow("template for")
+        << QByteArray("<head>\n<?start name=\"t\">\n<title>Loading</title>\n<?end>\n</head>\n<body>\n"
+                      "<template for=\"t\"><title>Home</title></template>\n</body>")
+        << QByteArray() << QByteArray()
+        << "7: a <template for> fills the page in as it loads, so where its head ends is not known: left untouched";
+}
+
+void TestPageEdit::todaysStandard()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, indent);
+    QFETCH(QString, finding);
+    const TagBlock block(kTags);
+
+    const PageEdit edit = editPage(page, block);
+    if (expected.isEmpty()) {
+        QCOMPARE(edit.outcome, Outcome::Untouched);
+        QCOMPARE(edit.findings.size(), 1);
+        QCOMPARE(QStringLiteral("%1: %2").arg(edit.findings.first().line).arg(edit.findings.first().text), finding);
+        return;
+    }
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QCOMPARE(edit.bytes, expand(expected, indent));
+    QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
 }
 
 void TestPageEdit::valuesWithLineBreaks()
