@@ -2,7 +2,7 @@
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
 #   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, ..., and
-#                          the W3C Nu Html Checker from npm into build/tools/)
+#                          the W3C Nu Html Checker and parse5 from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
@@ -46,4 +46,12 @@ if [ "${1:-run}" = test ] && [ ! -f "$tools/node_modules/vnu-jar/build/dist/vnu.
   echo "Installing: vnu-jar $vnu_version (npm) into $tools"
   mkdir -p "$tools"
   npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "vnu-jar@$vnu_version" >/dev/null
+fi
+# parse5, a parser that follows today's HTML standard, for the same tests.
+parse5_version=8.1.1
+if [ "${1:-run}" = test ] &&
+   ! grep -qs "\"version\": \"$parse5_version\"" "$tools/node_modules/parse5/package.json"; then
+  echo "Installing: parse5 $parse5_version (npm) into $tools"
+  mkdir -p "$tools"
+  npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "parse5@$parse5_version" >/dev/null
 fi

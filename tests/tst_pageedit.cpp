@@ -22,11 +22,17 @@ QByteArray joinedTags(const QString &tags, QByteArrayView eol, QByteArrayView in
     return eol == "\r\n" ? out : out.replace("\r\n", eol.toByteArray());
 }
 
+QString malformed(const QString &reading)
+{
+    return QStringLiteral("malformed markup: the page would not read the same after the change (%1): left untouched")
+        .arg(reading);
+}
+
 // The expected page: "@TAGS@" stands for the eight lines, joined by the
 // page's line end and the given indentation.
 QByteArray expand(QByteArray expected, QByteArrayView indent, const QString &tags = kTags)
 {
-    const QByteArrayView eol = expected.contains("\r\n") ? "\r\n" : "\n";
+    const QByteArrayView eol = expected.contains("\r\n") ? "\r\n" : expected.contains('\n') ? "\n" : "\r";
     return expected.replace("@TAGS@", joinedTags(tags, eol, indent));
 }
 
@@ -50,6 +56,10 @@ private slots:
     void earlierBlock();
     void replaceExisting_data();
     void replaceExisting();
+    void checkedBeforeWritten_data();
+    void checkedBeforeWritten();
+    void todaysStandard_data();
+    void todaysStandard();
     void valuesWithLineBreaks();
     void utf8Validation_data();
     void utf8Validation();
@@ -265,6 +275,13 @@ void TestPageEdit::replaceExisting_data()
         << QByteArray("<head><title>t</title>\n@TAGS@\n</head>\n") << QStringList{"1"};
     QTest::newRow("a second block") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>")
                                     << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>") << QStringList{"11"};
+    // Line ends of old Macs (a CR alone), and the removed line the only one
+    // ending in CR LF: the block takes the line end the page keeps.
+    QTest::newRow("CR line ends") << QByteArray("<title>t</title>\r<meta name=\"author\" content=\"x\">")
+                                  << QByteArray("<title>t</title>\r\r@TAGS@\r") << QStringList{"1"};
+    QTest::newRow("the only CR LF goes with the removed line")
+        << QByteArray("<meta name=\"author\" content=\"x\">\r\n<title>t</title>\n")
+        << QByteArray("<title>t</title>\n@TAGS@\n") << QStringList{"1"};
 }
 
 void TestPageEdit::replaceExisting()
@@ -283,6 +300,134 @@ void TestPageEdit::replaceExisting()
     for (const Finding &f : edit.findings)
         lines << QString::number(f.line);
     QCOMPARE(lines, removed);
+    QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
+}
+
+// Pages where removing the conflicting META elements changes how the rest
+// of the page reads: written as they were, a second run would find new
+// conflicts or another encoding. Each is read again and left untouched.
+void TestPageEdit::checkedBeforeWritten_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("finding"); // "line: text"
+
+    // A META element inside SVG ends the SVG; once it is gone, the style
+    // after it is SVG's, not a style sheet, and the tag in its text is a
+    // META element.
+    QTest::newRow("tag in a style's text after a META in SVG")
+        << QByteArray("<svg><meta name=\"author\" content=\"x\"><style><meta name=\"keywords\" content=\"y\">"
+                      "</style></svg>")
+        << "1: " + malformed(QStringLiteral("<meta name=\"keywords\"> would appear"));
+    QTest::newRow("tag in an SVG title, in the body")
+        << QByteArray("<head>\n<title>t</title>\n</head>\n<body>\n<svg><meta name=\"keywords\" content=\"x\">"
+                      "<title><meta name=\"author\" content=\"y\"></title></svg>\n</body>")
+        << "5: " + malformed(QStringLiteral("<meta name=\"author\"> would appear"));
+    QTest::newRow("charset in a textarea after a META in MathML")
+        << QByteArray("<math>\n<meta name=\"robots\" content=\"none\"><textarea><meta charset=\"iso-8859-1\">"
+                      "</textarea></math>")
+        << "2: " +
+               malformed(QStringLiteral("a second run would find: declares the encoding \"iso-8859-1\", not UTF-8"));
+    QTest::newRow("XML declaration uncovered at the start")
+        << QByteArray("<meta name=\"author\" content=\"x\"><?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                      "<title>t</title>")
+        << "1: " +
+               malformed(QStringLiteral("a second run would find: declares the encoding \"iso-8859-1\", not UTF-8"));
+    QTest::newRow("stray NUL bytes around a META in SVG")
+        << QByteArrayLiteral("<svg>\0<meta name=\"copyright\" content=\"x\">\0<title><meta name=\"robots\">\0</title>")
+        << "1: " + malformed(QStringLiteral("<meta name=\"robots\"> would appear"));
+}
+
+void TestPageEdit::checkedBeforeWritten()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, finding);
+    const TagBlock block(kTags);
+
+    const PageEdit edit = editPage(page, block, {true});
+    QCOMPARE(edit.outcome, Outcome::Untouched);
+    QVERIFY(edit.bytes.isEmpty());
+    QCOMPARE(edit.findings.size(), 1);
+    QCOMPARE(QStringLiteral("%1: %2").arg(edit.findings.first().line).arg(edit.findings.first().text), finding);
+}
+
+// The changes to the HTML standard's parsing rules since the parser's
+// release that bear on the head (docs/parsing-rules.md): one row each, the
+// block where today's browsers put it in the head, or the page untouched.
+void TestPageEdit::todaysStandard_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("expected"); // empty: left untouched
+    QTest::addColumn<QByteArray>("indent");
+    QTest::addColumn<QString>("finding"); // "line: text", when untouched
+
+    // <menuitem> parses like an unknown element (2017): it ends the head,
+    // where the parser still keeps it in the head.
+    QTest::newRow("menuitem starts the page")
+        << QByteArray("<menuitem>\nhello\n") << QByteArray("@TAGS@\n<menuitem>\nhello\n") << QByteArray() << QString();
+    QTest::newRow("menuitem before </head>")
+        << QByteArray("<head>\n  <title>t</title>\n  <menuitem label=\"x\">\n</head>\n")
+        << QByteArray("<head>\n  <title>t</title>\n  @TAGS@\n  <menuitem label=\"x\">\n</head>\n") << QByteArray("  ")
+        << QString();
+    QTest::newRow("menuitem closes a noscript")
+        << QByteArray("<head>\n<noscript><link rel=\"stylesheet\" href=\"n.css\"><menuitem></noscript>\n</head>")
+        << QByteArray() << QByteArray()
+        << "2: the head ends inside something left open, where the tags cannot go: left untouched";
+    // <search> (2023) and <selectedcontent> in a customizable <select>
+    // (2025) are new elements of the body: they end the head, as any
+    // element the parser does not know.
+    QTest::newRow("search") << QByteArray("<title>t</title>\n<search><input name=\"q\"></search>\n")
+                            << QByteArray("<title>t</title>\n@TAGS@\n<search><input name=\"q\"></search>\n")
+                            << QByteArray() << QString();
+    QTest::newRow("customizable select")
+        << QByteArray(
+               "<title>t</title><select><button><selectedcontent></selectedcontent></button><option>a<hr></select>")
+        << QByteArray("<title>t</title>\n@TAGS@\n<select><button><selectedcontent></selectedcontent></"
+                      "button><option>a<hr></select>")
+        << QByteArray() << QString();
+    // A declarative shadow root (2023) cannot be attached to the head: the
+    // template's content stays out of the page's head, as before.
+    QTest::newRow("template with shadowrootmode in the head")
+        << QByteArray(
+               "<head>\n<template shadowrootmode=\"open\"><meta name=\"author\" content=\"x\"></template>\n</head>")
+        << QByteArray("<head>\n<template shadowrootmode=\"open\"><meta name=\"author\" content=\"x\"></template>\n"
+                      "@TAGS@\n</head>")
+        << QByteArray() << QString();
+    // Processing instructions (2026) take exactly the characters a bogus
+    // comment took, up to the first ">", and stay in the head (in a
+    // noscript too) as comments did.
+    QTest::newRow("processing instructions in the head")
+        << QByteArray("<head>\n<?marker name=\"m\">\n<noscript><?pi x></noscript>\n<title>t</title>\n</head>")
+        << QByteArray("<head>\n<?marker name=\"m\">\n<noscript><?pi x></noscript>\n<title>t</title>\n@TAGS@\n</head>")
+        << QByteArray() << QString();
+    QTest::newRow("processing instruction ends at the first >")
+        << QByteArray("<head>\n<?php if ($a > 1) ?>\n</head>")
+        << QByteArray("<head>\n<?php if ($a > \n@TAGS@\n1) ?>\n</head>") << QByteArray() << QString();
+    // <template for> (2026) fills markers in with its content as the page
+    // loads: what the head holds is not what the markup spells out.
+    QTest::newRow("template for")
+        << QByteArray("<head>\n<?start name=\"t\">\n<title>Loading</title>\n<?end>\n</head>\n<body>\n"
+                      "<template for=\"t\"><title>Home</title></template>\n</body>")
+        << QByteArray() << QByteArray()
+        << "7: a <template for> fills the page in as it loads, so where its head ends is not known: left untouched";
+}
+
+void TestPageEdit::todaysStandard()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, indent);
+    QFETCH(QString, finding);
+    const TagBlock block(kTags);
+
+    const PageEdit edit = editPage(page, block);
+    if (expected.isEmpty()) {
+        QCOMPARE(edit.outcome, Outcome::Untouched);
+        QCOMPARE(edit.findings.size(), 1);
+        QCOMPARE(QStringLiteral("%1: %2").arg(edit.findings.first().line).arg(edit.findings.first().text), finding);
+        return;
+    }
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QCOMPARE(edit.bytes, expand(expected, indent));
     QCOMPARE(editPage(edit.bytes, block).outcome, Outcome::AlreadyCurrent);
 }
 

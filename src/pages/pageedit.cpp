@@ -1,8 +1,8 @@
 #include "pageedit.h"
 
 #include "metatags.h"
-
-#include <gumbo.h>
+#include "pageencoding.h"
+#include "parsedpage.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,14 +12,9 @@ namespace larkspire::pages {
 
 namespace {
 
-constexpr QByteArrayView kBom("\xEF\xBB\xBF");
 constexpr QByteArrayView kContentOpen("content=\"");
 constexpr QByteArrayView kNameOpen("name=\"");
 constexpr QByteArrayView kTagClose("\">");
-
-// The labels under which browsers read a page as UTF-8.
-constexpr QByteArrayView kUtf8Labels[] = {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8",
-                                          "x-unicode20utf8"};
 
 bool sameAscii(QByteArrayView a, QByteArrayView b)
 {
@@ -29,111 +24,6 @@ bool sameAscii(QByteArrayView a, QByteArrayView b)
 bool isSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-bool isAsciiWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isAsciiWhitespace(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isAsciiWhitespace(text.back()))
-        text.chop(1);
-    return text;
-}
-
-class ParsedPage
-{
-public:
-    explicit ParsedPage(QByteArrayView text)
-        : m_options(kGumboDefaultOptions)
-    {
-        m_options.max_errors = 0; // the parse errors are not reported: do not collect them
-        m_output = gumbo_parse_with_options(&m_options, text.data(), size_t(text.size()));
-    }
-    ~ParsedPage() { gumbo_destroy_output(&m_options, m_output); }
-    ParsedPage(const ParsedPage &) = delete;
-    ParsedPage &operator=(const ParsedPage &) = delete;
-
-    const GumboNode *document() const { return m_output->document; }
-    const GumboNode *head() const
-    {
-        const GumboVector &children = m_output->root->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto *child = static_cast<const GumboNode *>(children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
-                return child;
-        }
-        return nullptr; // the parser always makes one; this is never reached
-    }
-
-private:
-    GumboOptions m_options;
-    GumboOutput *m_output;
-};
-
-const GumboVector &childrenOf(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-}
-
-bool isElement(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-}
-
-bool isHtmlMeta(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_META &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-QByteArrayView attribute(const GumboNode *element, const char *name, bool *present = nullptr)
-{
-    const GumboAttribute *a = gumbo_get_attribute(&element->v.element.attributes, name);
-    if (present)
-        *present = a != nullptr;
-    return a ? QByteArrayView(a->value) : QByteArrayView();
-}
-
-// Where a node's own text lies in the source: a start tag, or a comment with its delimiters.
-struct Span
-{
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
-
-Span sourceSpan(const GumboNode *node)
-{
-    if (isElement(node)) {
-        const GumboElement &e = node->v.element;
-        return {qsizetype(e.start_pos.offset), qsizetype(e.start_pos.offset + e.original_tag.length)};
-    }
-    const GumboText &t = node->v.text;
-    return {qsizetype(t.start_pos.offset), qsizetype(t.start_pos.offset + t.original_text.length)};
-}
-
-// Visits every element of the document in source order, but not what lies
-// inside a template: that is not part of the page until a script uses it.
-template<typename Visit> void forEachElement(const GumboNode *node, Visit &&visit)
-{
-    const GumboVector &children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto *child = static_cast<const GumboNode *>(children.data[i]);
-        if (!isElement(child))
-            continue;
-        visit(child);
-        if (child->type != GUMBO_NODE_TEMPLATE)
-            forEachElement(child, visit);
-    }
-}
-
-int lineAt(QByteArrayView text, qsizetype offset)
-{
-    return int(std::count(text.begin(), text.begin() + offset, '\n')) + 1;
 }
 
 qsizetype lineStartOf(QByteArrayView text, qsizetype offset)
@@ -157,102 +47,16 @@ bool onlySpaceBefore(QByteArrayView text, qsizetype offset)
     return std::all_of(text.begin() + start, text.begin() + offset, isSpaceOrTab);
 }
 
-// The page's own line end: that of its first line; LF when it has none.
-QByteArrayView lineEndOf(QByteArrayView text)
+// The length of the line end at offset: CR LF, LF or a CR alone; 0 when none.
+qsizetype lineEndAt(QByteArrayView text, qsizetype offset)
 {
-    const qsizetype lf = text.indexOf('\n');
-    if (lf > 0 && text[lf - 1] == '\r')
-        return "\r\n";
-    return "\n";
-}
-
-// The charset named in a http-equiv Content-Type value, as browsers find it.
-QByteArrayView charsetInContent(QByteArrayView content)
-{
-    qsizetype from = 0;
-    for (;;) {
-        qsizetype at = -1;
-        for (qsizetype i = from; i + 7 <= content.size(); ++i) {
-            if (sameAscii(content.sliced(i, 7), "charset")) {
-                at = i;
-                break;
-            }
-        }
-        if (at < 0)
-            return {};
-        qsizetype i = at + 7;
-        while (i < content.size() && isAsciiWhitespace(content[i]))
-            ++i;
-        if (i >= content.size() || content[i] != '=') {
-            from = i;
-            continue;
-        }
-        ++i;
-        while (i < content.size() && isAsciiWhitespace(content[i]))
-            ++i;
-        if (i >= content.size())
-            return {};
-        const char quote = content[i];
-        if (quote == '"' || quote == '\'') {
-            const qsizetype close = content.indexOf(quote, i + 1);
-            return close < 0 ? QByteArrayView() : content.sliced(i + 1, close - i - 1);
-        }
-        qsizetype end = i;
-        while (end < content.size() && !isAsciiWhitespace(content[end]) && content[end] != ';')
-            ++end;
-        return content.sliced(i, end - i);
-    }
-}
-
-bool isUtf8Label(QByteArrayView label)
-{
-    label = trimmed(label);
-    return std::any_of(std::begin(kUtf8Labels), std::end(kUtf8Labels),
-                       [&](QByteArrayView known) { return sameAscii(label, known); });
-}
-
-// An encoding other than UTF-8 that the page declares, with the line of the declaration.
-struct Declared
-{
-    QByteArray label;
-    int line = 0;
-};
-
-std::optional<Declared> otherEncoding(const ParsedPage &parsed, QByteArrayView text)
-{
-    std::optional<Declared> found;
-    // An XML declaration at the very start (XHTML pages).
-    const GumboVector &top = childrenOf(parsed.document());
-    if (top.length > 0) {
-        const auto *first = static_cast<const GumboNode *>(top.data[0]);
-        // The parser keeps it as a comment; only then does the node hold text.
-        if (first->type == GUMBO_NODE_COMMENT && first->v.text.start_pos.offset == 0) {
-            const QByteArrayView original(first->v.text.original_text.data, first->v.text.original_text.length);
-            const qsizetype at = original.startsWith("<?xml") ? original.indexOf("encoding") : -1;
-            if (at >= 0) {
-                const QByteArray pseudo = "charset" + original.sliced(at + 8).toByteArray();
-                const QByteArrayView label = charsetInContent(pseudo);
-                if (!label.isEmpty() && !isUtf8Label(label))
-                    return Declared{trimmed(label).toByteArray(), 1};
-            }
-        }
-    }
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (found || !isHtmlMeta(node))
-            return;
-        bool hasCharset = false;
-        QByteArrayView label = attribute(node, "charset", &hasCharset);
-        if (!hasCharset) {
-            if (!sameAscii(trimmed(attribute(node, "http-equiv")), "content-type"))
-                return;
-            label = charsetInContent(attribute(node, "content"));
-            if (label.isEmpty())
-                return;
-        }
-        if (!isUtf8Label(label))
-            found = Declared{trimmed(label).toByteArray(), lineAt(text, sourceSpan(node).start)};
-    });
-    return found;
+    if (offset >= text.size())
+        return 0;
+    if (text[offset] == '\n')
+        return 1;
+    if (text[offset] != '\r')
+        return 0;
+    return offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
 }
 
 // A block the program wrote earlier: five META elements and three comments,
@@ -291,7 +95,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
     std::vector<const GumboNode *> nodes; // the head's children, without whitespace
     const GumboVector &children = head->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
-        const auto *child = static_cast<const GumboNode *>(children.data[i]);
+        const GumboNode *child = childAt(children, i);
         if (child->type != GUMBO_NODE_WHITESPACE)
             nodes.push_back(child);
     }
@@ -318,7 +122,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
             }
             const QByteArrayView between = text.sliced(from, to - from);
             if (k == 1) {
-                const qsizetype eol = between.startsWith("\r\n") ? 2 : between.startsWith('\n') ? 1 : 0;
+                const qsizetype eol = lineEndAt(between, 0);
                 matches = eol > 0 && std::all_of(between.begin() + eol, between.end(), isSpaceOrTab);
                 separator = between;
             } else {
@@ -329,7 +133,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
             continue;
         FoundBlock b;
         b.span = {sourceSpan(nodes[first]).start, sourceSpan(nodes[first + lineCount - 1]).end};
-        b.indent = separator.sliced(separator.startsWith("\r\n") ? 2 : 1);
+        b.indent = separator.sliced(lineEndAt(separator, 0));
         b.metas.assign(nodes.begin() + first, nodes.begin() + first + metaCount);
         found.push_back(b);
         first += lineCount - 1;
@@ -349,26 +153,79 @@ bool endedByOwnEndTag(const GumboNode *head, QByteArrayView text)
     return gumbo_tagn_enum(tag.data, tag.length) == GUMBO_TAG_HEAD;
 }
 
-// Whether the place where the head ends might not be one where the parser
-// takes new head elements: where the head ends with the page (inside a
-// comment, a title, a script or a template left open to the end) or
+// The elements today's HTML standard keeps in a head; any other start tag
+// there ends the head. The parser is older and keeps a <menuitem> too,
+// which the standard has since made an ordinary element (see
+// docs/parsing-rules.md).
+bool staysInHead(const GumboNode *node)
+{
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_NOSCRIPT:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_TEMPLATE:
+        return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    default:
+        return false;
+    }
+}
+
+// Where the head ends, as today's standard reads the page: where the parser
+// ends it, or earlier, at the start tag of a child the parser kept in the
+// head that the standard no longer keeps there.
+qsizetype headEnd(const GumboNode *head)
+{
+    const GumboVector &children = head->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode *child = childAt(children, i);
+        if (isElement(child) && !staysInHead(child))
+            return child->v.element.start_pos.offset;
+    }
+    return head->v.element.end_pos.offset;
+}
+
+// Whether the place where the head ends (at) might not be one where the
+// parser takes new head elements: where the head ends with the page (inside
+// a comment, a title, a script or a template left open to the end) or
 // together with a child closed by the same token (a noscript). A head that
-// ends at its own "</head>", or at a token after its last child closed, ends
-// where the block's elements go into the head.
-bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text)
+// ends at its own "</head>", or at a token after its last child closed,
+// ends where the block's elements go into the head.
+bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text, qsizetype at)
 {
     const GumboElement &e = head->v.element;
-    if (endedByOwnEndTag(head, text))
-        return false;
-    if (qsizetype(e.end_pos.offset) >= text.size())
+    if (at >= text.size())
         return true;
     for (unsigned i = e.children.length; i-- > 0;) {
-        const auto *child = static_cast<const GumboNode *>(e.children.data[i]);
-        if (child->type == GUMBO_NODE_WHITESPACE)
+        const GumboNode *child = childAt(e.children, i);
+        if (child->type == GUMBO_NODE_WHITESPACE || sourceSpan(child).start >= at)
             continue;
-        return isElement(child) && child->v.element.end_pos.offset >= e.end_pos.offset;
+        return isElement(child) && qsizetype(child->v.element.end_pos.offset) >= at;
     }
     return false;
+}
+
+// A <template for> fills a marker elsewhere in the page with its content as
+// the page loads, without a script: the head a browser ends up with is not
+// the one the page's markup spells out.
+std::optional<Finding> patchedAsItLoads(const ParsedPage &parsed)
+{
+    std::optional<Finding> found;
+    forEachElement(parsed.document(), [&](const GumboNode *node) {
+        bool hasFor = false;
+        if (!found && node->type == GUMBO_NODE_TEMPLATE && (attribute(node, "for", &hasFor), hasFor)) {
+            found = Finding{lineAt(parsed.text(), sourceSpan(node).start),
+                            QStringLiteral("a <template for> fills the page in as it loads, so where its head "
+                                           "ends is not known: left untouched")};
+        }
+    });
+    return found;
 }
 
 struct Edit
@@ -377,6 +234,38 @@ struct Edit
     qsizetype length;
     QByteArray replacement;
 };
+
+// The page's own line end: that of its first line (CR LF, LF or a CR alone);
+// LF when it has none. Taken from the page as it stands once the removals
+// are made, so that a second run finds the same line end, and the block
+// written with it, current.
+QByteArrayView lineEndOf(QByteArrayView text, const std::vector<Edit> &removals)
+{
+    qsizetype at = 0;
+    auto firstIn = [&](qsizetype end) -> QByteArrayView {
+        for (; at < end; ++at) {
+            if (text[at] == '\n')
+                return "\n";
+            if (text[at] == '\r') {
+                // A CR at the end of what is kept pairs with an LF kept after the removal.
+                qsizetype next = at + 1;
+                for (const Edit &e : removals) {
+                    if (e.offset == next)
+                        next += e.length;
+                }
+                return next < text.size() && text[next] == '\n' ? "\r\n" : "\r";
+            }
+        }
+        return {};
+    };
+    for (const Edit &e : removals) {
+        if (const QByteArrayView eol = firstIn(e.offset); !eol.isEmpty())
+            return eol;
+        at = e.offset + e.length;
+    }
+    const QByteArrayView eol = firstIn(text.size());
+    return eol.isEmpty() ? "\n" : eol;
+}
 
 QByteArray applied(QByteArrayView text, std::vector<Edit> edits)
 {
@@ -417,6 +306,225 @@ Edit removal(QByteArrayView text, Span span)
 QString metaText(QByteArrayView name)
 {
     return QStringLiteral("<meta name=\"%1\">").arg(QString::fromUtf8(name).toLower());
+}
+
+// What stands in the way of the block: META elements the program did not
+// write, and blocks beyond the first, in the order of the page.
+struct Conflict
+{
+    Span span;
+    QString text;
+};
+
+std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &block,
+                                    const std::vector<FoundBlock> &blocks)
+{
+    std::vector<Conflict> conflicts;
+    forEachElement(parsed.document(), [&](const GumboNode *node) {
+        if (!isHtmlMeta(node))
+            return;
+        for (const FoundBlock &b : blocks) {
+            if (std::find(b.metas.begin(), b.metas.end(), node) != b.metas.end())
+                return;
+        }
+        const QByteArrayView name = attribute(node, "name");
+        for (const TagBlock::MetaShape &shape : block.metas()) {
+            if (sameAscii(name, shape.name)) {
+                conflicts.push_back({sourceSpan(node), metaText(name)});
+                return;
+            }
+        }
+    });
+    for (size_t i = 1; i < blocks.size(); ++i)
+        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags")});
+    std::sort(conflicts.begin(), conflicts.end(),
+              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
+    return conflicts;
+}
+
+// Where the block goes: the edit that writes it, and where its first line
+// starts inside that edit's bytes.
+struct Placement
+{
+    Edit written;
+    qsizetype blockInEdit = 0;
+    bool replaced = false;     // over an earlier block, where it stands
+    bool atOwnEndTag = false;  // before the head's own "</head>"
+    bool headLeftOpen = false; // the head's end may not take new elements
+};
+
+// Over the earlier block, with its indentation.
+Placement overEarlierBlock(const FoundBlock &old, const TagBlock &block, QByteArrayView eol)
+{
+    Placement place;
+    place.written = {old.span.start, old.span.end - old.span.start, block.joined(eol, old.indent)};
+    place.replaced = true;
+    return place;
+}
+
+// Where the head ends: before its own "</head>", or before the first thing
+// that may not stand in a head, or at the end.
+Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &block, QByteArrayView eol)
+{
+    Placement place;
+    const qsizetype at = headEnd(head);
+    place.atOwnEndTag = at == qsizetype(head->v.element.end_pos.offset) && endedByOwnEndTag(head, text);
+    place.headLeftOpen = !place.atOwnEndTag && mayEndInsideSomething(head, text, at);
+    const qsizetype lineStart = lineStartOf(text, at);
+    const QByteArrayView lineIndent = indentAt(text, lineStart);
+    if (onlySpaceBefore(text, at)) {
+        // On lines of their own before the line where the head ends,
+        // indented like the head's last child before it when that starts a line.
+        QByteArrayView indent = lineIndent;
+        const GumboVector &children = head->v.element.children;
+        for (unsigned i = children.length; i-- > 0;) {
+            const GumboNode *child = childAt(children, i);
+            const qsizetype start = sourceSpan(child).start;
+            if (child->type == GUMBO_NODE_WHITESPACE || start >= at)
+                continue;
+            if (onlySpaceBefore(text, start))
+                indent = indentAt(text, lineStartOf(text, start));
+            break;
+        }
+        place.written = {lineStart, 0, indent.toByteArray() + block.joined(eol, indent) + eol.toByteArray()};
+        place.blockInEdit = indent.size();
+    } else {
+        // In the middle of a line: the block on lines of its own, and what
+        // followed it on the next line, at the line's indentation.
+        place.written = {
+            at, 0, eol.toByteArray() + block.joined(eol, lineIndent) + eol.toByteArray() + lineIndent.toByteArray()};
+        place.blockInEdit = eol.size();
+    }
+    return place;
+}
+
+// The new page: the removals made and the block written.
+struct Built
+{
+    QByteArray text;
+    qsizetype writtenAt = 0; // where the block's edit lands in it
+};
+
+Built built(QByteArrayView text, std::vector<Edit> removals, const Placement &place)
+{
+    // Moved by the removals before it.
+    qsizetype writtenAt = place.written.offset;
+    for (const Edit &e : removals) {
+        if (e.offset < place.written.offset)
+            writtenAt -= e.length;
+    }
+    removals.push_back(place.written);
+    return {applied(text, std::move(removals)), writtenAt};
+}
+
+PageEdit untouched(QList<Finding> findings)
+{
+    PageEdit result;
+    result.findings = std::move(findings);
+    return result;
+}
+
+// An edit worked out but not yet checked, with what the check needs.
+struct Proposal
+{
+    PageEdit edit;
+    bool mustCheck = false;    // anything removed, or the head's end not plain
+    bool headLeftOpen = false; // see Placement
+    int firstLine = 0;         // the first line of the page the edit touches
+    qsizetype blockAt = 0;     // where the block's first line starts in the new page
+};
+
+Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &options)
+{
+    Proposal proposal;
+    const qsizetype bom = byteOrderMarkLength(page);
+    const ParsedPage parsed(page.sliced(bom));
+    if (std::optional<Finding> finding = encodingFinding(parsed)) {
+        proposal.edit = untouched({*finding});
+        return proposal;
+    }
+    if (std::optional<Finding> finding = patchedAsItLoads(parsed)) {
+        proposal.edit = untouched({*finding});
+        return proposal;
+    }
+    const QByteArrayView text = parsed.text();
+
+    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
+    const std::vector<Conflict> conflicts = findConflicts(parsed, block, blocks);
+    QList<Finding> removed;
+    for (const Conflict &c : conflicts)
+        removed.append({lineAt(text, c.span.start), c.text});
+    if (!conflicts.empty() && !options.replaceExisting) {
+        for (Finding &f : removed)
+            f.text.prepend(QStringLiteral("existing "));
+        proposal.edit = untouched(removed);
+        return proposal;
+    }
+    std::vector<Edit> removals;
+    for (const Conflict &c : conflicts)
+        removals.push_back(removal(text, c.span));
+
+    const QByteArrayView eol = lineEndOf(text, removals);
+    const Placement place =
+        blocks.empty() ? atHeadEnd(parsed.head(), text, block, eol) : overEarlierBlock(blocks.front(), block, eol);
+    PageEdit &result = proposal.edit;
+    result.replaced = place.replaced;
+    if (place.replaced && conflicts.empty() &&
+        text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
+        result.outcome = Outcome::AlreadyCurrent;
+        result.blockStart = bom + place.written.offset;
+        result.blockLength = place.written.length;
+        result.line = lineAt(text, place.written.offset);
+        return proposal;
+    }
+
+    const Built edited = built(text, std::move(removals), place);
+    const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
+    result.outcome = Outcome::Updated;
+    result.findings = removed;
+    result.blockStart = bom + edited.writtenAt;
+    result.blockLength = place.written.replacement.size();
+    result.line = lineAt(edited.text, blockAt);
+    result.bytes = bom > 0 ? page.first(bom).toByteArray() + edited.text : edited.text;
+    proposal.mustCheck = !conflicts.empty() || !(place.replaced || place.atOwnEndTag);
+    proposal.headLeftOpen = place.headLeftOpen;
+    proposal.blockAt = bom + blockAt;
+    if (proposal.mustCheck) {
+        // What was removed is where the page starts to read differently.
+        proposal.firstLine = removed.isEmpty()
+                                 ? lineAt(text, place.replaced ? place.written.offset : headEnd(parsed.head()))
+                                 : removed.first().line;
+    }
+    return proposal;
+}
+
+// Why the edited page is not a fixed point of the edit, if it is not: read
+// again, the block must stand whole in the head where it was written, no
+// conflicting META element may be left, the encoding must read the same,
+// and a second run must find the page current.
+std::optional<QString> whyNotFixed(const Proposal &proposal, const TagBlock &block)
+{
+    const PageEdit &edit = proposal.edit;
+    const PageEdit again = propose(edit.bytes, block, {true}).edit;
+    const bool inPlace = again.blockStart == proposal.blockAt;
+    if (again.outcome == Outcome::AlreadyCurrent && inPlace)
+        return std::nullopt;
+    if (again.outcome != Outcome::Untouched && !(again.replaced && inPlace) && proposal.headLeftOpen)
+        return QStringLiteral("the head ends inside something left open, where the tags cannot go: left untouched");
+    QString reading;
+    if (again.outcome == Outcome::Untouched) {
+        reading = QStringLiteral("a second run would find: ") +
+                  (again.findings.isEmpty() ? QString()
+                                            : again.findings.first().text.section(QStringLiteral(": left"), 0, 0));
+    } else if (again.replaced && inPlace && !again.findings.isEmpty()) {
+        reading = again.findings.first().text + QStringLiteral(" would appear");
+    } else if (again.replaced && inPlace) {
+        reading = QStringLiteral("a second run would write the tags again");
+    } else {
+        reading = QStringLiteral("the tags would not stand whole in the head");
+    }
+    return QStringLiteral("malformed markup: the page would not read the same after the change (%1): left untouched")
+        .arg(reading);
 }
 
 } // namespace
@@ -465,143 +573,15 @@ QByteArray TagBlock::joined(QByteArrayView eol, QByteArrayView indent) const
 
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options)
 {
-    PageEdit result;
-    const bool hasBom = page.startsWith(kBom);
-    const QByteArrayView text = hasBom ? page.sliced(kBom.size()) : page;
-
-    if (!text.isValidUtf8()) {
-        result.findings.append({0, QStringLiteral("not valid UTF-8: left untouched")});
-        return result;
-    }
-    const ParsedPage parsed(text);
-    if (const std::optional<Declared> declared = otherEncoding(parsed, text)) {
-        result.findings.append(
-            {declared->line, QStringLiteral("declares the encoding \"%1\", not UTF-8: left untouched")
-                                 .arg(QString::fromUtf8(declared->label))});
-        return result;
-    }
-
-    const GumboNode *head = parsed.head();
-    const std::vector<FoundBlock> blocks = findBlocks(head, text, block);
-
-    // META elements the program did not write, and blocks beyond the first.
-    struct Conflict
-    {
-        Span span;
-        QString text;
-    };
-    std::vector<Conflict> conflicts;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (!isHtmlMeta(node))
-            return;
-        for (const FoundBlock &b : blocks) {
-            if (std::find(b.metas.begin(), b.metas.end(), node) != b.metas.end())
-                return;
-        }
-        const QByteArrayView name = attribute(node, "name");
-        for (const TagBlock::MetaShape &shape : block.metas()) {
-            if (sameAscii(name, shape.name)) {
-                conflicts.push_back({sourceSpan(node), metaText(name)});
-                return;
-            }
-        }
-    });
-    for (size_t i = 1; i < blocks.size(); ++i)
-        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags")});
-    std::sort(conflicts.begin(), conflicts.end(),
-              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
-
-    if (!conflicts.empty() && !options.replaceExisting) {
-        for (const Conflict &c : conflicts)
-            result.findings.append({lineAt(text, c.span.start), QStringLiteral("existing ") + c.text});
-        return result;
-    }
-
-    std::vector<Edit> edits;
-    for (const Conflict &c : conflicts) {
-        edits.push_back(removal(text, c.span));
-        result.findings.append({lineAt(text, c.span.start), c.text});
-    }
-
-    const QByteArrayView eol = lineEndOf(text);
-    Edit written;              // the block's own edit
-    qsizetype blockInEdit = 0; // where the block's first line starts in it
-    bool needsCheck = false;
-    if (!blocks.empty()) {
-        const FoundBlock &old = blocks.front();
-        const QByteArray fresh = block.joined(eol, old.indent);
-        result.replaced = true;
-        if (edits.empty() && text.sliced(old.span.start, old.span.end - old.span.start) == fresh) {
-            result.outcome = Outcome::AlreadyCurrent;
-            result.blockStart = old.span.start + (hasBom ? kBom.size() : 0);
-            result.blockLength = fresh.size();
-            result.line = lineAt(text, old.span.start);
-            return result;
-        }
-        written = {old.span.start, old.span.end - old.span.start, fresh};
-    } else {
-        // Where the parser ends the head: before its own "</head>", or before
-        // the first thing that may not stand in a head, or at the end.
-        const qsizetype at = head->v.element.end_pos.offset;
-        needsCheck = mayEndInsideSomething(head, text);
-        const qsizetype lineStart = lineStartOf(text, at);
-        const QByteArrayView lineIndent = indentAt(text, lineStart);
-        if (onlySpaceBefore(text, at)) {
-            // On lines of their own before the line where the head ends,
-            // indented like the head's last child when that starts a line.
-            QByteArrayView indent = lineIndent;
-            const GumboVector &children = head->v.element.children;
-            for (unsigned i = children.length; i-- > 0;) {
-                const auto *child = static_cast<const GumboNode *>(children.data[i]);
-                if (child->type == GUMBO_NODE_WHITESPACE)
-                    continue;
-                const qsizetype start = sourceSpan(child).start;
-                if (start < at && onlySpaceBefore(text, start))
-                    indent = indentAt(text, lineStartOf(text, start));
-                break;
-            }
-            written = {lineStart, 0, indent.toByteArray() + block.joined(eol, indent) + eol.toByteArray()};
-            blockInEdit = indent.size();
-        } else {
-            // In the middle of a line: the block on lines of its own, and what
-            // followed it on the next line, at the line's indentation.
-            written = {at, 0,
-                       eol.toByteArray() + block.joined(eol, lineIndent) + eol.toByteArray() +
-                           lineIndent.toByteArray()};
-            blockInEdit = eol.size();
-        }
-    }
-
-    // Where the block's edit lands in the new page: moved by the removals before it.
-    qsizetype writtenAt = written.offset;
-    for (const Edit &e : edits) {
-        if (e.offset < written.offset)
-            writtenAt -= e.length;
-    }
-    edits.push_back(written);
-    const QByteArray body = applied(text, std::move(edits));
-
-    if (needsCheck) {
-        // The head ended without its own end tag: make sure the block stands
-        // where a browser puts it, whole, in the head. It does not when the
-        // head ends inside something left open to the end of the page (a
-        // comment, a title, a script).
-        const ParsedPage check(body);
-        const std::vector<FoundBlock> placed = findBlocks(check.head(), body, block);
-        if (placed.size() != 1 || placed.front().span.start != writtenAt + blockInEdit) {
-            result.findings = {{lineAt(text, head->v.element.end_pos.offset),
-                                QStringLiteral("the head ends inside something left open, where the tags "
-                                               "cannot go: left untouched")}};
-            return result;
-        }
-    }
-
-    result.outcome = Outcome::Updated;
-    result.blockStart = writtenAt + (hasBom ? kBom.size() : 0);
-    result.blockLength = written.replacement.size();
-    result.line = lineAt(body, writtenAt + blockInEdit);
-    result.bytes = hasBom ? kBom.toByteArray() + body : body;
-    return result;
+    Proposal proposal = propose(page, block, options);
+    // The plain case (nothing removed, the block before the head's own
+    // "</head>" or over an earlier block) reads the same after the edit;
+    // anything else is read again before it is returned.
+    if (proposal.edit.outcome != Outcome::Updated || !proposal.mustCheck)
+        return std::move(proposal.edit);
+    if (std::optional<QString> why = whyNotFixed(proposal, block))
+        return untouched({{proposal.firstLine, *why}});
+    return std::move(proposal.edit);
 }
 
 } // namespace larkspire::pages

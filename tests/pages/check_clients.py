@@ -11,12 +11,17 @@ the results as real HTML clients read them:
    did not report before (one Java start for all the pages).
 4. Headless Chromium loads every result and its document.head holds the
    five META elements (one browser start for all the pages).
+5. parse5 (from npm, installed by scripts/deps.sh test), a parser that
+   follows today's HTML standard where html5lib and larkspire's parser are
+   older, reads every result: its head holds the five META elements and the
+   three comments, in order, and no META element of theirs stands outside it
+   (one Node.js start for all the pages).
 
 Besides the fixture pages, a site of 100 varied pages made by the
 benchmark's page maker (bench/make_pages.py) goes through html5lib, and the
 first 30 of them through the checker and Chromium as well.
 
-    check_clients.py LARKSPIRE FIXTURES VNU_JAR
+    check_clients.py LARKSPIRE FIXTURES VNU_JAR PARSE5_DIR
 """
 
 import hashlib
@@ -198,12 +203,35 @@ next(0);
           f"{len(pages)} pages")
 
 
+def check_parse5(parse5_dir, after_root, pages):
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "parse5_heads.mjs")
+    done = subprocess.run(["node", script, parse5_dir] + [os.path.join(after_root, p) for p in pages],
+                          capture_output=True, text=True, timeout=300)
+    try:
+        results = json.loads(done.stdout)
+    except ValueError:
+        fail(f"parse5: no result ({done.stderr.strip()[-300:]})")
+        return
+    good = 0
+    for page, r in zip(pages, results):
+        metas = [n["meta"] for n in r["head"] if n.get("meta") in NAMES]
+        comments = [n["comment"] for n in r["head"] if "comment" in n]
+        block_comments = any(comments[i:i + 3] == COMMENTS for i in range(len(comments)))
+        outside = [n for n in r["outside"] if n["meta"] in NAMES]
+        if metas != NAMES or not block_comments or outside:
+            fail(f"parse5: {page}: the head holds {r['head']}, outside it {outside}")
+        else:
+            good += 1
+    print(f"parse5: the head holds the five META elements and the three comments, and none stands outside it, "
+          f"on {good} of {len(pages)} pages")
+
+
 def digest(root, pages):
     return {p: hashlib.sha256(open(os.path.join(root, p), "rb").read()).hexdigest() for p in pages}
 
 
 def main():
-    larkspire, fixtures, jar = sys.argv[1:4]
+    larkspire, fixtures, jar, parse5_dir = sys.argv[1:5]
     began = time.monotonic()
     scratch = tempfile.mkdtemp(prefix="larkspire-clients-")
     try:
@@ -238,6 +266,11 @@ def main():
             print(f"  ({time.monotonic() - began:.0f} s)")
         check_chromium(after, sample, scratch)
         print(f"  ({time.monotonic() - began:.0f} s)")
+        if not os.path.isfile(os.path.join(parse5_dir, "package.json")):
+            fail(f"parse5: {parse5_dir} is missing (scripts/deps.sh test installs it)")
+        else:
+            check_parse5(parse5_dir, after, pages)
+            print(f"  ({time.monotonic() - began:.0f} s)")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"{len(failures)} failures")
