@@ -3,6 +3,7 @@
 #include "metatags.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
+#include "valuerules.h"
 
 #include <algorithm>
 #include <vector>
@@ -225,6 +226,7 @@ struct Conflict
 {
     Span span;
     QString text;
+    bool forbidsIndexing = false; // a Robots element that asks not to index the page
 };
 
 std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &block,
@@ -241,7 +243,9 @@ std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &bl
         const QByteArrayView name = attribute(node, "name");
         for (const TagBlock::MetaShape &shape : block.metas()) {
             if (sameAscii(name, shape.name)) {
-                conflicts.push_back({sourceSpan(node), metaText(name)});
+                conflicts.push_back(
+                    {sourceSpan(node), metaText(name),
+                     sameAscii(name, "robots") && forbidsIndexing(QString::fromUtf8(attribute(node, "content")))});
                 return;
             }
         }
@@ -381,8 +385,10 @@ PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions 
 {
     const qsizetype bom = byteOrderMarkLength(page);
     const ParsedPage parsed(page.sliced(bom));
-    if (std::optional<Finding> finding = encodingFinding(parsed))
+    if (std::optional<Finding> finding = encodingFinding(parsed)) {
+        finding->text += QStringLiteral(": left untouched");
         return untouched({*finding});
+    }
     const QByteArrayView text = parsed.text();
 
     const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
@@ -428,6 +434,12 @@ PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions 
 
     result.outcome = Outcome::Updated;
     result.findings = removed;
+    for (const Conflict &c : conflicts) {
+        if (c.forbidsIndexing) {
+            result.indexingAllowedAt = lineAt(text, c.span.start);
+            break;
+        }
+    }
     result.blockStart = bom + edited.writtenAt;
     result.blockLength = place.written.replacement.size();
     result.line = lineAt(edited.text, blockAt);
