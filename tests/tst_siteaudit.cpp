@@ -39,15 +39,18 @@ void write(const QString &path, const QByteArray &bytes)
 struct Run
 {
     AuditSummary summary;
+    QByteArray out;
     QString err;
 };
 
 Run audit(const QStringList &arguments, AuditFormat format, int threads = 0)
 {
-    QBuffer err;
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     Run r;
-    r.summary = auditPages(pagesToVisit(arguments), format, threads, err);
+    r.summary = auditPages(pagesToVisit(arguments), format, threads, out, err);
+    r.out = out.data();
     r.err = QString::fromUtf8(err.data());
     return r;
 }
@@ -96,7 +99,7 @@ void TestSiteAudit::sharedValues()
     write(m_site + "/e.html", page(" ", ""));
     const Run r = audit({m_site}, AuditFormat::Text, threads);
     const QString s = m_site;
-    QCOMPARE(QString::fromUtf8(r.summary.output),
+    QCOMPARE(QString::fromUtf8(r.out),
              s + "/a.html:2: title: the same as on 1 other page (first: " + s + "/sub/c.htm) [title-duplicate]\n" + s +
                  "/a.html:3: description: the same as on 2 other pages (first: " + s +
                  "/b.html) [description-duplicate]\n" + s +
@@ -120,7 +123,7 @@ void TestSiteAudit::unreadablePage()
     QCOMPARE(r.summary.unreadable, 2);
     QCOMPARE(r.summary.pages, 1);
     QCOMPARE(r.summary.findings, 0);
-    QCOMPARE(r.summary.output, QByteArray());
+    QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.err, m_site + "/missing.html: cannot read: No such file or directory\n" + m_site +
                         "/pipe.html: cannot read: not a regular file\n"
                         "larkspire: 1 page audited, nothing found; 2 could not be read\n");
@@ -131,7 +134,7 @@ void TestSiteAudit::json()
     write(m_site + "/a.html", "<title>A &amp; B</title><meta name=robots content=noindex>");
     write(m_site + "/b.html", page("B", kLong));
     const Run r = audit({m_site}, AuditFormat::Json);
-    const QList<QByteArray> lines = r.summary.output.split('\n');
+    const QList<QByteArray> lines = r.out.split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[2], QByteArray());
     const QJsonObject a = QJsonDocument::fromJson(lines[0]).object();
@@ -158,7 +161,7 @@ void TestSiteAudit::csvReadsBack()
                               "<meta name=robots content=all></head></html>");
     write(m_site + "/b.html", page("T", kLong));
     const Run r = audit({m_site}, AuditFormat::Csv);
-    const CsvRead read = readCsv(r.summary.output);
+    const CsvRead read = readCsv(r.out);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.rows,
              (QList<QStringList>{auditCsvColumns(),

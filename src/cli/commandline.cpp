@@ -224,9 +224,13 @@ int audit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
                                       : format == QLatin1String("csv") ? pages::AuditFormat::Csv
                                                                        : pages::AuditFormat::Text;
     const pages::AuditSummary summary =
-        pages::auditPages(pages::pagesToVisit(parser.positionalArguments()), chosen, 0, err);
+        pages::auditPages(pages::pagesToVisit(parser.positionalArguments()), chosen, 0, out, err);
     const int status = summary.unreadable > 0 ? kExitPageUnreadable : summary.findings > 0 ? kExitFindings : kExitDone;
-    return writeStandardOutput(out, summary.output, err, status);
+    if (!summary.written) {
+        say(err, QStringLiteral("larkspire: could not write to standard output: %1\n").arg(out.errorString()));
+        return kExitWriteFailed;
+    }
+    return writeStandardOutput(out, {}, err, status);
 }
 
 // --insert or --check with --values: each page's values from the table, the

@@ -21,6 +21,8 @@ namespace larkspire::pages {
 
 namespace {
 
+constexpr qsizetype kFlushAt = 64 * 1024;
+
 struct PageResult
 {
     PageAudit audit;
@@ -70,7 +72,7 @@ QStringList auditCsvColumns()
             QStringLiteral("findings")};
 }
 
-AuditSummary auditPages(const QStringList &pages, AuditFormat format, int threads, QIODevice &err)
+AuditSummary auditPages(const QStringList &pages, AuditFormat format, int threads, QIODevice &out, QIODevice &err)
 {
     const qsizetype count = pages.size();
     std::vector<PageResult> results(static_cast<size_t>(count));
@@ -84,10 +86,18 @@ AuditSummary auditPages(const QStringList &pages, AuditFormat format, int thread
             for (qsizetype i = next++; i < count; i = next++) {
                 PageResult &r = results[size_t(i)];
                 const PageFile file = readPageFile(pages[i]);
-                if (file.error.isEmpty())
-                    r.audit = auditPage(file.bytes);
-                else
+                if (!file.error.isEmpty()) {
                     r.error = file.error;
+                    continue;
+                }
+                r.audit = auditPage(file.bytes);
+                if (format == AuditFormat::Text) {
+                    // Only the findings are written: keep no more than what
+                    // finding shared values needs.
+                    r.audit.author.reset();
+                    r.audit.keywords.reset();
+                    r.audit.robots.reset();
+                }
             }
         });
     }
@@ -119,8 +129,15 @@ AuditSummary auditPages(const QStringList &pages, AuditFormat format, int thread
 
     AuditSummary summary;
     std::array<int, kAuditCodeCount> byCode{};
+    // Written a few pages at a time, never the whole output held at once.
+    QByteArray output;
+    const auto flush = [&] {
+        if (summary.written && !output.isEmpty() && out.write(output) != output.size())
+            summary.written = false;
+        output.clear();
+    };
     if (format == AuditFormat::Csv)
-        summary.output += csvRow(auditCsvColumns());
+        output += csvRow(auditCsvColumns());
     for (qsizetype i = 0; i < count; ++i) {
         PageResult &r = results[size_t(i)];
         if (!r.error.isEmpty()) {
@@ -138,11 +155,11 @@ AuditSummary auditPages(const QStringList &pages, AuditFormat format, int thread
         switch (format) {
         case AuditFormat::Text:
             for (const AuditFinding &f : audit.findings)
-                summary.output += QStringLiteral("%1:%2: %3 [%4]\n")
-                                      .arg(pages[i])
-                                      .arg(f.line)
-                                      .arg(f.text, auditCodeName(f.code))
-                                      .toUtf8();
+                output += QStringLiteral("%1:%2: %3 [%4]\n")
+                              .arg(pages[i])
+                              .arg(f.line)
+                              .arg(f.text, auditCodeName(f.code))
+                              .toUtf8();
             break;
         case AuditFormat::Json: {
             QJsonArray findings;
@@ -157,21 +174,24 @@ AuditSummary auditPages(const QStringList &pages, AuditFormat format, int thread
                                    {QStringLiteral("keywords"), jsonValue(audit.keywords)},
                                    {QStringLiteral("robots"), jsonValue(audit.robots)},
                                    {QStringLiteral("findings"), findings}};
-            summary.output += QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
+            output += QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
             break;
         }
         case AuditFormat::Csv: {
             QStringList codes;
             for (const AuditFinding &f : audit.findings)
                 codes << auditCodeName(f.code);
-            summary.output += csvRow({pages[i], valueOrEmpty(audit.author), valueOrEmpty(audit.description),
-                                      valueOrEmpty(audit.keywords), valueOrEmpty(audit.title),
-                                      valueOrEmpty(audit.robots), codes.join(QLatin1Char(' '))});
+            output += csvRow({pages[i], valueOrEmpty(audit.author), valueOrEmpty(audit.description),
+                              valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
+                              codes.join(QLatin1Char(' '))});
             break;
         }
         }
         audit = {}; // written: no longer needed
+        if (output.size() >= kFlushAt)
+            flush();
     }
+    flush();
 
     QStringList counts;
     for (int code = 0; code < kAuditCodeCount; ++code) {

@@ -26,11 +26,13 @@ struct AuditSummary
     int pages = 0;      // audited
     int unreadable = 0; // could not be read at all
     int findings = 0;
-    QByteArray output; // for standard output
+    bool written = true; // false: a write to out failed (out's errorString() says why)
 };
 
-// pages: as pagesToVisit() lists them. A page that cannot be read is named on
-// err, with the reason; the summary line goes to err at the end.
-AuditSummary auditPages(const QStringList &pages, AuditFormat format, int threads, QIODevice &err);
+// pages: as pagesToVisit() lists them. The findings go to out, in the order
+// of the pages, as soon as what pages share is known. A page that cannot be
+// read is named on err, with the reason; the summary line goes to err at the
+// end.
+AuditSummary auditPages(const QStringList &pages, AuditFormat format, int threads, QIODevice &out, QIODevice &err);
 
 } // namespace larkspire::pages
