@@ -34,18 +34,20 @@ KEPT_OVERHEAD = 64
 
 
 def run_once(command):
-    """Wall-clock seconds and peak resident memory (KB) of one process."""
-    began = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                               env=dict(os.environ, LC_ALL="C.UTF-8"))
-    _, status, usage = os.wait4(process.pid, 0)
-    elapsed = time.perf_counter() - began
-    err = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 3):
-        raise RuntimeError(f"{command[0]} failed ({code}): {err[-400:]}")
-    return elapsed, usage.ru_maxrss, err.strip().splitlines()[-1:]
+    """Wall-clock seconds and peak resident memory (KB) of one process.
+
+    The peak is taken by GNU time, which starts the program from its own
+    small process: a program started straight from this script would count
+    this script's memory as its own (the peak survives the exec)."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        began = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        elapsed = time.perf_counter() - began
+        err = done.stderr.decode(errors="replace")
+        if done.returncode not in (0, 3):
+            raise RuntimeError(f"{command[0]} failed ({done.returncode}): {err[-400:]}")
+        return elapsed, int(peak.read().split()[-1]), err.strip().splitlines()[-1:]
 
 
 def kept_values(program, site):
