@@ -146,6 +146,9 @@ void TestCommandLine::initTestCase()
     QVERIFY(big.open(QIODevice::WriteOnly));
     m_bigKeywordsValue = QByteArray("keyword, ").repeated(10 * 1024 * 1024 / 9) + "last";
     big.write(m_bigKeywordsValue + '\n');
+    QFile page(m_dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<title>A page with no description</title>\n");
 }
 
 // In the program itself, for a fixed date: the arguments (%FILE% stands for
@@ -388,6 +391,10 @@ void TestCommandLine::process_data()
     QTest::newRow("tags to a full disk") << fullDisk << kExample << none << 1 << none
                                          << QByteArray("larkspire: could not write to standard output: No space "
                                                        "left on device\n");
+    QTest::newRow("audit to a full disk")
+        << fullDisk << QStringList{"--audit", m_dir.filePath(QStringLiteral("page.html"))} << none << 1 << none
+        << QByteArray("larkspire: 1 page audited: 1 description-missing\n"
+                      "larkspire: could not write to standard output: No space left on device\n");
     QTest::newRow("tags to a closed standard output")
         << closed << kExample << none << 1 << none
         << QByteArray("larkspire: could not write to standard output: Bad file descriptor\n");
