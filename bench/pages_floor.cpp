@@ -2,6 +2,8 @@
 // under the folders given, read it, parse it with the same HTML5 parser and
 // the same options, and write the same bytes back in one step (QSaveFile),
 // on as many threads as larkspire uses. Nothing is decided or changed.
+// With --read-only, the floor for auditing a site: the same without the
+// writing.
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -20,7 +22,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList pages;
-    for (const QString &folder : QCoreApplication::arguments().mid(1)) {
+    QStringList folders = QCoreApplication::arguments().mid(1);
+    const bool readOnly = folders.removeAll(QStringLiteral("--read-only")) > 0;
+    for (const QString &folder : folders) {
         QStringList found;
         QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -48,6 +52,8 @@ int main(int argc, char *argv[])
                 options.max_errors = 0;
                 GumboOutput *tree = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
                 gumbo_destroy_output(&options, tree);
+                if (readOnly)
+                    continue;
                 QSaveFile out(pages[i]);
                 if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
                     ++failed;

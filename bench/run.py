@@ -18,6 +18,8 @@ alike; the table shows medians and the ratio program / floor.
    and a QSaveFile of the same bytes.
 4. larkspire --insert on 10,000 generated pages, against reading, parsing
    and writing back the same pages (bench/pages_bench.py).
+5. larkspire --audit on the same 10,000 pages, against reading and parsing
+   them, time and peak memory (bench/audit_bench.py).
 """
 
 import argparse
@@ -231,6 +233,14 @@ def main():
     except (RuntimeError, subprocess.SubprocessError, OSError) as error:
         failed.append(f"pages: {error}")
 
+    # 5. Auditing a site.
+    try:
+        import audit_bench
+        audit_rows, raw["audit"] = audit_bench.measure(build, args.quick)
+        rows += audit_rows
+    except (RuntimeError, subprocess.SubprocessError, OSError) as error:
+        failed.append(f"audit: {error}")
+
     shutil.rmtree(runtime, ignore_errors=True)
     with open(os.path.join(build, "bench-results.json"), "w") as f:
         json.dump(raw, f, indent=1)
@@ -250,7 +260,8 @@ def main():
     print(f"META Tag Larkspire benchmarks, {raw['when']}, {raw['machine']}")
     print("Floors: start-up = minimal Qt window (668x493, one label); generate = bare QPlainTextEdit 633x185;")
     print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes;")
-    print("insert = read, parse (Gumbo) and write back the same pages. Medians; ratio = larkspire/floor.")
+    print("insert = read, parse (Gumbo) and write back the same pages; audit = read and parse them.")
+    print("Medians; ratio = larkspire/floor.")
     print()
     for i, r in enumerate([header] + lines):
         print("  ".join(str(c).ljust(w) if j == 0 else str(c).rjust(w) for j, (c, w) in enumerate(zip(r, widths))))

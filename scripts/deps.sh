@@ -7,11 +7,11 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-       fonts-dejavu-core libgumbo-dev python3 help2man)
+       fonts-dejavu-core libgumbo-dev libcsv-dev python3 help2man)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib
-      default-jre-headless chromium lintian groff-base)
-bench=(libx11-dev libxdamage-dev xvfb python3 util-linux)
+      default-jre-headless chromium lintian groff-base libreoffice-calc-nogui)
+bench=(libx11-dev libxdamage-dev xvfb python3 util-linux time)
 
 want=("${build[@]}")
 case "${1:-run}" in

@@ -53,7 +53,7 @@ echo "== The same under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest --test-dir build-asan -LE "realwindow|install|clients"
+  run_ctest --test-dir build-asan -LE "realwindow|install|clients|spreadsheet"
 
 echo "== Real-window tests (Xvfb, and PulseAudio with a null sink to hear the sound)"
 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-native-protocol-unix" \

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,6 +128,8 @@ private slots:
     void outputReplacesTheFile();
     void insert_data();
     void insert();
+    void site_data();
+    void site();
     void noDisplay();
 
 private:
@@ -143,6 +146,9 @@ void TestCommandLine::initTestCase()
     QVERIFY(big.open(QIODevice::WriteOnly));
     m_bigKeywordsValue = QByteArray("keyword, ").repeated(10 * 1024 * 1024 / 9) + "last";
     big.write(m_bigKeywordsValue + '\n');
+    QFile page(m_dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<title>A page with no description</title>\n");
 }
 
 // In the program itself, for a fixed date: the arguments (%FILE% stands for
@@ -157,7 +163,7 @@ void TestCommandLine::cases_data()
     QTest::addColumn<QByteArray>("err"); // exact, but for rows followed by the help ending in "…"
 
     const QByteArray none;
-    const QByteArray notUnderstood = "\n\nUsage: larkspire [options] [--insert PAGE...]\n…";
+    const QByteArray notUnderstood = "\n\nUsage: larkspire [options] [--insert|--audit PAGE...]\n…";
 
     // Tags.
     QTest::newRow("worked example") << kExample << none << none << 0 << kWorkedExample << none;
@@ -385,6 +391,10 @@ void TestCommandLine::process_data()
     QTest::newRow("tags to a full disk") << fullDisk << kExample << none << 1 << none
                                          << QByteArray("larkspire: could not write to standard output: No space "
                                                        "left on device\n");
+    QTest::newRow("audit to a full disk")
+        << fullDisk << QStringList{"--audit", m_dir.filePath(QStringLiteral("page.html"))} << none << 1 << none
+        << QByteArray("larkspire: 1 page audited: 1 description-missing\n"
+                      "larkspire: could not write to standard output: No space left on device\n");
     QTest::newRow("tags to a closed standard output")
         << closed << kExample << none << 1 << none
         << QByteArray("larkspire: could not write to standard output: Bad file descriptor\n");
@@ -512,11 +522,29 @@ void TestCommandLine::help()
 {
     const Run help = run({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY2(help.out.startsWith("Usage: larkspire [options] [--insert PAGE...]\n"), help.out.constData());
-    for (const char *option : {"--company <NAME>", "--company-file <FILE>", "--description <TEXT>",
-                               "--description-file <FILE>", "--keywords <LIST>", "--keywords-file <FILE>", "--check",
-                               "-o, --output <FILE>", "-h, --help", "-v, --version", "--insert", "--replace-existing",
-                               "--dry-run", "UTF-16 code units", "Exit status:", "  0  ", "  1  ", "  2  ", "  3  "})
+    QVERIFY2(help.out.startsWith("Usage: larkspire [options] [--insert|--audit PAGE...]\n"), help.out.constData());
+    for (const char *option : {"--company <NAME>",
+                               "--company-file <FILE>",
+                               "--description <TEXT>",
+                               "--description-file <FILE>",
+                               "--keywords <LIST>",
+                               "--keywords-file <FILE>",
+                               "--check",
+                               "-o, --output <FILE>",
+                               "-h, --help",
+                               "-v, --version",
+                               "--insert",
+                               "--replace-existing",
+                               "--dry-run",
+                               "--audit",
+                               "--format <FORMAT>",
+                               "--values <FILE>",
+                               "UTF-16 code units",
+                               "Exit status:",
+                               "  0  ",
+                               "  1  ",
+                               "  2  ",
+                               "  3  "})
         QVERIFY2(help.out.contains(option), option);
     QCOMPARE(help.err, QByteArray());
 }
@@ -639,6 +667,211 @@ void TestCommandLine::insert()
     QCOMPARE(result.status, status);
     QCOMPARE(result.out, out);
     QCOMPARE(shownUpTo(result.err, err), err);
+}
+
+// --audit and --values on a small site, run from the folder that holds it:
+// site/a.html and site/b.html, and pages.csv (%DIR% stands for the folder).
+void TestCommandLine::site_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");           // exact, but for rows followed by the help ending in "…"
+    QTest::addColumn<QStringList>("descriptions"); // in a and b afterwards; empty: the page unchanged
+
+    const QByteArray good = "<head>\n<title>Home</title>\n<meta name=\"description\" content=\"" +
+                            QByteArray("Hand-made widgets and gadgets, cut and polished in our own workshop since "
+                                       "1921.") +
+                            "\">\n</head>\n";
+    const QByteArray plain = "<head>\n<title>Plain</title>\n</head>\n";
+    const QByteArray none;
+    const QStringList unchanged{"", ""};
+    const QStringList defaults{"--company", "Acme", "--description", "Default", "--keywords", "k"};
+    const QStringList insert = QStringList(defaults) << "--insert"
+                                                     << "site"
+                                                     << "--values"
+                                                     << "pages.csv";
+    const QByteArray two("larkspire: 2 updated, 0 already current, 0 left untouched\n");
+
+    // The audit: read-only, its status the first of usage, unreadable, findings.
+    QTest::newRow("audit, nothing found") << good << none << QStringList{"--audit", "site/a.html"} << none << 0 << none
+                                          << QByteArray("larkspire: 1 page audited, nothing found\n") << unchanged;
+    QTest::newRow("audit, findings") << good << none << QStringList{"--audit", "site"} << none << 3
+                                     << QByteArray("site/b.html:1: description: missing [description-missing]\n"
+                                                   "site/b.html:1: title: missing [title-missing]\n")
+                                     << QByteArray(
+                                            "larkspire: 2 pages audited: 1 description-missing, 1 title-missing\n")
+                                     << unchanged;
+    QTest::newRow("audit, a page unreadable beats findings")
+        << good << none << QStringList{"--audit", "site/none.html", "site"} << none << 1
+        << QByteArray("site/b.html:1: description: missing [description-missing]\n"
+                      "site/b.html:1: title: missing [title-missing]\n")
+        << QByteArray("site/none.html: cannot read: No such file or directory\n"
+                      "larkspire: 2 pages audited: 1 description-missing, 1 title-missing; 1 could not be read\n")
+        << unchanged;
+    QTest::newRow("audit, csv") << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
+                                << QByteArray("page,company,description,keywords,title,robots,findings\r\n"
+                                              "./site/a.html,,,,Plain,,description-missing\r\n"
+                                              "./site/b.html,,,,,,description-missing title-missing\r\n")
+                                << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing\n")
+                                << unchanged;
+    QTest::newRow("audit with a value") << good << none << QStringList{"--audit", "site", "--company", "x"} << none << 2
+                                        << none
+                                        << QByteArray("larkspire: --audit only reads the pages; leave out "
+                                                      "--company.\n")
+                                        << unchanged;
+    QTest::newRow("audit and insert") << good << none
+                                      << (QStringList(defaults) << "--audit"
+                                                                << "--insert"
+                                                                << "site")
+                                      << none << 2 << none
+                                      << QByteArray("larkspire: --audit only reads the pages; leave out --output, "
+                                                    "--check, --insert, --values, --replace-existing and --dry-run.\n")
+                                      << unchanged;
+    QTest::newRow("audit without a page")
+        << good << none << QStringList{"--audit"} << none << 2 << none
+        << QByteArray("larkspire: --audit needs at least one page or folder.\n") << unchanged;
+    QTest::newRow("unknown format") << good << none << QStringList{"--audit", "site", "--format", "xml"} << none << 2
+                                    << none << QByteArray("larkspire: --format takes text, json or csv, not \"xml\".\n")
+                                    << unchanged;
+    QTest::newRow("format without audit")
+        << good << none
+        << (QStringList(defaults) << "--format"
+                                  << "csv")
+        << none << 2 << none << QByteArray("larkspire: --format goes with --audit.\n") << unchanged;
+
+    // Each page its own values; the command line's fill the rest.
+    QTest::newRow("values and defaults") << plain << QByteArray("page,description\r\nsite/a.html,Own A\r\n") << insert
+                                         << none << 0 << none << two << QStringList{"Own A", "Default"};
+    QTest::newRow("quoted cells, byte-order mark, LF")
+        << plain << QByteArray("\xEF\xBB\xBFpage,company,description\n\"site/b.html\",\"A, \"\"B\"\"\",\"x,y\"\n")
+        << insert << none << 0 << none << two << QStringList{"Default", "x,y"};
+    QTest::newRow("from standard input") << plain << none
+                                         << (QStringList(defaults) << "--insert"
+                                                                   << "site"
+                                                                   << "--values"
+                                                                   << "-")
+                                         << QByteArray("page,description\nsite/b.html,From input\n") << 0 << none << two
+                                         << QStringList{"Default", "From input"};
+    QTest::newRow("the audit's columns are read, not written")
+        << plain
+        << QByteArray("page,company,description,keywords,title,robots,findings\r\nsite/a.html,,A,,T,noindex,x\r\n")
+        << insert << none << 0 << none
+        << "larkspire: note: the columns title, robots, findings of pages.csv are not written into pages\n" + two
+        << QStringList{"A", "Default"};
+    QTest::newRow("rows outside the pages given are skipped")
+        << plain << QByteArray("page,description\nsite/a.html,A\nsite/b.html,B\n")
+        << (QStringList(defaults) << "--insert"
+                                  << "site/a.html"
+                                  << "--values"
+                                  << "pages.csv")
+        << none << 0 << none
+        << QByteArray("larkspire: note: 1 row of pages.csv name pages outside those given: skipped\n"
+                      "larkspire: 1 updated, 0 already current, 0 left untouched\n")
+        << QStringList{"A", ""};
+    QTest::newRow("the same description twice is noted")
+        << plain << QByteArray("page,description\nsite/a.html,Default\n") << insert << none << 0 << none
+        << two + "larkspire: note: 2 pages hold the same description; --values FILE gives each page its own\n"
+        << QStringList{"Default", "Default"};
+
+    // Refused before any page is written, naming the row and the column.
+    const auto refused = [&](const char *name, const QByteArray &csv, const QByteArray &err,
+                             const QStringList &arguments) {
+        QTest::newRow(name) << plain << csv << arguments << none << 2 << none << err << unchanged;
+    };
+    refused("the same page twice", "page,description\n./site/a.html,A\n%DIR%/site/a.html,B\n",
+            "larkspire: pages.csv:3: page: the same page as row 2: %DIR%/site/a.html\n", insert);
+    refused("no such page", "page\nsite/a.html\nsite/c.html\n",
+            "larkspire: pages.csv:3: page: no such page: site/c.html\n", insert);
+    refused("description too long", "page,description\nsite/a.html," + QByteArray(256, 'd') + "\n",
+            "larkspire: pages.csv:2: description: 256 characters long; at most 255\n", insert);
+    refused("company too long, a quoted line break counting two",
+            "page,company\nsite/a.html,\"" + QByteArray(73, 'c') + "\nc\"\n",
+            "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
+    refused("unknown column", "page,descripton\n",
+            "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
+            "keywords, or the audit's title, robots, findings)\n",
+            insert);
+    refused("no page column", "description\nx\n",
+            "larkspire: pages.csv:1: page: no page column; it names the page of each row\n", insert);
+    refused("a value in neither the row nor the command line", "page,description\nsite/a.html,A\n",
+            "larkspire: pages.csv:2: company: empty, and no --company given for it\n",
+            {"--keywords", "k", "--insert", "site", "--values", "pages.csv"});
+    refused("a page not listed, without a default", "page,company,description,keywords\nsite/a.html,c,d,k\n",
+            "larkspire: site/b.html: not in pages.csv, and no --company given for it\n",
+            {"--insert", "site", "--values", "pages.csv"});
+    refused("not UTF-8", "page,description\nsite/a.html,caf\xE9\n",
+            "larkspire: pages.csv:2: column 2: not valid UTF-8\n", insert);
+    refused("not CSV", "page,description\nsite/a.html,say \"hi\"\n",
+            "larkspire: pages.csv:2: column 2: a double quote that neither starts, ends nor doubles a quoted cell\n",
+            insert);
+    refused("dry run checks the same", "page\nsite/c.html\n",
+            "larkspire: pages.csv:2: page: no such page: site/c.html\n", QStringList(insert) << "--dry-run");
+    refused("standard input twice", none,
+            "larkspire: standard input (-) can give only one: --values or one of the three values.\n",
+            {"--company", "c", "--description", "d", "--keywords-file", "-", "--insert", "site", "--values", "-"});
+    refused("values without insert or check", "page\n", "larkspire: --values goes with --insert or --check.\n",
+            QStringList(defaults) << "--values"
+                                  << "pages.csv");
+    refused("check with values takes no page", "page\n", "larkspire: Unexpected argument 'site'.\n…",
+            QStringList(defaults) << "--check"
+                                  << "--values"
+                                  << "pages.csv"
+                                  << "site");
+
+    // --check on each row's values.
+    QTest::newRow("check values") << plain << QByteArray("page,keywords\nsite/a.html,\"a, b, A\"\nsite/b.html,c\n")
+                                  << QStringList{"--company", "Acme",     "--description", "d",
+                                                 "--check",   "--values", "pages.csv"}
+                                  << none << 3 << QByteArray("pages.csv:2: keywords: \"A\" is repeated\n") << none
+                                  << unchanged;
+    QTest::newRow("check values, nothing found")
+        << plain << QByteArray("page,keywords\nsite/a.html,a\n")
+        << QStringList{"--company", "Acme", "--description", "d", "--check", "--values", "pages.csv"} << none << 0
+        << none << none << unchanged;
+}
+
+void TestCommandLine::site()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, descriptions);
+
+    QTemporaryDir dir;
+    const QByteArray b = "<head>\n</head>\n";
+    QVERIFY(QDir(dir.path()).mkdir("site"));
+    for (const auto &[name, bytes] : {std::pair{"site/a.html", a}, std::pair{"site/b.html", b},
+                                      std::pair{"pages.csv", csv.replace("%DIR%", dir.path().toUtf8())}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    err.replace("%DIR%", dir.path().toUtf8());
+
+    const Run result = runShell(QStringLiteral("cd '%1' && exec \"$0\" \"$@\"").arg(dir.path()), arguments, input);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, out);
+    QCOMPARE(shownUpTo(result.err, err), err);
+    const QList<QByteArray> before{a, b};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(dir.filePath(i == 0 ? "site/a.html" : "site/b.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray now = file.readAll();
+        if (descriptions[i].isEmpty())
+            QCOMPARE(now, before[i]);
+        else
+            QVERIFY2(now.contains("<meta name=\"Description\" content=\"" +
+                                  descriptions[i].toUtf8().replace('"', "&quot;") + "\">"),
+                     now.constData());
+    }
 }
 
 void TestCommandLine::noDisplay()

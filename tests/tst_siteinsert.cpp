@@ -46,13 +46,16 @@ struct Run
     QString err;
 };
 
-Run run(const QStringList &arguments, SiteOptions options = {})
+const QString kNote = QStringLiteral("larkspire: note: %1 pages %2 the same description; --values FILE gives each "
+                                     "page its own\n");
+
+Run run(const QStringList &arguments, SiteOptions options = {}, QList<PageTags> tags = {{kTags, "Widgets"}})
 {
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     Run r;
-    r.summary = insertIntoPages(pagesToVisit(arguments), kTags, options, out, err);
+    r.summary = insertIntoPages(pagesToVisit(arguments), tags, options, out, err);
     r.out = QString::fromLocal8Bit(out.data());
     r.err = QString::fromLocal8Bit(err.data());
     return r;
@@ -77,6 +80,10 @@ private slots:
     void fullDiskKeepsThePage();
     void dryRunWritesNothing();
     void manyPagesInOrder();
+    void eachPageItsOwnTags_data();
+    void eachPageItsOwnTags();
+    void unhiddenPageSaidAloud_data();
+    void unhiddenPageSaidAloud();
 };
 
 void TestSiteInsert::folderOfPages()
@@ -93,8 +100,10 @@ void TestSiteInsert::folderOfPages()
     const Run first = run({root});
     QCOMPARE(first.summary.updated, 3);
     QCOMPARE(first.summary.untouched, 1);
-    QCOMPARE(first.err, root + "/b/conflict.html:2: existing <meta name=\"keywords\">\n"
-                               "larkspire: 3 updated, 0 already current, 1 left untouched\n");
+    QCOMPARE(first.err, root +
+                            "/b/conflict.html:2: existing <meta name=\"keywords\">\n"
+                            "larkspire: 3 updated, 0 already current, 1 left untouched\n" +
+                            kNote.arg(3).arg("hold"));
     for (const char *page : {"/index.html", "/b/page.HTM", "/b/c/deep.htm"})
         QCOMPARE(read(root + page), expected(kPage));
     QCOMPARE(read(root + "/notes.txt"), QByteArray("<head></head>"));
@@ -224,7 +233,8 @@ void TestSiteInsert::dryRunWritesNothing()
     QCOMPARE(r.out, page + ":5: would insert the tags\n" + conflict + ":2: would remove <meta name=\"keywords\">\n" +
                         conflict + ":2: would insert the tags\n");
     QCOMPARE(r.err, QStringLiteral("larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing "
-                                   "written)\n"));
+                                   "written)\n") +
+                        kNote.arg(2).arg("would hold"));
     QCOMPARE(read(page), kPage);
     QCOMPARE(read(conflict), kConflict);
 }
@@ -248,7 +258,76 @@ void TestSiteInsert::manyPagesInOrder()
     const Run r = run(pages, options);
     QCOMPARE(r.summary.untouched, 43);
     QCOMPARE(r.summary.updated, 257);
-    QCOMPARE(r.err, messages + "larkspire: 257 updated, 0 already current, 43 left untouched\n");
+    QCOMPARE(r.err,
+             messages + "larkspire: 257 updated, 0 already current, 43 left untouched\n" + kNote.arg(257).arg("hold"));
+}
+
+void TestSiteInsert::eachPageItsOwnTags_data()
+{
+    QTest::addColumn<QStringList>("descriptions"); // for pages a, b, c
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("all different") << QStringList{"One", "Two", "Three"} << QString();
+    QTest::newRow("two the same after collapsing white space")
+        << QStringList{"Same  text", "Other", " Same text"} << kNote.arg(2).arg("hold");
+    QTest::newRow("two pairs") << QStringList{"x", "y", "x", "y"}
+                               << QStringLiteral("larkspire: note: 4 pages hold the same description as another page; "
+                                                 "--values FILE gives each page its own\n");
+}
+
+void TestSiteInsert::eachPageItsOwnTags()
+{
+    QFETCH(QStringList, descriptions);
+    QFETCH(QString, note);
+    QTemporaryDir dir;
+    QStringList pages;
+    QList<PageTags> tags;
+    for (qsizetype i = 0; i < descriptions.size(); ++i) {
+        pages << dir.path() + QStringLiteral("/p%1.html").arg(i);
+        write(pages.back(), kPage);
+        tags.append(
+            {buildMetaTags({QStringLiteral("Acme"), descriptions[i], QStringLiteral("k"), 2026}), descriptions[i]});
+    }
+    const Run r = run(pages, {}, tags);
+    QCOMPARE(r.summary.updated, int(descriptions.size()));
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QCOMPARE(read(pages[i]), editPage(kPage, TagBlock(tags[i].tags)).bytes);
+    QCOMPARE(r.err.section(QLatin1Char('\n'), 1), note);
+}
+
+// Removing a Robots element that hid the page from search engines says so.
+void TestSiteInsert::unhiddenPageSaidAloud_data()
+{
+    QTest::addColumn<QByteArray>("robots");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("said");
+
+    const QString will = QStringLiteral(":3: the robots element removed asked search engines not to index the page: "
+                                        "it will now be indexed\n");
+    QTest::newRow("noindex") << QByteArray("noindex") << false << will;
+    QTest::newRow("none, in second place, any case") << QByteArray("follow, NONE") << false << will;
+    QTest::newRow("dry run") << QByteArray("noindex") << true
+                             << QStringLiteral(":3: the robots element that would be removed asks search engines "
+                                               "not to index the page: it would now be indexed\n");
+    QTest::newRow("nofollow hides nothing") << QByteArray("nofollow") << false << QString();
+}
+
+void TestSiteInsert::unhiddenPageSaidAloud()
+{
+    QFETCH(QByteArray, robots);
+    QFETCH(bool, dryRun);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString page = dir.path() + "/page.html";
+    write(page, "<head>\n<title>t</title>\n<meta name=\"robots\" content=\"" + robots + "\">\n</head>\n");
+    SiteOptions options;
+    options.replaceExisting = true;
+    options.dryRun = dryRun;
+    const Run r = run({page}, options);
+    QCOMPARE(r.summary.updated, 1);
+    QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0, QString::SectionIncludeTrailingSep),
+             said.isEmpty() ? r.err.section(QLatin1Char('\n'), 0, 0, QString::SectionIncludeTrailingSep) : page + said);
+    QCOMPARE(r.err.startsWith(QStringLiteral("larkspire: ")), said.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSiteInsert)

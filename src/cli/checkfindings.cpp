@@ -1,6 +1,6 @@
 #include "checkfindings.h"
 
-#include <QSet>
+#include "valuerules.h"
 
 namespace larkspire {
 
@@ -23,28 +23,9 @@ bool hasOuterSpace(const QString &value)
 
 void checkKeywords(const QString &keywords, QStringList &findings)
 {
-    bool empty = false;
-    QSet<QString> seen;
-    QSet<QString> named;
-    for (QStringView keyword : QStringView(keywords).split(QLatin1Char(','))) {
-        keyword = keyword.trimmed();
-        if (keyword.isEmpty()) {
-            empty = true;
-            continue;
-        }
-        // Qt folds one character to one; upper-casing first adds the folds
-        // that change the length (ß and SS, ﬁ and FI).
-        const QString key = keyword.toString().toUpper().toCaseFolded();
-        if (seen.contains(key)) {
-            if (!named.contains(key)) {
-                named.insert(key);
-                findings << QStringLiteral("keywords: \"%1\" is repeated").arg(keyword);
-            }
-        } else {
-            seen.insert(key);
-        }
-    }
-    if (empty)
+    for (const QString &keyword : repeatedKeywords(keywords))
+        findings << QStringLiteral("keywords: ") + repeatedKeywordFinding(keyword);
+    if (hasEmptyKeyword(keywords))
         findings << QStringLiteral("keywords: an empty keyword (two commas in a row, or a comma at the start or end)");
 }
 
@@ -61,8 +42,7 @@ QStringList checkFindings(const FieldValues &values)
     };
     checkValue("company", values.company);
     if (values.description.size() > kDescriptionShownLength)
-        findings << QStringLiteral("description: %1 characters long; search results show about the first 155 to 160")
-                        .arg(values.description.size());
+        findings << QStringLiteral("description: ") + longDescriptionFinding(values.description.size());
     checkValue("description", values.description);
     checkKeywords(values.keywords, findings);
     checkValue("keywords", values.keywords);

@@ -5,6 +5,8 @@
 #include "filesave.h"
 #include "larkspire_version.h"
 #include "metatags.h"
+#include "pagevalues.h"
+#include "siteaudit.h"
 #include "siteinsert.h"
 #include "standardstream.h"
 
@@ -50,15 +52,32 @@ const QString kDetails =
                    "own META element named Author, Description, Keywords, Robots or Copyright is\n"
                    "left untouched (each one named), unless --replace-existing is given. Pages in\n"
                    "another encoding than UTF-8 are left untouched. One line on standard error\n"
-                   "sums up: updated, already current, left untouched.\n"
+                   "sums up: updated, already current, left untouched; a note follows when\n"
+                   "pages are left holding the same description.\n"
+                   "\n"
+                   "--insert --values FILE gives each page its own values from a CSV file (UTF-8,\n"
+                   "as spreadsheets save it): the first row names the columns page, company,\n"
+                   "description and keywords; page is a path as --audit writes it. An empty cell,\n"
+                   "or a page not in the file, takes the value given on the command line. The\n"
+                   "whole file is checked before any page is written. --check --values FILE\n"
+                   "checks each row's values instead of the pages.\n"
+                   "\n"
+                   "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
+                   "finding [code]\"), a description or title missing, empty, given twice or the\n"
+                   "same as on other pages, a description outside the head, longer than %1 or\n"
+                   "shorter than %2 characters, a Robots value that keeps the page out of search\n"
+                   "results, keywords given twice, META elements outside the head, and pages in\n"
+                   "another encoding than UTF-8. --format csv writes one row per page that\n"
+                   "--values reads back; --format json one JSON object per page per line.\n"
                    "\n"
                    "Exit status:\n"
-                   "  0  done; with --check, nothing found; with --insert, no page left untouched\n"
+                   "  0  done; with --check or --audit, nothing found; with --insert, no page left\n"
+                   "     untouched\n"
                    "  1  the tags or the text could not be written; with --insert, a page was\n"
-                   "     left untouched\n"
+                   "     left untouched; with --audit, a page could not be read\n"
                    "  2  the options were not understood, a value is missing, too long or\n"
                    "     could not be read\n"
-                   "  3  --check found something\n");
+                   "  3  --check or --audit found something\n");
 
 // The program's own options, apart from the three values.
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -80,15 +99,49 @@ const QCommandLineOption kReplaceExisting(QStringLiteral("replace-existing"),
                                                          "elements instead of leaving the page untouched."));
 const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
                                  QStringLiteral("With --insert: writes nothing; prints what would change."));
+const QCommandLineOption kValues(QStringLiteral("values"),
+                                 QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
+                                                "with the columns page, company, description and keywords (as "
+                                                "--audit --format csv writes it), or from standard input for -. "
+                                                "The values given on the command line fill the rest."),
+                                 QStringLiteral("FILE"));
+const QCommandLineOption kAudit(QStringLiteral("audit"),
+                                QStringLiteral("Writes nothing: reports what may be wrong with the META tags and "
+                                               "titles of each PAGE (a file, or a folder of .html and .htm files)."));
+const QCommandLineOption kFormat(QStringLiteral("format"),
+                                 QStringLiteral("With --audit: text (the default), json (one object per page per "
+                                                "line) or csv (one row per page, as --values reads it)."),
+                                 QStringLiteral("FORMAT"));
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp, kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun};
+    return {kHelp, kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kValues, kAudit, kFormat};
 }
+
+const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
 
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser)
 {
+    if (parser.isSet(kAudit)) {
+        if (parser.isSet(kOutput) || parser.isSet(kCheck) || parser.isSet(kInsert) || parser.isSet(kValues) ||
+            parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
+            return QStringLiteral("--audit only reads the pages; leave out --output, --check, --insert, --values, "
+                                  "--replace-existing and --dry-run.");
+        for (const QString &name : fieldOptionNames()) {
+            if (parser.isSet(name))
+                return QStringLiteral("--audit only reads the pages; leave out --%1.").arg(name);
+        }
+        if (parser.positionalArguments().isEmpty())
+            return QStringLiteral("--audit needs at least one page or folder.");
+        if (parser.isSet(kFormat) && !kFormats.contains(parser.value(kFormat)))
+            return QStringLiteral("--format takes text, json or csv, not \"%1\".").arg(parser.value(kFormat));
+        return {};
+    }
+    if (parser.isSet(kFormat))
+        return QStringLiteral("--format goes with --audit.");
+    if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
+        return QStringLiteral("--values goes with --insert or --check.");
     if (parser.isSet(kCheck) && parser.isSet(kOutput))
         return QStringLiteral("--check writes no tags; leave out --output.");
     if (parser.isSet(kInsert)) {
@@ -133,7 +186,7 @@ QString helpText(const QCommandLineParser &parser)
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
         text.replace(usage.size(), end - usage.size(), kProgram);
     }
-    return text + kDetails.arg(kDescriptionShownLength);
+    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength);
 }
 
 int writeFile(const QString &path, const QString &tags, QIODevice &err)
@@ -152,6 +205,86 @@ int writeFile(const QString &path, const QString &tags, QIODevice &err)
     }
     say(err, QStringLiteral("larkspire: could not write \"%1\": %2\n").arg(path, reason));
     return kExitWriteFailed;
+}
+
+pages::SiteOptions siteOptions(const QCommandLineParser &parser, QIODevice &err)
+{
+    pages::SiteOptions options;
+    options.replaceExisting = parser.isSet(kReplaceExisting);
+    options.dryRun = parser.isSet(kDryRun);
+    // Progress only for a person watching: standard error on a terminal.
+    options.progress = dynamic_cast<StandardStream *>(&err) && ::isatty(STDERR_FILENO);
+    return options;
+}
+
+int audit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
+{
+    const QString format = parser.value(kFormat);
+    const pages::AuditFormat chosen = format == QLatin1String("json")  ? pages::AuditFormat::Json
+                                      : format == QLatin1String("csv") ? pages::AuditFormat::Csv
+                                                                       : pages::AuditFormat::Text;
+    const pages::AuditSummary summary =
+        pages::auditPages(pages::pagesToVisit(parser.positionalArguments()), chosen, 0, out, err);
+    const int status = summary.unreadable > 0 ? kExitPageUnreadable : summary.findings > 0 ? kExitFindings : kExitDone;
+    if (!summary.written) {
+        say(err, QStringLiteral("larkspire: could not write to standard output: %1\n").arg(out.errorString()));
+        return kExitWriteFailed;
+    }
+    return writeStandardOutput(out, {}, err, status);
+}
+
+// --insert or --check with --values: each page's values from the table, the
+// command line's for the rest.
+int insertOrCheckPerPage(const QCommandLineParser &parser, const FieldValues &defaults, QDate today, QIODevice &in,
+                         QIODevice &out, QIODevice &err)
+{
+    const TableRead read = readValuesTable(parser.value(kValues), in, defaults);
+    if (!read.table) {
+        say(err, read.message);
+        return kExitUsage;
+    }
+    const ValuesTable &table = *read.table;
+    if (!table.unusedColumns.isEmpty())
+        say(err, QStringLiteral("larkspire: note: the columns %1 of %2 are not written into pages\n")
+                     .arg(table.unusedColumns.join(QStringLiteral(", ")), table.source));
+
+    if (parser.isSet(kCheck)) {
+        QByteArray text;
+        for (const PageRow &row : table.rows) {
+            for (const QString &finding : checkFindings(row.values))
+                text += QStringLiteral("%1:%2: %3\n").arg(table.source).arg(row.row).arg(finding).toUtf8();
+        }
+        return writeStandardOutput(out, text, err, text.isEmpty() ? kExitDone : kExitFindings);
+    }
+
+    const QStringList pagesGiven = pages::pagesToVisit(parser.positionalArguments());
+    QList<pages::PageTags> tags;
+    tags.reserve(pagesGiven.size());
+    QList<bool> used(table.rows.size(), false);
+    const QString shared = buildMetaTags({defaults.company, defaults.description, defaults.keywords, today.year()});
+    for (const QString &page : pagesGiven) {
+        const QString canonical = QFileInfo(page).canonicalFilePath();
+        const auto found = canonical.isEmpty() ? table.byCanonical.cend() : table.byCanonical.constFind(canonical);
+        if (found == table.byCanonical.cend()) {
+            if (const QString missing = missingDefault(page, defaults, table.source); !missing.isEmpty()) {
+                say(err, missing);
+                return kExitUsage;
+            }
+            tags.append({shared, defaults.description});
+            continue;
+        }
+        used[*found] = true;
+        const FieldValues &values = table.rows[*found].values;
+        tags.append(
+            {buildMetaTags({values.company, values.description, values.keywords, today.year()}), values.description});
+    }
+    if (const qsizetype skipped = used.count(false); skipped > 0)
+        say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")
+                     .arg(skipped)
+                     .arg(skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                     .arg(table.source));
+    const pages::SiteSummary summary = pages::insertIntoPages(pagesGiven, tags, siteOptions(parser, err), out, err);
+    return summary.untouched > 0 ? kExitPagesUntouched : kExitDone;
 }
 
 } // namespace
@@ -195,10 +328,12 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addFieldOptions(parser);
     parser.addOptions(otherOptions());
-    parser.addPositionalArgument(QStringLiteral("PAGE"), QStringLiteral("With --insert: a page or a folder of pages."),
-                                 QStringLiteral("[--insert PAGE...]"));
+    parser.addPositionalArgument(QStringLiteral("PAGE"),
+                                 QStringLiteral("With --insert or --audit: a page or a folder of pages."),
+                                 QStringLiteral("[--insert|--audit PAGE...]"));
 
-    if (!parser.parse(arguments) || (!parser.isSet(kInsert) && !parser.positionalArguments().isEmpty())) {
+    if (!parser.parse(arguments) ||
+        (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.positionalArguments().isEmpty())) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
@@ -216,12 +351,19 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
         return kExitUsage;
     }
 
-    const ValuesRead read = readFieldValues(parser, in);
+    if (parser.isSet(kAudit))
+        return audit(parser, out, err);
+
+    const bool perPage = parser.isSet(kValues);
+    const ValuesRead read =
+        readFieldValues(parser, in, perPage, perPage && parser.value(kValues) == QLatin1String("-"));
     if (!read.values) {
         say(err, read.message);
         return read.status;
     }
     const FieldValues &values = *read.values;
+    if (perPage)
+        return insertOrCheckPerPage(parser, values, today, in, out, err);
 
     if (parser.isSet(kCheck)) {
         const QStringList findings = checkFindings(values);
@@ -233,13 +375,9 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
 
     const QString tags = buildMetaTags({values.company, values.description, values.keywords, today.year()});
     if (parser.isSet(kInsert)) {
-        pages::SiteOptions options;
-        options.replaceExisting = parser.isSet(kReplaceExisting);
-        options.dryRun = parser.isSet(kDryRun);
-        // Progress only for a person watching: standard error on a terminal.
-        options.progress = dynamic_cast<StandardStream *>(&err) && ::isatty(STDERR_FILENO);
-        const pages::SiteSummary summary =
-            pages::insertIntoPages(pages::pagesToVisit(parser.positionalArguments()), tags, options, out, err);
+        const pages::SiteOptions options = siteOptions(parser, err);
+        const pages::SiteSummary summary = pages::insertIntoPages(pages::pagesToVisit(parser.positionalArguments()),
+                                                                  {{tags, values.description}}, options, out, err);
         return summary.untouched > 0 ? kExitPagesUntouched : kExitDone;
     }
     if (parser.isSet(kOutput))

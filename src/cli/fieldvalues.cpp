@@ -50,7 +50,13 @@ QString fileOptionName(const FieldOption &option)
     return QLatin1String(option.name) + QLatin1String("-file");
 }
 
-// Unlike QIODevice::readAll(), tells a read that failed from the end of the input.
+ValuesRead failure(const QString &message)
+{
+    return {std::nullopt, kExitUsage, message + QLatin1Char('\n')};
+}
+
+} // namespace
+
 bool readAll(QIODevice &device, QByteArray &bytes)
 {
     constexpr qint64 kChunk = 1 << 20;
@@ -66,12 +72,14 @@ bool readAll(QIODevice &device, QByteArray &bytes)
     }
 }
 
-ValuesRead failure(const QString &message)
+QList<FieldColumn> fieldColumns()
 {
-    return {std::nullopt, kExitUsage, message + QLatin1Char('\n')};
+    QList<FieldColumn> columns;
+    for (const FieldOption &option : kFieldOptions)
+        columns.append({QLatin1String(option.name), QLatin1String(option.label),
+                        requiredField(option.control).maxLength, option.member});
+    return columns;
 }
-
-} // namespace
 
 void addFieldOptions(QCommandLineParser &parser)
 {
@@ -109,13 +117,17 @@ std::optional<QString> valueFromFileText(const QByteArray &bytes)
     return text;
 }
 
-ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput)
+ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput, bool asDefaults,
+                           bool standardInputTaken)
 {
     int fromStandardInput = 0;
     for (const FieldOption &option : kFieldOptions) {
         if (parser.isSet(fileOptionName(option)) && parser.value(fileOptionName(option)) == QLatin1String("-"))
             ++fromStandardInput;
     }
+    if (fromStandardInput > 0 && standardInputTaken)
+        return failure(QStringLiteral("larkspire: standard input (-) can give only one: --values or one of the three "
+                                      "values."));
     if (fromStandardInput > 1)
         return failure(QStringLiteral("larkspire: standard input (-) can give only one of the three values."));
 
@@ -151,7 +163,7 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
 
         // The same check, in the same order and words, as the window's.
         const RequiredField &field = requiredField(option.control);
-        if (isMissing(value))
+        if (isMissing(value) && !asDefaults)
             return failure(QString::fromUtf8(field.prompt));
         if (field.maxLength > 0 && value.size() > field.maxLength)
             return failure(QStringLiteral("larkspire: the %1 is %2 characters long; the window takes at most %3.")

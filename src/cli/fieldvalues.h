@@ -37,8 +37,25 @@ void addFieldOptions(QCommandLineParser &parser);
 QStringList fieldOptionNames();
 
 // Reads the three values the parser was given; a file named "-" is read from
-// standardInput.
-ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput);
+// standardInput. As defaults (for pages a file of values does not give them
+// to), a value may be left out: it is then empty. standardInputTaken: another
+// option reads standard input already.
+ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput, bool asDefaults = false,
+                           bool standardInputTaken = false);
+
+// The three fields as columns of a table of values: the option's name
+// ("company"), its label in messages, its limit as its box counts (0: none).
+struct FieldColumn
+{
+    QString name;
+    QString label;
+    int maxLength = 0;
+    QString FieldValues::*member = nullptr;
+};
+QList<FieldColumn> fieldColumns();
+
+// Unlike QIODevice::readAll(), tells a read that failed from the end of the input.
+bool readAll(QIODevice &device, QByteArray &bytes);
 
 // The file text as a value: exactly one line end at its end (LF or CR LF) is
 // dropped; any other line break stays. Nothing when it is not UTF-8.

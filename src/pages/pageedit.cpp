@@ -3,6 +3,7 @@
 #include "metatags.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
+#include "valuerules.h"
 
 #include <algorithm>
 #include <optional>
@@ -314,6 +315,7 @@ struct Conflict
 {
     Span span;
     QString text;
+    bool forbidsIndexing = false; // a Robots element that asks not to index the page
 };
 
 std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &block,
@@ -330,7 +332,9 @@ std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &bl
         const QByteArrayView name = attribute(node, "name");
         for (const TagBlock::MetaShape &shape : block.metas()) {
             if (sameAscii(name, shape.name)) {
-                conflicts.push_back({sourceSpan(node), metaText(name)});
+                conflicts.push_back(
+                    {sourceSpan(node), metaText(name),
+                     sameAscii(name, "robots") && forbidsIndexing(QString::fromUtf8(attribute(node, "content")))});
                 return;
             }
         }
@@ -440,6 +444,7 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
     const qsizetype bom = byteOrderMarkLength(page);
     const ParsedPage parsed(page.sliced(bom));
     if (std::optional<Finding> finding = encodingFinding(parsed)) {
+        finding->text += QStringLiteral(": left untouched");
         proposal.edit = untouched({*finding});
         return proposal;
     }
@@ -482,6 +487,12 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
     const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
     result.outcome = Outcome::Updated;
     result.findings = removed;
+    for (const Conflict &c : conflicts) {
+        if (c.forbidsIndexing) {
+            result.indexingAllowedAt = lineAt(text, c.span.start);
+            break;
+        }
+    }
     result.blockStart = bom + edited.writtenAt;
     result.blockLength = place.written.replacement.size();
     result.line = lineAt(edited.text, blockAt);

@@ -62,6 +62,9 @@ struct PageEdit
     bool replaced = false;   // an earlier block was replaced where it stood
     int line = 0;            // the line of the block's first META element
     QList<Finding> findings; // why the page is untouched, or what was removed
+    // The line of a Robots element removed that asked search engines not to
+    // index the page (0: none), which they now will.
+    int indexingAllowedAt = 0;
 };
 
 struct EditOptions

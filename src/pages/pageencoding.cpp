@@ -132,10 +132,11 @@ qsizetype byteOrderMarkLength(QByteArrayView page)
 std::optional<Finding> encodingFinding(const ParsedPage &page)
 {
     if (!page.text().isValidUtf8())
-        return Finding{0, QStringLiteral("not valid UTF-8: left untouched")};
+        return Finding{0, QStringLiteral("not valid UTF-8")};
     if (const std::optional<Declared> declared = otherEncoding(page)) {
-        return Finding{declared->line, QStringLiteral("declares the encoding \"%1\", not UTF-8: left untouched")
-                                           .arg(QString::fromUtf8(declared->label))};
+        return Finding{
+            declared->line,
+            QStringLiteral("declares the encoding \"%1\", not UTF-8").arg(QString::fromUtf8(declared->label))};
     }
     return std::nullopt;
 }

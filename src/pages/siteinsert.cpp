@@ -1,11 +1,14 @@
 #include "siteinsert.h"
 
+#include "pageaudit.h"
 #include "pageedit.h"
+#include "pagefile.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
@@ -20,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -101,31 +105,14 @@ bool replacePage(const QString &path, const struct stat &before, const QByteArra
 PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &options)
 {
     PageResult result;
-    // A symbolic link stays a link: its target is read and replaced.
-    struct stat link;
-    const bool isLink = ::lstat(QFile::encodeName(page).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    const QString real = isLink ? QFileInfo(page).canonicalFilePath() : QString();
-    const QString target = real.isEmpty() ? page : real;
+    const PageFile file = readPageFile(page);
+    if (!file.error.isEmpty()) {
+        result.err << located(page, 0, file.error);
+        return result;
+    }
+    const QString &target = file.target;
 
-    // Only a regular file is a page: opening a pipe would wait for a writer.
-    struct stat kind;
-    if (::stat(QFile::encodeName(target).constData(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
-        result.err << located(page, 0, QStringLiteral("cannot read: not a regular file"));
-        return result;
-    }
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.err << located(page, 0, QStringLiteral("cannot read: %1").arg(file.errorString()));
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.err << located(page, 0, QStringLiteral("cannot read: %1").arg(file.errorString()));
-        return result;
-    }
-    file.close();
-
-    const PageEdit edit = editPage(bytes, block, {options.replaceExisting});
+    const PageEdit edit = editPage(file.bytes, block, {options.replaceExisting});
     if (edit.outcome == Outcome::Untouched) {
         for (const Finding &f : edit.findings)
             result.err << located(page, f.line, f.text);
@@ -149,6 +136,13 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
     for (const Finding &f : edit.findings)
         result.out << located(page, f.line,
                               (options.dryRun ? QStringLiteral("would remove ") : QStringLiteral("removed ")) + f.text);
+    // A page hidden from search engines is never made public without a word.
+    if (edit.indexingAllowedAt > 0)
+        result.err << located(page, edit.indexingAllowedAt,
+                              options.dryRun ? QStringLiteral("the robots element that would be removed asks search "
+                                                              "engines not to index the page: it would now be indexed")
+                                             : QStringLiteral("the robots element removed asked search engines not "
+                                                              "to index the page: it will now be indexed"));
     if (options.dryRun) {
         result.out << located(page, edit.line,
                               edit.replaced ? QStringLiteral("would replace the tags")
@@ -201,10 +195,12 @@ QStringList pagesToVisit(const QStringList &arguments)
     return pages;
 }
 
-SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const SiteOptions &options, QIODevice &out,
-                            QIODevice &err)
+SiteSummary insertIntoPages(const QStringList &pages, const QList<PageTags> &tags, const SiteOptions &options,
+                            QIODevice &out, QIODevice &err)
 {
-    const TagBlock block(tags);
+    Q_ASSERT(tags.size() == 1 || tags.size() == pages.size());
+    const bool sameForAll = tags.size() == 1;
+    const std::optional<TagBlock> shared = sameForAll ? std::optional<TagBlock>(tags[0].tags) : std::nullopt;
     const qsizetype count = pages.size();
     std::vector<PageResult> results(static_cast<size_t>(count));
     std::vector<char> done(size_t(count), 0);
@@ -220,7 +216,8 @@ SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const
     for (int w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
             for (qsizetype i = next++; i < count; i = next++) {
-                PageResult r = visit(pages[i], block, options);
+                PageResult r =
+                    shared ? visit(pages[i], *shared, options) : visit(pages[i], TagBlock(tags[i].tags), options);
                 std::lock_guard lock(mutex);
                 results[size_t(i)] = std::move(r);
                 done[size_t(i)] = 1;
@@ -232,6 +229,8 @@ SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const
 
     // Messages in the order of the pages, as each page's turn comes.
     SiteSummary summary;
+    QHash<QString, int> holding; // pages left with each description
+    const QString sharedKey = sameForAll ? sameValueKey(tags[0].description) : QString();
     QElapsedTimer clock;
     clock.start();
     bool progressShown = false;
@@ -254,6 +253,7 @@ SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const
         finishedNow = finished;
         lock.unlock();
 
+        qsizetype index = 0;
         for (const PageResult &r : ready) {
             if (!r.err.isEmpty() || !r.out.isEmpty())
                 clearProgress();
@@ -261,6 +261,13 @@ SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const
                 say(out, line + QLatin1Char('\n'));
             for (const QString &line : r.err)
                 say(err, line + QLatin1Char('\n'));
+            if (r.outcome != Outcome::Untouched) {
+                const qsizetype page = shown - qsizetype(ready.size()) + index;
+                const QString key = sameForAll ? sharedKey : sameValueKey(tags[page].description);
+                if (!key.isEmpty())
+                    ++holding[key];
+            }
+            ++index;
             switch (r.outcome) {
             case Outcome::Updated:
                 ++summary.updated;
@@ -290,6 +297,22 @@ SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const
                  .arg(summary.current)
                  .arg(summary.untouched)
                  .arg(options.dryRun ? QStringLiteral(" (dry run: nothing written)") : QString()));
+    // Search engines take the same description on many pages for no description.
+    int sharing = 0;
+    int descriptions = 0;
+    for (const int pagesHolding : std::as_const(holding)) {
+        if (pagesHolding > 1) {
+            sharing += pagesHolding;
+            ++descriptions;
+        }
+    }
+    if (sharing > 0) {
+        say(err, QStringLiteral("larkspire: note: %1 pages %2 the same description%3; --values FILE gives each page "
+                                "its own\n")
+                     .arg(sharing)
+                     .arg(options.dryRun ? QStringLiteral("would hold") : QStringLiteral("hold"))
+                     .arg(descriptions > 1 ? QStringLiteral(" as another page") : QString()));
+    }
     return summary;
 }
 

@@ -31,10 +31,20 @@ struct SiteSummary
 // followed). The same file reached twice is listed once.
 QStringList pagesToVisit(const QStringList &arguments);
 
-// Every page: one line on err for each page left untouched (with the reason),
+// The tags for one page, and the description they hold (to tell pages that
+// share one).
+struct PageTags
+{
+    QString tags;
+    QString description;
+};
+
+// Every page, with tags[i] for pages[i], or tags[0] for every page when there
+// is one: one line on err for each page left untouched (with the reason),
 // on out what was removed (and, in a dry run, what would change), and one
-// summary line on err at the end.
-SiteSummary insertIntoPages(const QStringList &pages, const QString &tags, const SiteOptions &options, QIODevice &out,
-                            QIODevice &err);
+// summary line on err at the end, followed by a note when pages are left
+// with the same description.
+SiteSummary insertIntoPages(const QStringList &pages, const QList<PageTags> &tags, const SiteOptions &options,
+                            QIODevice &out, QIODevice &err);
 
 } // namespace larkspire::pages

@@ -253,7 +253,10 @@ def main():
         written = digest(after, pages)
         second = subprocess.run([larkspire] + VALUES + ["--insert", after], capture_output=True, text=True)
         print("second run:", second.stderr.strip())
-        expected = f"larkspire: 0 updated, {len(pages)} already current, 0 left untouched"
+        # Every page holds the one description given: the note after the summary says so.
+        expected = (f"larkspire: 0 updated, {len(pages)} already current, 0 left untouched\n"
+                    f"larkspire: note: {len(pages)} pages hold the same description; --values FILE gives each page "
+                    f"its own")
         if second.returncode != 0 or second.stderr.strip() != expected or digest(after, pages) != written:
             fail(f"second run: {second.returncode} {second.stderr.strip()!r}, expected {expected!r}")
 

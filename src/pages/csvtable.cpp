@@ -1,0 +1,112 @@
+#include "csvtable.h"
+
+#include <QStringDecoder>
+
+#include <csv.h>
+
+namespace larkspire::pages {
+
+namespace {
+
+constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+
+struct Reading
+{
+    CsvRead result;
+    QStringList row;
+    bool failed = false;
+};
+
+// Every byte of a cell is its own, spaces and tabs too.
+int noSpace(unsigned char)
+{
+    return 0;
+}
+
+void cellRead(void *cell, size_t size, void *data)
+{
+    auto *reading = static_cast<Reading *>(data);
+    if (reading->failed)
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(static_cast<const char *>(cell), qsizetype(size)));
+    if (decoder.hasError()) {
+        reading->failed = true;
+        reading->result.errorRow = int(reading->result.rows.size()) + 1;
+        reading->result.errorColumn = int(reading->row.size()) + 1;
+        reading->result.error = QStringLiteral("not valid UTF-8");
+        return;
+    }
+    reading->row.append(std::move(text));
+}
+
+void rowRead(int, void *data)
+{
+    auto *reading = static_cast<Reading *>(data);
+    if (reading->failed)
+        return;
+    reading->result.rows.append(std::move(reading->row));
+    reading->row.clear();
+}
+
+bool needsQuotes(const QString &cell)
+{
+    for (const QChar c : cell) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    }
+    // Spreadsheets keep spaces around an unquoted cell, but not every reader does.
+    return !cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace());
+}
+
+} // namespace
+
+CsvRead readCsv(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kBom))
+        bytes = bytes.sliced(kBom.size());
+    Reading reading;
+    struct csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        reading.result.error = QStringLiteral("out of memory");
+        return reading.result;
+    }
+    csv_set_space_func(&parser, noSpace);
+    const size_t parsed = csv_parse(&parser, bytes.data(), size_t(bytes.size()), cellRead, rowRead, &reading);
+    const bool whole =
+        parsed == size_t(bytes.size()) && !reading.failed && csv_fini(&parser, cellRead, rowRead, &reading) == 0;
+    if (!whole && !reading.failed) {
+        reading.result.errorRow = int(reading.result.rows.size()) + 1;
+        reading.result.errorColumn = int(reading.row.size()) + 1;
+        reading.result.error =
+            csv_error(&parser) == CSV_EPARSE
+                ? QStringLiteral("a double quote that neither starts, ends nor doubles a quoted cell")
+                : QString::fromLatin1(csv_strerror(csv_error(&parser)));
+    }
+    csv_free(&parser);
+    if (!reading.result.ok())
+        reading.result.rows.clear();
+    return reading.result;
+}
+
+QByteArray csvRow(const QStringList &cells)
+{
+    QByteArray row;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += ',';
+        const QByteArray utf8 = cells[i].toUtf8();
+        if (!needsQuotes(cells[i])) {
+            row += utf8;
+            continue;
+        }
+        // At most every byte doubled, and the two quotes.
+        QByteArray quoted(utf8.size() * 2 + 2, Qt::Uninitialized);
+        quoted.resize(
+            qsizetype(csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()))));
+        row += quoted;
+    }
+    return row + "\r\n";
+}
+
+} // namespace larkspire::pages

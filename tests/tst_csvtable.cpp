@@ -1,0 +1,103 @@
+// CSV as spreadsheets write it: the cells read back exactly, the rows written
+// so that they read back, and where a file that is not CSV goes wrong.
+
+#include "csvtable.h"
+
+#include <QTest>
+
+using namespace larkspire::pages;
+
+using Rows = QList<QStringList>;
+
+class TestCsvTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void refused_data();
+    void refused();
+    void roundTrip();
+};
+
+void TestCsvTable::read_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("plain, CR LF") << QByteArray("page,description\r\na.html,Widgets\r\n")
+                                  << Rows{{"page", "description"}, {"a.html", "Widgets"}};
+    QTest::newRow("LF, no line end at the end")
+        << QByteArray("page,description\na.html,Widgets") << Rows{{"page", "description"}, {"a.html", "Widgets"}};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFpage\r\na.html\r\n") << Rows{{"page"}, {"a.html"}};
+    QTest::newRow("quoted comma, doubled quote, line break")
+        << QByteArray("a,b,c\r\n\"x, y\",\"say \"\"hi\"\"\",\"one\r\ntwo\"\r\n")
+        << Rows{{"a", "b", "c"}, {"x, y", "say \"hi\"", "one\r\ntwo"}};
+    QTest::newRow("spaces around a cell are kept") << QByteArray(" a ,\tb\n") << Rows{{" a ", "\tb"}};
+    QTest::newRow("empty cells") << QByteArray("a,b,c\n,,\nx,,\"\"\n")
+                                 << Rows{{"a", "b", "c"}, {"", "", ""}, {"x", "", ""}};
+    QTest::newRow("empty lines skipped") << QByteArray("a\r\n\r\nb\r\n\r\n") << Rows{{"a"}, {"b"}};
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xF0\x9F\x98\x80\n")
+                           << Rows{{QString::fromUtf8("café"), QString::fromUtf8("😀")}};
+    QTest::newRow("nothing") << QByteArray() << Rows{};
+}
+
+void TestCsvTable::read()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    const CsvRead read = readCsv(bytes);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.rows, rows);
+}
+
+void TestCsvTable::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("error");
+
+    const QString quote = QStringLiteral("a double quote that neither starts, ends nor doubles a quoted cell");
+    // A quoted line break stays in its row: the spreadsheet's row 3 is the third record.
+    QTest::newRow("not UTF-8, row and column")
+        << QByteArray("a,b\r\n\"1\r\n1\",x\r\nz,caf\xE9\r\n") << 3 << 2 << QStringLiteral("not valid UTF-8");
+    QTest::newRow("quote inside an unquoted cell") << QByteArray("a,b\nx,say \"hi\"\n") << 2 << 2 << quote;
+    QTest::newRow("text after a closing quote") << QByteArray("a,b\n\"x\"y,z\n") << 2 << 1 << quote;
+    QTest::newRow("quote never closed") << QByteArray("a,b\nx,\"open\n") << 2 << 2 << quote;
+}
+
+void TestCsvTable::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, error);
+    const CsvRead read = readCsv(bytes);
+    QCOMPARE(read.error, error);
+    QCOMPARE(read.errorRow, row);
+    QCOMPARE(read.errorColumn, column);
+    QVERIFY(read.rows.isEmpty());
+}
+
+void TestCsvTable::roundTrip()
+{
+    const Rows rows{{"page", "description"},
+                    {"site/a b.html", QString::fromUtf8("Commas, \"quotes\",\r\nline breaks, café 😀")},
+                    {" lead", "trail "},
+                    {"", "plain"}};
+    QByteArray bytes;
+    for (const QStringList &row : rows)
+        bytes += csvRow(row);
+    // Quoted only where needed, each row ending in CR LF.
+    QCOMPARE(bytes,
+             QByteArray("page,description\r\n"
+                        "site/a b.html,\"Commas, \"\"quotes\"\",\r\nline breaks, caf\xC3\xA9 \xF0\x9F\x98\x80\"\r\n"
+                        "\" lead\",\"trail \"\r\n"
+                        ",plain\r\n"));
+    QCOMPARE(readCsv(bytes).rows, rows);
+}
+
+QTEST_GUILESS_MAIN(TestCsvTable)
+#include "tst_csvtable.moc"

@@ -1,0 +1,193 @@
+// The audit of one page: the values it finds and every kind of finding, on
+// small pages, as the parser reads them.
+
+#include "pageaudit.h"
+
+#include <QTest>
+
+using namespace larkspire::pages;
+
+namespace {
+
+// A head with a title and a description of a good length, the page's other
+// parts around it.
+QByteArray page(const QByteArray &head, const QByteArray &body = {})
+{
+    return "<!DOCTYPE html>\n<html>\n<head>\n" + head + "</head>\n<body>\n" + body + "</body>\n</html>\n";
+}
+
+const QByteArray kTitle = "<title>Widgets</title>\n";
+const QByteArray kDescription = "<meta name=\"description\" content=\"Hand-made widgets and gadgets, cut and polished "
+                                "in our own workshop since 1921.\">\n";
+
+// "line code" for each finding, in order.
+QStringList found(const PageAudit &audit)
+{
+    QStringList list;
+    for (const AuditFinding &f : audit.findings)
+        list << QStringLiteral("%1 %2").arg(f.line).arg(auditCodeName(f.code));
+    return list;
+}
+
+} // namespace
+
+class TestPageAudit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data();
+    void findings();
+    void values();
+    void lengthsAsCheckCounts_data();
+    void lengthsAsCheckCounts();
+    void sameValue();
+};
+
+void TestPageAudit::findings_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("good page") << page(kTitle + kDescription) << QStringList{};
+    QTest::newRow("description missing, at the head") << page(kTitle) << QStringList{"3 description-missing"};
+    QTest::newRow("description empty") << page(kTitle + "<meta name=\"description\" content=\" \">\n")
+                                       << QStringList{"5 description-empty"};
+    QTest::newRow("description without content")
+        << page(kTitle + "<meta name=\"description\">\n") << QStringList{"5 description-empty"};
+    QTest::newRow("description twice, the second named")
+        << page(kTitle + kDescription + "<meta name=DESCRIPTION content=x>\n") << QStringList{"6 description-multiple"};
+    QTest::newRow("description in the body")
+        << page(kTitle, "<p>text</p>\n" + kDescription) << QStringList{"8 description-outside-head"};
+    QTest::newRow("description after body content, parser moves it")
+        << QByteArray("<title>t</title><p>x</p><meta name=description content=\"" + QByteArray(80, 'd') + "\">")
+        << QStringList{"1 description-outside-head"};
+    QTest::newRow("description long") << page(kTitle + "<meta name=description content=\"" + QByteArray(161, 'd') +
+                                              "\">\n")
+                                      << QStringList{"5 description-long"};
+    QTest::newRow("description 160 is not long")
+        << page(kTitle + "<meta name=description content=\"" + QByteArray(160, 'd') + "\">\n") << QStringList{};
+    QTest::newRow("description short") << page(kTitle + "<meta name=description content=\"" + QByteArray(69, 'd') +
+                                               "\">\n")
+                                       << QStringList{"5 description-short"};
+    QTest::newRow("description 70 is not short")
+        << page(kTitle + "<meta name=description content=\"" + QByteArray(70, 'd') + "\">\n") << QStringList{};
+    QTest::newRow("title missing") << page(kDescription) << QStringList{"3 title-missing"};
+    QTest::newRow("title empty") << page("<title>  </title>\n" + kDescription) << QStringList{"4 title-empty"};
+    QTest::newRow("title twice") << page(kTitle + kDescription + "<title>Other</title>\n")
+                                 << QStringList{"6 title-multiple"};
+    QTest::newRow("an SVG title is not the page's")
+        << page(kTitle + kDescription, "<svg><title>Icon</title></svg>\n") << QStringList{};
+    QTest::newRow("robots noindex") << page(kTitle + kDescription + "<meta name=\"robots\" content=\"noindex\">\n")
+                                    << QStringList{"6 robots-noindex"};
+    QTest::newRow("robots none, any case, any place")
+        << page(kTitle + kDescription + "<meta name=\"Robots\" content=\"follow, NONE\">\n")
+        << QStringList{"6 robots-noindex"};
+    QTest::newRow("robots nofollow only")
+        << page(kTitle + kDescription + "<meta name=robots content=\"nofollow\">\n") << QStringList{};
+    QTest::newRow("robots \"noindexed\" is not noindex")
+        << page(kTitle + kDescription + "<meta name=robots content=\"noindexed\">\n") << QStringList{};
+    QTest::newRow("robots twice") << page(kTitle + kDescription +
+                                          "<meta name=robots content=all>\n"
+                                          "<meta name=robots content=all>\n")
+                                  << QStringList{"7 robots-multiple"};
+    QTest::newRow("the program's block beside an own robots element")
+        << page(kTitle +
+                "<meta name=\"Author\" content=\"Acme\">\n"
+                "<meta name=\"Description\" content=\"Hand-made widgets and gadgets, cut and polished in our own "
+                "workshop since 1921.\">\n"
+                "<meta name=\"Keywords\" content=\"a, b\">\n"
+                "<meta name=\"Robots\" content=\"All\">\n"
+                "<meta name=\"Copyright\" content=\"Copyright 2026 - Acme\">\n"
+                "<!-- META Tags Generated by META Tag Larkspire -->\n"
+                "<meta name=\"robots\" content=\"noindex\">\n")
+        << QStringList{"11 robots-multiple", "11 robots-noindex"};
+    QTest::newRow("keywords repeated") << page(kTitle + kDescription +
+                                               "<meta name=keywords content=\"Widgets, gadgets, WIDGETS \">\n")
+                                       << QStringList{"6 keywords-repeated"};
+    QTest::newRow("each repeated keyword once")
+        << page(kTitle + kDescription + "<meta name=keywords content=\"a, b, a, b, a\">\n")
+        << QStringList{"6 keywords-repeated", "6 keywords-repeated"};
+    QTest::newRow("author, keywords, robots, copyright outside the head")
+        << page(kTitle + kDescription,
+                "<meta name=author content=a>\n<meta name=keywords content=k>\n<meta name=robots content=all>\n"
+                "<meta name=copyright content=c>\n<meta name=viewport content=v>\n")
+        << QStringList{"8 meta-outside-head", "9 meta-outside-head", "10 meta-outside-head", "11 meta-outside-head"};
+    QTest::newRow("inside a template: ignored") << page(kTitle + kDescription +
+                                                        "<template><meta name=description content=x><title>y</title>"
+                                                        "<meta name=robots content=noindex></template>\n")
+                                                << QStringList{};
+    QTest::newRow("only inside a template: missing")
+        << page("<template><title>t</title>" + kDescription + "</template>\n")
+        << QStringList{"3 description-missing", "3 title-missing"};
+    QTest::newRow("not UTF-8") << page(kTitle + kDescription, "<p>caf\xe9</p>\n") << QStringList{"1 encoding"};
+    QTest::newRow("declares another encoding")
+        << page("<meta charset=\"iso-8859-1\">\n" + kTitle + kDescription) << QStringList{"4 encoding"};
+    QTest::newRow("implied head: missing at line of first content")
+        << QByteArray("\n\n<p>text</p>\n") << QStringList{"3 description-missing", "3 title-missing"};
+    QTest::newRow("empty page") << QByteArray() << QStringList{"1 description-missing", "1 title-missing"};
+    QTest::newRow("byte-order mark is not a line")
+        << "\xEF\xBB\xBF" + page(kTitle + "<meta name=description content=x>\n") << QStringList{"5 description-short"};
+}
+
+void TestPageAudit::findings()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, expected);
+    QCOMPARE(found(auditPage(page)), expected);
+}
+
+void TestPageAudit::values()
+{
+    // The first of each, character references decoded; absent ones nothing.
+    const PageAudit audit = auditPage(page("<title>A &amp; B</title>\n"
+                                           "<meta name=\"Author\" content=\"Acme &quot;Tools&quot;\">\n"
+                                           "<meta name=\"description\" content=\"caf&eacute; &#x1F600;\">\n"
+                                           "<meta name=\"description\" content=\"second\">\n"
+                                           "<meta name=\"keywords\" content=\"a,b\">\n"));
+    QCOMPARE(audit.title, std::optional<QString>(QStringLiteral("A & B")));
+    QCOMPARE(audit.author, std::optional<QString>(QStringLiteral("Acme \"Tools\"")));
+    QCOMPARE(audit.description, std::optional<QString>(QString::fromUtf8("café 😀")));
+    QCOMPARE(audit.keywords, std::optional<QString>(QStringLiteral("a,b")));
+    QCOMPARE(audit.robots, std::nullopt);
+    QCOMPARE(audit.titleLine, 4);
+    QCOMPARE(audit.descriptionLine, 6);
+    // The messages say what was found, with the field first.
+    QCOMPARE(audit.findings.value(0).text, QStringLiteral("description: 7 characters long; shorter than 70 says "
+                                                          "little in search results"));
+}
+
+void TestPageAudit::lengthsAsCheckCounts_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("expected");
+
+    // 159 letters and one emoji: 161 as the boxes count (two UTF-16 units).
+    QTest::newRow("emoji counts two") << QByteArray(159, 'd') + "\xF0\x9F\x98\x80"
+                                      << QStringLiteral("161 characters long; search results show about the first "
+                                                        "155 to 160");
+    // 159 letters and a line break: 161, the line break counting as CR LF.
+    QTest::newRow("line break counts two")
+        << QByteArray(80, 'd') + "\n" + QByteArray(79, 'd')
+        << QStringLiteral("161 characters long; search results show about the first 155 to 160");
+    QTest::newRow("a character reference counts as its character")
+        << QByteArray(155, 'd') + "&amp;&amp;&amp;&amp;&amp;" << QString();
+}
+
+void TestPageAudit::lengthsAsCheckCounts()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QString, expected);
+    const PageAudit audit = auditPage(page(kTitle + "<meta name=description content=\"" + description + "\">\n"));
+    QCOMPARE(audit.findings.isEmpty() ? QString() : audit.findings.front().text.section(QStringLiteral(": "), 1),
+             expected);
+}
+
+void TestPageAudit::sameValue()
+{
+    QCOMPARE(sameValueKey(QStringLiteral("  Widgets \t and\n\ngadgets ")), QStringLiteral("Widgets and gadgets"));
+    QCOMPARE(sameValueKey(QStringLiteral(" \n ")), QString());
+}
+
+QTEST_GUILESS_MAIN(TestPageAudit)
+#include "tst_pageaudit.moc"
