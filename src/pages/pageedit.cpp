@@ -1,25 +1,19 @@
 #include "pageedit.h"
 
 #include "metatags.h"
-
-#include <gumbo.h>
+#include "pageencoding.h"
+#include "parsedpage.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace larkspire::pages {
 
 namespace {
 
-constexpr QByteArrayView kBom("\xEF\xBB\xBF");
 constexpr QByteArrayView kContentOpen("content=\"");
 constexpr QByteArrayView kNameOpen("name=\"");
 constexpr QByteArrayView kTagClose("\">");
-
-// The labels under which browsers read a page as UTF-8.
-constexpr QByteArrayView kUtf8Labels[] = {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8",
-                                          "x-unicode20utf8"};
 
 bool sameAscii(QByteArrayView a, QByteArrayView b)
 {
@@ -29,111 +23,6 @@ bool sameAscii(QByteArrayView a, QByteArrayView b)
 bool isSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-bool isAsciiWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isAsciiWhitespace(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isAsciiWhitespace(text.back()))
-        text.chop(1);
-    return text;
-}
-
-class ParsedPage
-{
-public:
-    explicit ParsedPage(QByteArrayView text)
-        : m_options(kGumboDefaultOptions)
-    {
-        m_options.max_errors = 0; // the parse errors are not reported: do not collect them
-        m_output = gumbo_parse_with_options(&m_options, text.data(), size_t(text.size()));
-    }
-    ~ParsedPage() { gumbo_destroy_output(&m_options, m_output); }
-    ParsedPage(const ParsedPage &) = delete;
-    ParsedPage &operator=(const ParsedPage &) = delete;
-
-    const GumboNode *document() const { return m_output->document; }
-    const GumboNode *head() const
-    {
-        const GumboVector &children = m_output->root->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto *child = static_cast<const GumboNode *>(children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
-                return child;
-        }
-        return nullptr; // the parser always makes one; this is never reached
-    }
-
-private:
-    GumboOptions m_options;
-    GumboOutput *m_output;
-};
-
-const GumboVector &childrenOf(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-}
-
-bool isElement(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-}
-
-bool isHtmlMeta(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_META &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-QByteArrayView attribute(const GumboNode *element, const char *name, bool *present = nullptr)
-{
-    const GumboAttribute *a = gumbo_get_attribute(&element->v.element.attributes, name);
-    if (present)
-        *present = a != nullptr;
-    return a ? QByteArrayView(a->value) : QByteArrayView();
-}
-
-// Where a node's own text lies in the source: a start tag, or a comment with its delimiters.
-struct Span
-{
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
-
-Span sourceSpan(const GumboNode *node)
-{
-    if (isElement(node)) {
-        const GumboElement &e = node->v.element;
-        return {qsizetype(e.start_pos.offset), qsizetype(e.start_pos.offset + e.original_tag.length)};
-    }
-    const GumboText &t = node->v.text;
-    return {qsizetype(t.start_pos.offset), qsizetype(t.start_pos.offset + t.original_text.length)};
-}
-
-// Visits every element of the document in source order, but not what lies
-// inside a template: that is not part of the page until a script uses it.
-template<typename Visit> void forEachElement(const GumboNode *node, Visit &&visit)
-{
-    const GumboVector &children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto *child = static_cast<const GumboNode *>(children.data[i]);
-        if (!isElement(child))
-            continue;
-        visit(child);
-        if (child->type != GUMBO_NODE_TEMPLATE)
-            forEachElement(child, visit);
-    }
-}
-
-int lineAt(QByteArrayView text, qsizetype offset)
-{
-    return int(std::count(text.begin(), text.begin() + offset, '\n')) + 1;
 }
 
 qsizetype lineStartOf(QByteArrayView text, qsizetype offset)
@@ -164,95 +53,6 @@ QByteArrayView lineEndOf(QByteArrayView text)
     if (lf > 0 && text[lf - 1] == '\r')
         return "\r\n";
     return "\n";
-}
-
-// The charset named in a http-equiv Content-Type value, as browsers find it.
-QByteArrayView charsetInContent(QByteArrayView content)
-{
-    qsizetype from = 0;
-    for (;;) {
-        qsizetype at = -1;
-        for (qsizetype i = from; i + 7 <= content.size(); ++i) {
-            if (sameAscii(content.sliced(i, 7), "charset")) {
-                at = i;
-                break;
-            }
-        }
-        if (at < 0)
-            return {};
-        qsizetype i = at + 7;
-        while (i < content.size() && isAsciiWhitespace(content[i]))
-            ++i;
-        if (i >= content.size() || content[i] != '=') {
-            from = i;
-            continue;
-        }
-        ++i;
-        while (i < content.size() && isAsciiWhitespace(content[i]))
-            ++i;
-        if (i >= content.size())
-            return {};
-        const char quote = content[i];
-        if (quote == '"' || quote == '\'') {
-            const qsizetype close = content.indexOf(quote, i + 1);
-            return close < 0 ? QByteArrayView() : content.sliced(i + 1, close - i - 1);
-        }
-        qsizetype end = i;
-        while (end < content.size() && !isAsciiWhitespace(content[end]) && content[end] != ';')
-            ++end;
-        return content.sliced(i, end - i);
-    }
-}
-
-bool isUtf8Label(QByteArrayView label)
-{
-    label = trimmed(label);
-    return std::any_of(std::begin(kUtf8Labels), std::end(kUtf8Labels),
-                       [&](QByteArrayView known) { return sameAscii(label, known); });
-}
-
-// An encoding other than UTF-8 that the page declares, with the line of the declaration.
-struct Declared
-{
-    QByteArray label;
-    int line = 0;
-};
-
-std::optional<Declared> otherEncoding(const ParsedPage &parsed, QByteArrayView text)
-{
-    std::optional<Declared> found;
-    // An XML declaration at the very start (XHTML pages).
-    const GumboVector &top = childrenOf(parsed.document());
-    if (top.length > 0) {
-        const auto *first = static_cast<const GumboNode *>(top.data[0]);
-        // The parser keeps it as a comment; only then does the node hold text.
-        if (first->type == GUMBO_NODE_COMMENT && first->v.text.start_pos.offset == 0) {
-            const QByteArrayView original(first->v.text.original_text.data, first->v.text.original_text.length);
-            const qsizetype at = original.startsWith("<?xml") ? original.indexOf("encoding") : -1;
-            if (at >= 0) {
-                const QByteArray pseudo = "charset" + original.sliced(at + 8).toByteArray();
-                const QByteArrayView label = charsetInContent(pseudo);
-                if (!label.isEmpty() && !isUtf8Label(label))
-                    return Declared{trimmed(label).toByteArray(), 1};
-            }
-        }
-    }
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (found || !isHtmlMeta(node))
-            return;
-        bool hasCharset = false;
-        QByteArrayView label = attribute(node, "charset", &hasCharset);
-        if (!hasCharset) {
-            if (!sameAscii(trimmed(attribute(node, "http-equiv")), "content-type"))
-                return;
-            label = charsetInContent(attribute(node, "content"));
-            if (label.isEmpty())
-                return;
-        }
-        if (!isUtf8Label(label))
-            found = Declared{trimmed(label).toByteArray(), lineAt(text, sourceSpan(node).start)};
-    });
-    return found;
 }
 
 // A block the program wrote earlier: five META elements and three comments,
@@ -291,7 +91,7 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
     std::vector<const GumboNode *> nodes; // the head's children, without whitespace
     const GumboVector &children = head->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
-        const auto *child = static_cast<const GumboNode *>(children.data[i]);
+        const GumboNode *child = childAt(children, i);
         if (child->type != GUMBO_NODE_WHITESPACE)
             nodes.push_back(child);
     }
@@ -363,7 +163,7 @@ bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text)
     if (qsizetype(e.end_pos.offset) >= text.size())
         return true;
     for (unsigned i = e.children.length; i-- > 0;) {
-        const auto *child = static_cast<const GumboNode *>(e.children.data[i]);
+        const GumboNode *child = childAt(e.children, i);
         if (child->type == GUMBO_NODE_WHITESPACE)
             continue;
         return isElement(child) && child->v.element.end_pos.offset >= e.end_pos.offset;
@@ -419,6 +219,120 @@ QString metaText(QByteArrayView name)
     return QStringLiteral("<meta name=\"%1\">").arg(QString::fromUtf8(name).toLower());
 }
 
+// What stands in the way of the block: META elements the program did not
+// write, and blocks beyond the first, in the order of the page.
+struct Conflict
+{
+    Span span;
+    QString text;
+};
+
+std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &block,
+                                    const std::vector<FoundBlock> &blocks)
+{
+    std::vector<Conflict> conflicts;
+    forEachElement(parsed.document(), [&](const GumboNode *node) {
+        if (!isHtmlMeta(node))
+            return;
+        for (const FoundBlock &b : blocks) {
+            if (std::find(b.metas.begin(), b.metas.end(), node) != b.metas.end())
+                return;
+        }
+        const QByteArrayView name = attribute(node, "name");
+        for (const TagBlock::MetaShape &shape : block.metas()) {
+            if (sameAscii(name, shape.name)) {
+                conflicts.push_back({sourceSpan(node), metaText(name)});
+                return;
+            }
+        }
+    });
+    for (size_t i = 1; i < blocks.size(); ++i)
+        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags")});
+    std::sort(conflicts.begin(), conflicts.end(),
+              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
+    return conflicts;
+}
+
+// Where the block goes: the edit that writes it, and where its first line
+// starts inside that edit's bytes.
+struct Placement
+{
+    Edit written;
+    qsizetype blockInEdit = 0;
+    bool replaced = false;   // over an earlier block, where it stands
+    bool needsCheck = false; // the head's end is not known to take it
+};
+
+// Over the earlier block, with its indentation.
+Placement overEarlierBlock(const FoundBlock &old, const TagBlock &block, QByteArrayView eol)
+{
+    return {{old.span.start, old.span.end - old.span.start, block.joined(eol, old.indent)}, 0, true, false};
+}
+
+// Where the parser ends the head: before its own "</head>", or before the
+// first thing that may not stand in a head, or at the end.
+Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &block, QByteArrayView eol)
+{
+    Placement place;
+    const qsizetype at = head->v.element.end_pos.offset;
+    place.needsCheck = mayEndInsideSomething(head, text);
+    const qsizetype lineStart = lineStartOf(text, at);
+    const QByteArrayView lineIndent = indentAt(text, lineStart);
+    if (onlySpaceBefore(text, at)) {
+        // On lines of their own before the line where the head ends,
+        // indented like the head's last child when that starts a line.
+        QByteArrayView indent = lineIndent;
+        const GumboVector &children = head->v.element.children;
+        for (unsigned i = children.length; i-- > 0;) {
+            const GumboNode *child = childAt(children, i);
+            if (child->type == GUMBO_NODE_WHITESPACE)
+                continue;
+            const qsizetype start = sourceSpan(child).start;
+            if (start < at && onlySpaceBefore(text, start))
+                indent = indentAt(text, lineStartOf(text, start));
+            break;
+        }
+        place.written = {lineStart, 0, indent.toByteArray() + block.joined(eol, indent) + eol.toByteArray()};
+        place.blockInEdit = indent.size();
+    } else {
+        // In the middle of a line: the block on lines of its own, and what
+        // followed it on the next line, at the line's indentation.
+        place.written = {
+            at, 0, eol.toByteArray() + block.joined(eol, lineIndent) + eol.toByteArray() + lineIndent.toByteArray()};
+        place.blockInEdit = eol.size();
+    }
+    return place;
+}
+
+// The new page: the conflicts removed and the block written.
+struct Built
+{
+    QByteArray text;
+    qsizetype writtenAt = 0; // where the block's edit lands in it
+};
+
+Built built(QByteArrayView text, const std::vector<Conflict> &conflicts, const Placement &place)
+{
+    std::vector<Edit> edits;
+    for (const Conflict &c : conflicts)
+        edits.push_back(removal(text, c.span));
+    // Moved by the removals before it.
+    qsizetype writtenAt = place.written.offset;
+    for (const Edit &e : edits) {
+        if (e.offset < place.written.offset)
+            writtenAt -= e.length;
+    }
+    edits.push_back(place.written);
+    return {applied(text, std::move(edits)), writtenAt};
+}
+
+PageEdit untouched(QList<Finding> findings)
+{
+    PageEdit result;
+    result.findings = std::move(findings);
+    return result;
+}
+
 } // namespace
 
 TagBlock::TagBlock(const QString &tags)
@@ -465,142 +379,59 @@ QByteArray TagBlock::joined(QByteArrayView eol, QByteArrayView indent) const
 
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options)
 {
-    PageEdit result;
-    const bool hasBom = page.startsWith(kBom);
-    const QByteArrayView text = hasBom ? page.sliced(kBom.size()) : page;
+    const qsizetype bom = byteOrderMarkLength(page);
+    const ParsedPage parsed(page.sliced(bom));
+    if (std::optional<Finding> finding = encodingFinding(parsed))
+        return untouched({*finding});
+    const QByteArrayView text = parsed.text();
 
-    if (!text.isValidUtf8()) {
-        result.findings.append({0, QStringLiteral("not valid UTF-8: left untouched")});
-        return result;
-    }
-    const ParsedPage parsed(text);
-    if (const std::optional<Declared> declared = otherEncoding(parsed, text)) {
-        result.findings.append(
-            {declared->line, QStringLiteral("declares the encoding \"%1\", not UTF-8: left untouched")
-                                 .arg(QString::fromUtf8(declared->label))});
-        return result;
-    }
-
-    const GumboNode *head = parsed.head();
-    const std::vector<FoundBlock> blocks = findBlocks(head, text, block);
-
-    // META elements the program did not write, and blocks beyond the first.
-    struct Conflict
-    {
-        Span span;
-        QString text;
-    };
-    std::vector<Conflict> conflicts;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (!isHtmlMeta(node))
-            return;
-        for (const FoundBlock &b : blocks) {
-            if (std::find(b.metas.begin(), b.metas.end(), node) != b.metas.end())
-                return;
-        }
-        const QByteArrayView name = attribute(node, "name");
-        for (const TagBlock::MetaShape &shape : block.metas()) {
-            if (sameAscii(name, shape.name)) {
-                conflicts.push_back({sourceSpan(node), metaText(name)});
-                return;
-            }
-        }
-    });
-    for (size_t i = 1; i < blocks.size(); ++i)
-        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags")});
-    std::sort(conflicts.begin(), conflicts.end(),
-              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
-
+    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
+    const std::vector<Conflict> conflicts = findConflicts(parsed, block, blocks);
+    QList<Finding> removed;
+    for (const Conflict &c : conflicts)
+        removed.append({lineAt(text, c.span.start), c.text});
     if (!conflicts.empty() && !options.replaceExisting) {
-        for (const Conflict &c : conflicts)
-            result.findings.append({lineAt(text, c.span.start), QStringLiteral("existing ") + c.text});
-        return result;
-    }
-
-    std::vector<Edit> edits;
-    for (const Conflict &c : conflicts) {
-        edits.push_back(removal(text, c.span));
-        result.findings.append({lineAt(text, c.span.start), c.text});
+        for (Finding &f : removed)
+            f.text.prepend(QStringLiteral("existing "));
+        return untouched(removed);
     }
 
     const QByteArrayView eol = lineEndOf(text);
-    Edit written;              // the block's own edit
-    qsizetype blockInEdit = 0; // where the block's first line starts in it
-    bool needsCheck = false;
-    if (!blocks.empty()) {
-        const FoundBlock &old = blocks.front();
-        const QByteArray fresh = block.joined(eol, old.indent);
-        result.replaced = true;
-        if (edits.empty() && text.sliced(old.span.start, old.span.end - old.span.start) == fresh) {
-            result.outcome = Outcome::AlreadyCurrent;
-            result.blockStart = old.span.start + (hasBom ? kBom.size() : 0);
-            result.blockLength = fresh.size();
-            result.line = lineAt(text, old.span.start);
-            return result;
-        }
-        written = {old.span.start, old.span.end - old.span.start, fresh};
-    } else {
-        // Where the parser ends the head: before its own "</head>", or before
-        // the first thing that may not stand in a head, or at the end.
-        const qsizetype at = head->v.element.end_pos.offset;
-        needsCheck = mayEndInsideSomething(head, text);
-        const qsizetype lineStart = lineStartOf(text, at);
-        const QByteArrayView lineIndent = indentAt(text, lineStart);
-        if (onlySpaceBefore(text, at)) {
-            // On lines of their own before the line where the head ends,
-            // indented like the head's last child when that starts a line.
-            QByteArrayView indent = lineIndent;
-            const GumboVector &children = head->v.element.children;
-            for (unsigned i = children.length; i-- > 0;) {
-                const auto *child = static_cast<const GumboNode *>(children.data[i]);
-                if (child->type == GUMBO_NODE_WHITESPACE)
-                    continue;
-                const qsizetype start = sourceSpan(child).start;
-                if (start < at && onlySpaceBefore(text, start))
-                    indent = indentAt(text, lineStartOf(text, start));
-                break;
-            }
-            written = {lineStart, 0, indent.toByteArray() + block.joined(eol, indent) + eol.toByteArray()};
-            blockInEdit = indent.size();
-        } else {
-            // In the middle of a line: the block on lines of its own, and what
-            // followed it on the next line, at the line's indentation.
-            written = {at, 0,
-                       eol.toByteArray() + block.joined(eol, lineIndent) + eol.toByteArray() +
-                           lineIndent.toByteArray()};
-            blockInEdit = eol.size();
-        }
+    const Placement place =
+        blocks.empty() ? atHeadEnd(parsed.head(), text, block, eol) : overEarlierBlock(blocks.front(), block, eol);
+    PageEdit result;
+    result.replaced = place.replaced;
+    if (place.replaced && conflicts.empty() &&
+        text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
+        result.outcome = Outcome::AlreadyCurrent;
+        result.blockStart = bom + place.written.offset;
+        result.blockLength = place.written.length;
+        result.line = lineAt(text, place.written.offset);
+        return result;
     }
 
-    // Where the block's edit lands in the new page: moved by the removals before it.
-    qsizetype writtenAt = written.offset;
-    for (const Edit &e : edits) {
-        if (e.offset < written.offset)
-            writtenAt -= e.length;
-    }
-    edits.push_back(written);
-    const QByteArray body = applied(text, std::move(edits));
-
-    if (needsCheck) {
+    const Built edited = built(text, conflicts, place);
+    const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
+    if (place.needsCheck) {
         // The head ended without its own end tag: make sure the block stands
         // where a browser puts it, whole, in the head. It does not when the
         // head ends inside something left open to the end of the page (a
         // comment, a title, a script).
-        const ParsedPage check(body);
-        const std::vector<FoundBlock> placed = findBlocks(check.head(), body, block);
-        if (placed.size() != 1 || placed.front().span.start != writtenAt + blockInEdit) {
-            result.findings = {{lineAt(text, head->v.element.end_pos.offset),
-                                QStringLiteral("the head ends inside something left open, where the tags "
-                                               "cannot go: left untouched")}};
-            return result;
+        const ParsedPage check(edited.text);
+        const std::vector<FoundBlock> placed = findBlocks(check.head(), check.text(), block);
+        if (placed.size() != 1 || placed.front().span.start != blockAt) {
+            return untouched({{lineAt(text, parsed.head()->v.element.end_pos.offset),
+                               QStringLiteral("the head ends inside something left open, where the tags "
+                                              "cannot go: left untouched")}});
         }
     }
 
     result.outcome = Outcome::Updated;
-    result.blockStart = writtenAt + (hasBom ? kBom.size() : 0);
-    result.blockLength = written.replacement.size();
-    result.line = lineAt(body, writtenAt + blockInEdit);
-    result.bytes = hasBom ? kBom.toByteArray() + body : body;
+    result.findings = removed;
+    result.blockStart = bom + edited.writtenAt;
+    result.blockLength = place.written.replacement.size();
+    result.line = lineAt(edited.text, blockAt);
+    result.bytes = bom > 0 ? page.first(bom).toByteArray() + edited.text : edited.text;
     return result;
 }
 

@@ -10,6 +10,8 @@
 // asked, the conflicting META elements it removes), the page's bytes stay
 // exactly as they were.
 
+#include "finding.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -46,12 +48,6 @@ enum class Outcome {
     Updated,        // the page changes: bytes holds the new page
     AlreadyCurrent, // the page already holds exactly this block
     Untouched,      // left as it is: findings say why
-};
-
-struct Finding
-{
-    int line = 0; // 1-based; 0 when it concerns the whole page
-    QString text;
 };
 
 struct PageEdit

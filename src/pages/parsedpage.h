@@ -1,0 +1,69 @@
+#pragma once
+
+// A page as the HTML5 parser reads it, and the small questions the page
+// code asks of its tree. Offsets in the tree are byte offsets into text().
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <gumbo.h>
+
+namespace larkspire::pages {
+
+class ParsedPage
+{
+public:
+    // text: the page without its byte-order mark. It is copied: the tree
+    // points into the copy, so the view need not outlive this object.
+    explicit ParsedPage(QByteArrayView text);
+    ~ParsedPage();
+    ParsedPage(const ParsedPage &) = delete;
+    ParsedPage &operator=(const ParsedPage &) = delete;
+
+    // The bytes the tree was built from; the same bytes as those given.
+    QByteArrayView text() const { return m_text; }
+    const GumboNode *document() const { return m_output->document; }
+    // The head element: the parser always makes one, explicit or implied.
+    const GumboNode *head() const;
+
+private:
+    QByteArray m_buffer; // the page, then a terminator and padding
+    QByteArrayView m_text;
+    GumboOptions m_options;
+    GumboOutput *m_output = nullptr;
+};
+
+// Where a node's own text lies in the source: a start tag, or a comment
+// (or other text) with its delimiters.
+struct Span
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+const GumboVector &childrenOf(const GumboNode *node);
+const GumboNode *childAt(const GumboVector &children, unsigned i);
+bool isElement(const GumboNode *node); // an element or a template
+bool isHtmlMeta(const GumboNode *node);
+// An attribute's value; an empty view when absent (present tells them apart).
+QByteArrayView attribute(const GumboNode *element, const char *name, bool *present = nullptr);
+Span sourceSpan(const GumboNode *node);
+// The 1-based line of a byte offset.
+int lineAt(QByteArrayView text, qsizetype offset);
+
+// Visits every element of the document in source order, but not what lies
+// inside a template: that is not part of the page until a script uses it.
+template<typename Visit> void forEachElement(const GumboNode *node, Visit &&visit)
+{
+    const GumboVector &children = childrenOf(node);
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode *child = childAt(children, i);
+        if (!isElement(child))
+            continue;
+        visit(child);
+        if (child->type != GUMBO_NODE_TEMPLATE)
+            forEachElement(child, visit);
+    }
+}
+
+} // namespace larkspire::pages
