@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // block where the first run put it; so does a run that removes nothing.
     const PageEdit second = editPage(updated, block, options);
     require(second.outcome == Outcome::AlreadyCurrent, "a second run finds the page current");
+    require(second.bytes.isEmpty(), "a current page comes back with no bytes");
     require(second.blockStart >= first.blockStart &&
                 second.blockStart + second.blockLength <= first.blockStart + first.blockLength,
             "a second run finds the block where the first run wrote it");
