@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and window
-# tests offscreen, the same again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the real-window tests under a private Xvfb.
+# tests offscreen (the page core's bounds under valgrind among them), the
+# same again built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# site tests built with ThreadSanitizer, the fuzz targets over their kept
+# inputs and for a minute, then the real-window tests under a private Xvfb.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test || exit 1
@@ -24,6 +26,13 @@ scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF 
 if ! grep -qx 'LARKSPIRE_SANITIZE:BOOL=ON' build-asan/CMakeCache.txt ||
    ! nm build-asan/tests/tst_metatags 2>/dev/null | grep '__asan_init' >/dev/null; then
   echo "build-asan/ is not built with AddressSanitizer"
+  exit 1
+fi
+# The site layer's threads, with only what its tests need.
+scripts/build.sh build-tsan -DLARKSPIRE_TSAN=ON -DLARKSPIRE_BUILD_BENCH=OFF -- tst_siteinsert || exit 1
+if ! grep -qx 'LARKSPIRE_TSAN:BOOL=ON' build-tsan/CMakeCache.txt ||
+   ! nm build-tsan/tests/tst_siteinsert 2>/dev/null | grep '__tsan_init' >/dev/null; then
+  echo "build-tsan/ is not built with ThreadSanitizer"
   exit 1
 fi
 
@@ -53,7 +62,19 @@ echo "== The same under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest --test-dir build-asan -LE "realwindow|install|clients|spreadsheet"
+  run_ctest --test-dir build-asan -LE "realwindow|install|clients|spreadsheet|valgrind"
+
+echo "== The site tests under ThreadSanitizer"
+TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+  run_ctest --test-dir build-tsan -R '^tst_siteinsert$'
+
+echo "== Fuzz targets: every input kept, then a short run of each"
+if scripts/fuzz.sh --check 60; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
 
 echo "== Real-window tests (Xvfb, and PulseAudio with a null sink to hear the sound)"
 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-native-protocol-unix" \

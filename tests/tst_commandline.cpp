@@ -267,6 +267,10 @@ void TestCommandLine::cases_data()
     QTest::newRow("invalid UTF-8 input")
         << QStringList{"--company-file", "-", "--description", "d", "--keywords", "k"} << none << QByteArray("\xff\xfe")
         << 2 << none << QByteArray("larkspire: could not read the company name from standard input: not UTF-8 text\n");
+    QTest::newRow("UTF-8 cut short at the end of the file")
+        << QStringList{"--company-file", "%FILE%", "--description", "d", "--keywords", "k"}
+        << QByteArray("Acme \xe6\x9d") << none << 2 << none
+        << QByteArray("larkspire: could not read the company name from \"%FILE%\": not UTF-8 text\n");
     QTest::newRow("file missing") << QStringList{"--company-file", "%FILE%", "--description", "d", "--keywords", "k"}
                                   << none << none << 2 << none
                                   << QByteArray("larkspire: could not read the company name from \"%FILE%\": No "

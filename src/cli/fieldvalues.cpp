@@ -105,7 +105,9 @@ QStringList fieldOptionNames()
 
 std::optional<QString> valueFromFileText(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a character cut short at the end of the file is an error,
+    // not the start of one that more bytes would finish.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
