@@ -28,11 +28,11 @@ namespace {
 
 const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024});
 const QByteArray kBytes = kTags.toUtf8() + "\r\n";
-const QString kSaved = QStringLiteral("Successful!|64|Your META tags have been sucessfully saved!");
+const QString kSaved = QStringLiteral("Successful!|64|Your META tags have been successfully saved!");
 const QString kNotSaved = QStringLiteral("Unsuccessful!|64|Your META tags have NOT been saved!");
 const QString kCopied =
-    QStringLiteral("Successful!|64|Your META tags have been sucessfully copied to your clipboard!\r\n\r\n"
-                   "To paste them into your web site, press CTRL-V after the </HEAD> tag.");
+    QStringLiteral("Successful!|64|Your META tags have been successfully copied to your clipboard!\r\n\r\n"
+                   "To paste them into your web site, press CTRL-V before the </head> tag.");
 
 QByteArray contents(const QString &path)
 {
