@@ -9,17 +9,16 @@
 #include <QStringDecoder>
 
 #include <array>
-#include <cstring>
 
 namespace larkspire {
 
 namespace {
 
 // How each field is given on the command line. The field's rules are found
-// in kRequiredFields by the name of its box.
+// in kRequiredFields.
 struct FieldOption
 {
-    const char *control;
+    Field field;
     const char *name;      // --company; --company-file for the file
     const char *valueName; // in --help
     const char *help;      // %1: the box's limit, where it has one
@@ -28,22 +27,13 @@ struct FieldOption
 };
 
 inline constexpr std::array<FieldOption, 3> kFieldOptions{{
-    {"txtCompany", "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
+    {Field::Company, "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
      &FieldValues::company},
-    {"txtDescription", "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
+    {Field::Description, "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
      &FieldValues::description},
-    {"txtKeywords", "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
+    {Field::Keywords, "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
      &FieldValues::keywords},
 }};
-
-const RequiredField &requiredField(const char *control)
-{
-    for (const RequiredField &field : kRequiredFields) {
-        if (std::strcmp(field.control, control) == 0)
-            return field;
-    }
-    Q_UNREACHABLE();
-}
 
 QString fileOptionName(const FieldOption &option)
 {
@@ -76,7 +66,7 @@ ValuesRead failure(const QString &message)
 void addFieldOptions(QCommandLineParser &parser)
 {
     for (const FieldOption &option : kFieldOptions) {
-        const int limit = requiredField(option.control).maxLength;
+        const int limit = requiredField(option.field).maxLength;
         const QString help = QString::fromUtf8(option.help);
         parser.addOption(QCommandLineOption(QLatin1String(option.name), limit > 0 ? help.arg(limit) : help,
                                             QLatin1String(option.valueName)));
@@ -150,7 +140,7 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
         value = toCrLf(value);
 
         // The same check, in the same order and words, as the window's.
-        const RequiredField &field = requiredField(option.control);
+        const RequiredField &field = requiredField(option.field);
         if (isMissing(value))
             return failure(QString::fromUtf8(field.prompt));
         if (field.maxLength > 0 && value.size() > field.maxLength)
