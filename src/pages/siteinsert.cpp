@@ -1,5 +1,6 @@
 #include "siteinsert.h"
 
+#include "filekind.h"
 #include "pageedit.h"
 
 #include <QDirIterator>
@@ -108,8 +109,7 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
     const QString target = real.isEmpty() ? page : real;
 
     // Only a regular file is a page: opening a pipe would wait for a writer.
-    struct stat kind;
-    if (::stat(QFile::encodeName(target).constData(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
+    if (isNotRegularFile(fileKind(target))) {
         result.err << located(page, 0, QStringLiteral("cannot read: not a regular file"));
         return result;
     }
