@@ -236,10 +236,10 @@ void TestQtPlatform::allFilesListsNamesWithoutADot()
     whenModalOpens([&](QWidget *window) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
         if (dialog) {
-            QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("tags.txt")); });
+            (void)QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("tags.txt")); }); // compared below
             asText = listedNames(dialog);
             dialog->selectNameFilter(dialog->nameFilters().value(1));
-            QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("README")); });
+            (void)QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("README")); });
             asAll = listedNames(dialog);
         }
         QTest::keyClick(window, Qt::Key_Escape);

@@ -72,7 +72,7 @@ void addFieldOptions(QCommandLineParser &parser)
                                             QLatin1String(option.valueName)));
         parser.addOption(QCommandLineOption(
             fileOptionName(option),
-            QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.").arg(option.label),
+            QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.").arg(QLatin1String(option.label)),
             QStringLiteral("FILE")));
     }
 }
@@ -124,15 +124,15 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
             QIODevice &device = isStandardInput ? standardInput : file;
             if (!isStandardInput && !file.open(QIODevice::ReadOnly))
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(option.label, source, file.errorString()));
+                                   .arg(QLatin1String(option.label), source, file.errorString()));
             QByteArray bytes;
             if (!readAll(device, bytes))
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(option.label, source, device.errorString()));
+                                   .arg(QLatin1String(option.label), source, device.errorString()));
             const std::optional<QString> text = valueFromFileText(bytes);
             if (!text)
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: not UTF-8 text")
-                                   .arg(option.label, source));
+                                   .arg(QLatin1String(option.label), source));
             value = *text;
         } else {
             value = parser.value(name);
