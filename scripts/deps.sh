@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
-#   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, ..., and
+#   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, clang-format, ..., and
 #                          the W3C Nu Html Checker from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
@@ -10,7 +10,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-
        fonts-dejavu-core libgumbo-dev)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib
-      default-jre-headless chromium)
+      default-jre-headless chromium clang-format-14)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux)
 
 want=("${build[@]}")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit and window
+# Installs what is missing, checks the formatting, builds (warnings are
+# errors), and runs every test: the unit and window
 # tests offscreen, the same again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the real-window tests under a private Xvfb.
 set -uo pipefail
@@ -15,6 +16,10 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
+status=0
+
+echo "== Formatting (scripts/format.sh --check)"
+scripts/format.sh --check || status=1
 
 scripts/build.sh build || exit 1
 scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF || exit 1
@@ -27,7 +32,7 @@ if ! grep -qx 'LARKSPIRE_SANITIZE:BOOL=ON' build-asan/CMakeCache.txt ||
   exit 1
 fi
 
-passed=0 failed=0 status=0
+passed=0 failed=0
 run_ctest() {
   local log
   log=$(mktemp)
