@@ -52,7 +52,8 @@ void TestGenerate::inputCheck_data()
     QTest::addColumn<QString>("focus");
 
     const QString company = QStringLiteral("Enter Company Name|Critical|Please enter your company's name.");
-    const QString description = QStringLiteral("Enter Description|Critical|Please enter a description of your web site.");
+    const QString description =
+        QStringLiteral("Enter Description|Critical|Please enter a description of your web site.");
     const QString keywords = QStringLiteral("Enter Keywords|Critical|Please enter keywords to describe your web site.");
     QTest::newRow("all empty: only the company is named") << ""
                                                           << ""

@@ -205,7 +205,7 @@ private:
     static constexpr int kLongText = 4096;
     QString m_parkedText;
     bool m_parked = false;
-    int m_parkedAnchor = 0;   // the selection, in characters of the text
+    int m_parkedAnchor = 0; // the selection, in characters of the text
     int m_parkedPosition = 0;
     int m_parkedScroll = 0;
 };
