@@ -70,10 +70,11 @@ void addFieldOptions(QCommandLineParser &parser)
         const QString help = QString::fromUtf8(option.help);
         parser.addOption(QCommandLineOption(QLatin1String(option.name), limit > 0 ? help.arg(limit) : help,
                                             QLatin1String(option.valueName)));
-        parser.addOption(QCommandLineOption(
-            fileOptionName(option),
-            QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.").arg(QLatin1String(option.label)),
-            QStringLiteral("FILE")));
+        parser.addOption(
+            QCommandLineOption(fileOptionName(option),
+                               QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.")
+                                   .arg(QLatin1String(option.label)),
+                               QStringLiteral("FILE")));
     }
 }
 
