@@ -1,6 +1,6 @@
 // Generation, copy and save, timed inside one process (run it offscreen).
 //
-//   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints]
+//   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints] [--untrimmed]
 //
 // window: the real window on a scripted platform. The form is filled, Generate
 //   is clicked and the "Generating" screen painted; then the clock runs from
@@ -16,6 +16,8 @@
 // --paints: list the paint events of the last timed run, widget by widget,
 //   with the bounding box of each region and the time each began, to see
 //   what a generation repaints and where its time goes.
+// --untrimmed: the heap is never trimmed (see below), so that the memory
+//   figures are those of the heap as the program leaves it.
 //
 // Both sides are timed the same way: the event loop runs after the action
 // until the widget showing the tags has painted (see untilPainted). Every
@@ -25,7 +27,8 @@
 // out its text in pages an earlier run happened to leave mapped (the
 // floor's own last edit, say) and the other in fresh pages (the window
 // hands its hidden boxes' layouts back), and page faults, not the work,
-// make the difference. Memory held and Copy and Save are measured on the
+// make the difference (--untrimmed leaves the heap alone, for the memory
+// figures as they are without the trim). Memory held and Copy and Save are measured on the
 // heap as the generation left it, as a user's system monitor shows it.
 //
 // Prints key=value lines: for each timed run of generation, "gen_ms=",
@@ -225,6 +228,7 @@ protected:
 };
 
 PaintLog *g_paintLog = nullptr;
+bool g_trim = true;
 
 void watchPaints(QWidget *top)
 {
@@ -270,7 +274,8 @@ template<typename Action> Step untilPainted(QWidget *shows, Action &&action)
 {
     PaintSeen watch;
     shows->installEventFilter(&watch);
-    malloc_trim(0); // see above: the same heap on both sides
+    if (g_trim)
+        malloc_trim(0); // see above: the same heap on both sides
     QDeadlineTimer deadline(std::chrono::minutes(2));
     const Step step = timed([&] {
         action();
@@ -452,7 +457,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() < 4) {
         std::fprintf(stderr,
-                     "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints]\n");
+                     "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints] "
+                     "[--untrimmed]\n");
         return 2;
     }
     const QString side = args[1];
@@ -462,6 +468,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("bad keyword length ") + args[2]);
     const int iterations = qMax(1, args[3].toInt());
     const bool output = args.contains(QLatin1String("--output"));
+    g_trim = !args.contains(QLatin1String("--untrimmed"));
     PaintLog paintLog;
     if (args.contains(QLatin1String("--paints")))
         g_paintLog = &paintLog;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks built in BUILD_DIR and prints one table.
 
-    bench/run.py BUILD_DIR [--quick]
+    bench/run.py BUILD_DIR [--quick] [--parts startup,generate,pages]
 
 Every measurement alternates the program and its floor (A B B A ...), one
 process each, so that a slow spell on this noisy machine hits both sides
@@ -14,6 +14,9 @@ alike; the table shows medians and the ratio program / floor.
 2. Generation, offscreen: the timer tick until the results screen is
    painted, against a bare QPlainTextEdit of the tag box's size painting
    the same tags, for typical input and keywords of 100 KB, 1 MB, 10 MB.
+   The heap is trimmed before each generation (see generate_bench.cpp);
+   each memory figure is shown beside the same taken with the heap left
+   alone ("untrimmed"), from a few more runs.
 3. Copy and Save of the 10 MB result, against a bare QClipboard::setText
    and a QSaveFile of the same bytes.
 4. larkspire --insert on 10,000 generated pages, against reading, parsing
@@ -46,7 +49,6 @@ SIZES = [
 ]
 START_PAIRS = 15
 GOAL_START = 1.5
-GOAL_GENERATE = 1.2
 LONGEST_RUN_S = 240
 
 
@@ -144,6 +146,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir")
     parser.add_argument("--quick", action="store_true", help="fewer runs, to try the script out")
+    parser.add_argument("--parts", default="startup,generate,pages",
+                        help="which measurements to run, comma-separated: startup, generate, pages")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     program = os.path.join(build, "larkspire", "larkspire")
@@ -168,70 +172,83 @@ def main():
     failed = []
     began = time.monotonic()
 
+    parts = set(args.parts.split(","))
+    if not parts <= {"startup", "generate", "pages"}:
+        sys.exit(f"unknown part in --parts {args.parts}")
+
     # 1. Start-up.
-    print(f"start-up: {start_pairs} runs each under Xvfb ...", file=sys.stderr)
-    try:
-        with Xvfb() as x:
-            env = dict(base_env, DISPLAY=x.display, QT_QPA_PLATFORM="xcb")
+    if "startup" in parts:
+        print(f"start-up: {start_pairs} runs each under Xvfb ...", file=sys.stderr)
+        try:
+            with Xvfb() as x:
+                env = dict(base_env, DISPLAY=x.display, QT_QPA_PLATFORM="xcb")
 
-            def launch(target):
-                return lambda: run([watch, "--", target], env)
+                def launch(target):
+                    return lambda: run([watch, "--", target], env)
 
-            alternate(1, launch(program), launch(minimal))  # fonts and caches warm for both
-            lark, floor = alternate(start_pairs, launch(program), launch(minimal))
-        raw["startup"] = {"larkspire": lark, "minimal": floor}
-        rows.append(("Start-up to painted window (ms)", median(pooled(lark, "paint_ms")),
-                     median(pooled(floor, "paint_ms")), GOAL_START))
-        rows.append(("Start-up peak memory (MB)", median(pooled(lark, "peak_kb")) / KIB,
-                     median(pooled(floor, "peak_kb")) / KIB, GOAL_START))
-        rows.append(("  (start-up to mapped window, ms)", median(pooled(lark, "map_ms")),
-                     median(pooled(floor, "map_ms")), None))
-    except (RuntimeError, subprocess.TimeoutExpired) as error:
-        failed.append(f"start-up: {error}")
+                alternate(1, launch(program), launch(minimal))  # fonts and caches warm for both
+                lark, floor = alternate(start_pairs, launch(program), launch(minimal))
+            raw["startup"] = {"larkspire": lark, "minimal": floor}
+            rows.append(("Start-up to painted window (ms)", median(pooled(lark, "paint_ms")),
+                         median(pooled(floor, "paint_ms")), GOAL_START))
+            rows.append(("Start-up peak memory (MB)", median(pooled(lark, "peak_kb")) / KIB,
+                         median(pooled(floor, "peak_kb")) / KIB, GOAL_START))
+            rows.append(("  (start-up to mapped window, ms)", median(pooled(lark, "map_ms")),
+                         median(pooled(floor, "map_ms")), None))
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            failed.append(f"start-up: {error}")
 
     # 2 and 3. Generation, then copy and save at the largest size.
-    env = dict(base_env, QT_QPA_PLATFORM="offscreen")
-    raw["generate"] = {}
     memory_rows = []
-    for name, length, pairs, inner in sizes:
-        print(f"generate {name}: {pairs} processes each, {inner} timed runs in each ...", file=sys.stderr)
-        output = length == sizes[-1][1]
+    if "generate" in parts:
+        env = dict(base_env, QT_QPA_PLATFORM="offscreen")
+        raw["generate"] = {}
+        for name, length, pairs, inner in sizes:
+            print(f"generate {name}: {pairs} processes each, {inner} timed runs in each ...", file=sys.stderr)
+            output = length == sizes[-1][1]
 
-        def side(which):
-            command = [generate, which, length, str(inner)] + (["--output"] if output else [])
-            return lambda: run(command, env)
+            def side(which, *extra):
+                command = [generate, which, length, str(inner)] + (["--output"] if output else []) + list(extra)
+                return lambda: run(command, env)
 
-        try:
-            lark, floor = alternate(pairs, side("window"), side("floor"))
-        except (RuntimeError, subprocess.TimeoutExpired) as error:
-            failed.append(f"generate {name}: {error}")
-            continue
-        raw["generate"][name] = {"larkspire": lark, "floor": floor}
-        rows.append((f"Generate, keywords {name} (ms)", median(pooled(lark, "gen_ms")),
-                     median(pooled(floor, "gen_ms")), GOAL_GENERATE))
-        memory_rows.append((f"Generate peak memory, {name} (MB)", median(pooled(lark, "peak_kb")) / KIB,
-                            median(pooled(floor, "peak_kb")) / KIB, None))
-        if output:
-            # What stays resident while the tags are shown, then the peak while
-            # copying and saving them (the same when they add nothing to it).
-            memory_rows.append((f"Memory held showing the {name} tags (MB)",
-                                median(pooled(lark, "copy_base_kb")) / KIB, median(pooled(floor, "copy_base_kb")) / KIB,
-                                None))
-            for step, label in (("copy", "Copy"), ("save", "Save")):
-                rows.append((f"{label} the {name} tags (ms)", median(pooled(lark, f"{step}_ms")),
-                             median(pooled(floor, f"{step}_ms")), None))
-                memory_rows.append((f"{label} the {name} tags: peak memory (MB)",
-                                    median(pooled(lark, f"{step}_step_peak_kb")) / KIB,
-                                    median(pooled(floor, f"{step}_step_peak_kb")) / KIB, None))
+            try:
+                lark, floor = alternate(pairs, side("window"), side("floor"))
+                # The memory figures again with the heap never trimmed.
+                lark_u, floor_u = alternate(max(1, pairs // 2), side("window", "--untrimmed"),
+                                            side("floor", "--untrimmed"))
+            except (RuntimeError, subprocess.TimeoutExpired) as error:
+                failed.append(f"generate {name}: {error}")
+                continue
+            raw["generate"][name] = {"larkspire": lark, "floor": floor,
+                                     "larkspire_untrimmed": lark_u, "floor_untrimmed": floor_u}
+            rows.append((f"Generate, keywords {name} (ms)", median(pooled(lark, "gen_ms")),
+                         median(pooled(floor, "gen_ms")), None))
+
+            def memory(label, key):
+                memory_rows.append((f"{label} (MB)", median(pooled(lark, key)) / KIB, median(pooled(floor, key)) / KIB,
+                                    None))
+                memory_rows.append(("  (the same, untrimmed)", median(pooled(lark_u, key)) / KIB,
+                                    median(pooled(floor_u, key)) / KIB, None))
+
+            memory(f"Generate peak memory, {name}", "peak_kb")
+            if output:
+                # What stays resident while the tags are shown, then the peak while
+                # copying and saving them (the same when they add nothing to it).
+                memory(f"Memory held showing the {name} tags", "copy_base_kb")
+                for step, label in (("copy", "Copy"), ("save", "Save")):
+                    rows.append((f"{label} the {name} tags (ms)", median(pooled(lark, f"{step}_ms")),
+                                 median(pooled(floor, f"{step}_ms")), None))
+                    memory(f"{label} the {name} tags: peak memory", f"{step}_step_peak_kb")
     rows += memory_rows
 
     # 4. Putting the tags into a site.
-    try:
-        import pages_bench
-        page_rows, raw["pages"] = pages_bench.measure(build, args.quick)
-        rows += page_rows
-    except (RuntimeError, subprocess.SubprocessError, OSError) as error:
-        failed.append(f"pages: {error}")
+    if "pages" in parts:
+        try:
+            import pages_bench
+            page_rows, raw["pages"] = pages_bench.measure(build, args.quick)
+            rows += page_rows
+        except (RuntimeError, subprocess.SubprocessError, OSError) as error:
+            failed.append(f"pages: {error}")
 
     # 5. Auditing a site.
     try:

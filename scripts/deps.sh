@@ -2,8 +2,8 @@
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
 #   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, valgrind,
-#                          clang and libFuzzer, ..., and the W3C Nu Html Checker and parse5
-#                          from npm into build/tools/)
+#                          clang and libFuzzer, clang-format, ..., and the W3C Nu Html Checker
+#                          and parse5 from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
@@ -12,7 +12,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib
       default-jre-headless chromium lintian groff-base libreoffice-calc-nogui valgrind libtsan2 clang
-      libclang-rt-14-dev)
+      libclang-rt-14-dev clang-format-14)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux time)
 
 want=("${build[@]}")

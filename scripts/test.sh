@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit and window
-# tests offscreen (the page core's bounds under valgrind among them), the
-# same again built with AddressSanitizer and UndefinedBehaviorSanitizer, the
-# site tests built with ThreadSanitizer, the fuzz targets over their kept
-# inputs and for a minute, then the real-window tests under a private Xvfb.
+# Installs what is missing, checks the formatting, builds (warnings are
+# errors), and runs every test: the unit and window tests offscreen (the page
+# core's bounds under valgrind among them), the same again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the site tests built with
+# ThreadSanitizer, the fuzz targets over their kept inputs and for a minute,
+# then the real-window tests under a private Xvfb.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test || exit 1
@@ -17,6 +18,10 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
+status=0
+
+echo "== Formatting (scripts/format.sh --check)"
+scripts/format.sh --check || status=1
 
 scripts/build.sh build || exit 1
 scripts/build.sh build-asan -DLARKSPIRE_SANITIZE=ON -DLARKSPIRE_BUILD_BENCH=OFF || exit 1
@@ -36,7 +41,7 @@ if ! grep -qx 'LARKSPIRE_TSAN:BOOL=ON' build-tsan/CMakeCache.txt ||
   exit 1
 fi
 
-passed=0 failed=0 status=0
+passed=0 failed=0
 run_ctest() {
   local log
   log=$(mktemp)

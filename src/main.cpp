@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     larkspire::QtPlatform platform;
     larkspire::GUI window(platform);
     platform.setParentWindow(&window);
-    larkspire::closeFrontWindowOnEndRequests();
+    larkspire::endOnRequestsFromOutside();
     window.centre();
     window.show();
     return app.exec();

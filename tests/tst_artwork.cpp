@@ -217,8 +217,15 @@ void TestArtwork::sharpAtDoubleScale()
     const QPixmap twice = renderPicture(generate->picture(), generate->size(), 2);
     QCOMPARE(twice.size(), generate->size() * 2);
     QCOMPARE(twice.devicePixelRatio(), 2.0);
-    const QImage scaled = renderPicture(generate->picture(), generate->size(), 1).toImage().scaled(twice.size());
+    const QImage once = renderPicture(generate->picture(), generate->size(), 1).toImage();
+    const QImage scaled = once.scaled(twice.size());
     QVERIFY(twice.toImage().convertToFormat(scaled.format()) != scaled);
+    // The same drawing: four times the opaque pixels, give or take its edges.
+    const int onceOpaque = opaqueCount(once, once.rect());
+    const int twiceOpaque = opaqueCount(twice.toImage(), QRect(QPoint(0, 0), twice.size()));
+    QVERIFY(onceOpaque > 0);
+    QVERIFY2(qAbs(twiceOpaque - 4 * onceOpaque) < onceOpaque / 2,
+             qPrintable(QStringLiteral("%1 opaque pixels at 2x, %2 at 1x").arg(twiceOpaque).arg(onceOpaque)));
 }
 
 void TestArtwork::generatePointerIsTheTrafficLight()

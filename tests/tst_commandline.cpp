@@ -516,10 +516,16 @@ void TestCommandLine::toolkitOptionsStartTheWindow()
     QVERIFY(window.waitForStarted());
     // The window waits for its user; a program that ended by itself refused its options.
     const bool ended = window.waitForFinished(3000);
-    const QByteArray err = window.readAllStandardError();
-    window.kill();
+    QVERIFY2(!ended, window.readAllStandardError().constData());
+    // And it is waiting, not stuck: asked to end, it ends at once, and well.
+    window.terminate();
+    const bool answered = window.waitForFinished(5000);
+    if (!answered)
+        window.kill();
     window.waitForFinished();
-    QVERIFY2(!ended, err.constData());
+    QVERIFY2(answered, "the window did not answer a request to end");
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
 }
 
 void TestCommandLine::help()

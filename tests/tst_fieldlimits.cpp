@@ -21,9 +21,9 @@ void TstFieldLimits::fittingLength_data()
     QTest::addColumn<int>("room");
     QTest::addColumn<int>("expected");
 
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");          // U+1F600, two code units
-    const QString eAcute = QStringLiteral("e\u0301");                     // e and a combining acute
-    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"); // two regional indicators
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");                              // U+1F600, two code units
+    const QString eAcute = QStringLiteral("e\u0301");                                         // e and a combining acute
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");               // two regional indicators
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // woman ZWJ girl
 
     QTest::newRow("shorter than the room") << QStringLiteral("abc") << 5 << 3;

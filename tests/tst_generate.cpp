@@ -51,9 +51,10 @@ void TestGenerate::inputCheck_data()
     QTest::addColumn<QString>("message"); // empty: the check passes
     QTest::addColumn<QString>("focus");
 
-    const QString company = QStringLiteral("Enter Company Name|16|Please enter your company's name.");
-    const QString description = QStringLiteral("Enter Description|16|Please enter a description of your web site.");
-    const QString keywords = QStringLiteral("Enter Keywords|16|Please enter keywords to describe your web site.");
+    const QString company = QStringLiteral("Enter Company Name|Critical|Please enter your company's name.");
+    const QString description =
+        QStringLiteral("Enter Description|Critical|Please enter a description of your web site.");
+    const QString keywords = QStringLiteral("Enter Keywords|Critical|Please enter keywords to describe your web site.");
     QTest::newRow("all empty: only the company is named") << ""
                                                           << ""
                                                           << "" << company << "txtCompany";
@@ -105,7 +106,7 @@ void TestGenerate::inputCheck()
     }
     QCOMPARE(m_window->timer()->isActive(), passes);
     QCOMPARE(m_window->platform.soundsPlayed.size(), passes ? 1 : 0);
-    QCOMPARE(m_window->mousePointer(), passes ? 11 : 0);
+    QCOMPARE(m_window->platform.busyPointer, passes);
     // A failed check hides nothing and keeps what was typed.
     QCOMPARE(m_window->shown("txtKeywords"), !passes);
     QCOMPARE(m_window->text("txtDescription"), description);
@@ -168,7 +169,7 @@ void TestGenerate::resultsScreen()
     QCOMPARE(m_window->text("txtTags"),
              buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024}));
     QVERIFY(!m_window->timer()->isActive());
-    QCOMPARE(m_window->mousePointer(), 0);
+    QVERIFY(!m_window->platform.busyPointer);
     QVERIFY(!m_window->platform.busyPointer);
 }
 

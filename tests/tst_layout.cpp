@@ -63,7 +63,7 @@ void TestLayout::controls_data()
     row("imgWebSite", "ImageButton", 6840, 7680, 3330, 2565, false);
     row("imgExit", "ImageButton", 9480, 6675, 480, 690, true);
     row("lblURL", "Label", 120, 7080, 2535, 255, true, "www.velmoor-voriziriru.example", 8.25, false, true, false);
-    row("lblVersion", "Label", 120, 6840, 2535, 255, true, "Version: 1.07", 8.25, false, true, false);
+    row("lblVersion", "Label", 120, 6840, 2535, 255, true, kVersionCaption, 8.25, false, true, false);
     row("imgSave", "ImageButton", 2520, 7440, 1485, 1125, false);
     row("imgCopy", "ImageButton", 1680, 7440, 1035, 1185, false);
     row("lblTags", "Label", 3360, 7680, 3495, 375, false, "Your META Tags:", 14.25, true, false, true);
@@ -184,7 +184,7 @@ void TestLayout::window()
     QVERIFY(!(gui->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(gui->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(gui->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(m_window->mousePointer(), 0);
+    QVERIFY(!m_window->platform.busyPointer);
     QVERIFY(!gui->windowIcon().isNull());
 }
 

@@ -28,11 +28,11 @@ namespace {
 
 const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024});
 const QByteArray kBytes = kTags.toUtf8() + "\r\n";
-const QString kSaved = QStringLiteral("Successful!|64|Your META tags have been sucessfully saved!");
-const QString kNotSaved = QStringLiteral("Unsuccessful!|64|Your META tags have NOT been saved!");
+const QString kSaved = QStringLiteral("Successful!|Information|Your META tags have been successfully saved!");
+const QString kNotSaved = QStringLiteral("Unsuccessful!|Information|Your META tags have NOT been saved!");
 const QString kCopied =
-    QStringLiteral("Successful!|64|Your META tags have been sucessfully copied to your clipboard!\r\n\r\n"
-                   "To paste them into your web site, press CTRL-V after the </HEAD> tag.");
+    QStringLiteral("Successful!|Information|Your META tags have been successfully copied to your clipboard!\r\n\r\n"
+                   "To paste them into your web site, press CTRL-V before the </head> tag.");
 
 QByteArray contents(const QString &path)
 {
@@ -265,7 +265,7 @@ void TestOutput::failedSaveKeepsTheOldFile()
     const QStringList messages = run.platform.takeMessages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].startsWith(
-                 QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".").arg(path)),
+                 QStringLiteral("Unsuccessful!|Critical|Your META tags could not be saved to \"%1\".").arg(path)),
              qPrintable(messages[0]));
     if (!reason.isEmpty())
         QVERIFY2(messages[0].endsWith(QStringLiteral("Reason: ") + reason), qPrintable(messages[0]));
@@ -327,7 +327,7 @@ void TestOutput::clipboardRefuses()
     copyTags(platform, kTags);
     const QStringList messages = platform.takeMessages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY(messages[0].startsWith(QStringLiteral("Unsuccessful!|16|Your META tags could not be copied")));
+    QVERIFY(messages[0].startsWith(QStringLiteral("Unsuccessful!|Critical|Your META tags could not be copied")));
 }
 
 void TestOutput::realClipboardHoldsTheText()
@@ -349,7 +349,7 @@ void TestOutput::throughTheWindow()
     window.click("imgSave");
     QCOMPARE(contents(path), kBytes);
     QCOMPARE(window.takeMessages(), (QStringList{kCopied, kSaved}));
-    QCOMPARE(window.mousePointer(), 0);
+    QVERIFY(!window.platform.busyPointer);
     QVERIFY(window.shown("imgCopy")); // still on the results screen
     window.gui->close();
 }
@@ -397,7 +397,7 @@ void TestOutput::notARegularFile()
     run.platform.saveAnswers = {path};
     run.save(fast());
     QCOMPARE(run.platform.takeMessages(),
-             QStringList{QStringLiteral("Unsuccessful!|16|Your META tags could not be saved to \"%1\".\r\n\r\n"
+             QStringList{QStringLiteral("Unsuccessful!|Critical|Your META tags could not be saved to \"%1\".\r\n\r\n"
                                         "Reason: %2")
                              .arg(path, reason)});
     QCOMPARE(run.platform.pointerChanges, (QList<bool>{true, false}));

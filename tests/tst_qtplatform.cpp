@@ -106,15 +106,20 @@ void TestQtPlatform::messageBox_data()
 
     const QStringList yesNo{QStringLiteral("No"), QStringLiteral("Yes")};
     const QStringList ok{QStringLiteral("OK")};
-    QTest::newRow("question, Yes") << int(MessageStyle::YesNo) << "Yes" << int(Answer::Yes) << int(QMessageBox::NoIcon) << yesNo;
-    QTest::newRow("question, No") << int(MessageStyle::YesNo) << "No" << int(Answer::No) << int(QMessageBox::NoIcon) << yesNo;
+    QTest::newRow("question, Yes") << int(MessageStyle::YesNo) << "Yes" << int(Answer::Yes) << int(QMessageBox::NoIcon)
+                                   << yesNo;
+    QTest::newRow("question, No") << int(MessageStyle::YesNo) << "No" << int(Answer::No) << int(QMessageBox::NoIcon)
+                                  << yesNo;
     QTest::newRow("question, Escape is No")
         << int(MessageStyle::YesNo) << "Escape" << int(Answer::No) << int(QMessageBox::NoIcon) << yesNo;
-    QTest::newRow("stop, OK") << int(MessageStyle::Critical) << "OK" << int(Answer::Ok) << int(QMessageBox::Critical) << ok;
-    QTest::newRow("stop, Escape") << int(MessageStyle::Critical) << "Escape" << int(Answer::Ok) << int(QMessageBox::Critical) << ok;
-    QTest::newRow("notice, OK") << int(MessageStyle::Information) << "OK" << int(Answer::Ok) << int(QMessageBox::Information) << ok;
-    QTest::newRow("notice, Escape") << int(MessageStyle::Information) << "Escape" << int(Answer::Ok) << int(QMessageBox::Information)
-                                    << ok;
+    QTest::newRow("stop, OK") << int(MessageStyle::Critical) << "OK" << int(Answer::Ok) << int(QMessageBox::Critical)
+                              << ok;
+    QTest::newRow("stop, Escape") << int(MessageStyle::Critical) << "Escape" << int(Answer::Ok)
+                                  << int(QMessageBox::Critical) << ok;
+    QTest::newRow("notice, OK") << int(MessageStyle::Information) << "OK" << int(Answer::Ok)
+                                << int(QMessageBox::Information) << ok;
+    QTest::newRow("notice, Escape") << int(MessageStyle::Information) << "Escape" << int(Answer::Ok)
+                                    << int(QMessageBox::Information) << ok;
 }
 
 void TestQtPlatform::messageBox()
@@ -236,10 +241,11 @@ void TestQtPlatform::allFilesListsNamesWithoutADot()
     whenModalOpens([&](QWidget *window) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
         if (dialog) {
-            QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("tags.txt")); });
+            (void)QTest::qWaitFor(
+                [&] { return listedNames(dialog).contains(QStringLiteral("tags.txt")); }); // compared below
             asText = listedNames(dialog);
             dialog->selectNameFilter(dialog->nameFilters().value(1));
-            QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("README")); });
+            (void)QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("README")); });
             asAll = listedNames(dialog);
         }
         QTest::keyClick(window, Qt::Key_Escape);

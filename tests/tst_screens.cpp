@@ -15,7 +15,7 @@ const QString kContact = QStringLiteral("Copyright \u00A9 Velmoor && Voriziriru,
                                         "\r\n"
                                         "E-Mail: info@velmoor-voriziriru.example\r\n"
                                         "Web Site: https://www.velmoor-voriziriru.example/");
-const QString kFarewell = QStringLiteral("Thank You!|64|Thank you for using META Tag Larkspire!\r\n\r\n"
+const QString kFarewell = QStringLiteral("Thank You!|Information|Thank you for using META Tag Larkspire!\r\n\r\n"
                                          "Visit us online at https://www.velmoor-voriziriru.example/ for the latest "
                                          "version of this program.");
 
@@ -77,7 +77,7 @@ void verifyScreen(const Window &w, Screen screen)
         QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(name), stateOf(w, name, states[screen])),
                  QStringLiteral("%1 %2").arg(QLatin1String(name), states[screen]));
     QCOMPARE(w.timer()->isActive(), screen == Generating);
-    QCOMPARE(w.mousePointer(), screen == Generating ? 11 : 0);
+    QCOMPARE(w.platform.busyPointer, screen == Generating);
 }
 
 } // namespace
@@ -195,18 +195,17 @@ void TestScreens::aboutButtonIsInertOnAbout()
 void TestScreens::startOver_data()
 {
     QTest::addColumn<int>("screen");
-    QTest::addColumn<int>("answer"); // as the desktop's message box returns it: 6 Yes, 7 No
-    QTest::newRow("entry, yes") << int(Entry) << 6;
-    QTest::newRow("entry, no") << int(Entry) << 7;
-    QTest::newRow("results, yes") << int(Results) << 6;
-    QTest::newRow("results, no") << int(Results) << 7;
+    QTest::addColumn<bool>("yes"); // the answer to the question
+    QTest::newRow("entry, yes") << int(Entry) << true;
+    QTest::newRow("entry, no") << int(Entry) << false;
+    QTest::newRow("results, yes") << int(Results) << true;
+    QTest::newRow("results, no") << int(Results) << false;
 }
 
 void TestScreens::startOver()
 {
     QFETCH(int, screen);
-    QFETCH(int, answer);
-    const bool yes = answer == 6;
+    QFETCH(bool, yes);
     m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
     if (screen == Results) {
         m_window->click("imgGenerate");
@@ -214,10 +213,10 @@ void TestScreens::startOver()
     }
     const QString tags = m_window->text("txtTags");
     const QString caption = m_window->caption("lblWelcome");
-    m_window->platform.answers = {Answer(answer)};
+    m_window->platform.answers = {yes ? Answer::Yes : Answer::No};
     m_window->click("imgNew");
     QCOMPARE(m_window->takeMessages(),
-             QStringList{QStringLiteral("Confirmation|4|Are you sure you want to start over?")});
+             QStringList{QStringLiteral("Confirmation|YesNo|Are you sure you want to start over?")});
 
     if (!yes) {
         verifyScreen(*m_window, Screen(screen));
@@ -235,7 +234,7 @@ void TestScreens::startOver()
 
 void TestScreens::startUpLabels()
 {
-    QCOMPARE(m_window->caption("lblVersion"), QStringLiteral("Version: 1.07"));
+    QCOMPARE(m_window->caption("lblVersion"), kVersionCaption);
     QCOMPARE(m_window->caption("lblURL"), QStringLiteral("www.velmoor-voriziriru.example"));
 
     // The labels come from the version record as it stands.

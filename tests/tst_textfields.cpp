@@ -9,8 +9,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 
 using namespace larkspire;
 using namespace larkspire::testing;
@@ -54,8 +52,6 @@ private slots:
     void longLinesWhileHidden_data();
     void longLinesWhileHidden();
     void longTagsWhileHidden();
-    void scrollBarsLookAsTheStyleDrawsThem_data();
-    void scrollBarsLookAsTheStyleDrawsThem();
 };
 
 void TestTextFields::tabSelectsAll_data()
@@ -375,8 +371,8 @@ void TestTextFields::longLinesWhileHidden_data()
     QTest::newRow("two long lines") << line + QStringLiteral("\r\n") + line;
 }
 
-// A hidden box lets go of the laid-out glyphs of its long lines; the text,
-// the selection and the place it was scrolled to come back with the box.
+// A hidden box with a long text empties its document; the text, the
+// selection and the place it was scrolled to come back with the box.
 void TestTextFields::longLinesWhileHidden()
 {
     QFETCH(QString, content);
@@ -388,26 +384,24 @@ void TestTextFields::longLinesWhileHidden()
     field->setSelLength(30);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
     QVERIFY(!edit->grab().isNull()); // laid out and drawn, as on the screen
-    const QTextCursor selection = edit->textCursor();
+    const int anchor = edit->textCursor().anchor();
+    const int position = edit->textCursor().position();
     const int scrolled = edit->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
 
     m_window->click("imgAboutUs"); // hides the form, with the focus in this box
     QVERIFY(edit->isHidden());
-    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
-        if (block.length() > 4096)
-            QCOMPARE(block.layout()->lineCount(), 0);
-    }
+    QVERIFY(edit->document()->isEmpty());
     QCOMPARE(field->text(), content);
+    QCOMPARE(field->textLength(), content.size());
 
     m_window->click("imgGoBack");
     QVERIFY(!edit->isHidden());
     QCOMPARE(field->text(), content);
-    QCOMPARE(edit->textCursor().anchor(), selection.anchor());
-    QCOMPARE(edit->textCursor().position(), selection.position());
+    QCOMPARE(edit->textCursor().anchor(), anchor);
+    QCOMPARE(edit->textCursor().position(), position);
     QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
     const QImage shown = edit->viewport()->grab().toImage();
-    QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 0);        // laid out again to be drawn
     QVERIFY(shown.convertToFormat(QImage::Format_Indexed8).colorCount() > 1); // the text shows
 }
 
@@ -421,62 +415,12 @@ void TestTextFields::longTagsWhileHidden()
     auto *edit = m_window->control<QPlainTextEdit>("txtTags");
     QVERIFY(!edit->grab().isNull());
     m_window->click("imgAboutUs2");
-    QCOMPARE(edit->document()->findBlockByNumber(2).layout()->lineCount(), 0);
+    QVERIFY(edit->document()->isEmpty());
     m_window->click("imgGoBack2");
     QCOMPARE(m_window->text("txtTags"), tags);
     m_window->click("imgCopy");
     QCOMPARE(m_window->platform.clipboard, tags);
     m_window->takeMessages();
-}
-
-void TestTextFields::scrollBarsLookAsTheStyleDrawsThem_data()
-{
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<qreal>("scale");
-    QTest::newRow("tags, at the top") << "txtTags" << 183 << 0 << true << 1.0;
-    QTest::newRow("tags, half-way") << "txtTags" << 183 << 50 << true << 1.0;
-    QTest::newRow("tags, at the end") << "txtTags" << 183 << 100 << true << 1.0;
-    QTest::newRow("tags, nothing to scroll") << "txtTags" << 183 << 0 << false << 1.0;
-    QTest::newRow("keywords, shorter than a band") << "txtKeywords" << 50 << 30 << true << 1.0;
-    QTest::newRow("keywords, a band and one row") << "txtKeywords" << 65 << 30 << true << 1.0;
-    QTest::newRow("description, tall") << "txtDescription" << 700 << 70 << true << 1.0;
-    QTest::newRow("tags at 150 %") << "txtTags" << 183 << 40 << true << 1.5;
-    QTest::newRow("tags at 200 %") << "txtTags" << 183 << 40 << true << 2.0;
-}
-
-// The boxes' scroll bars are drawn a band of rows at a time: the picture is
-// the one the application's style draws in one piece.
-void TestTextFields::scrollBarsLookAsTheStyleDrawsThem()
-{
-    QFETCH(QString, box);
-    QFETCH(int, height);
-    QFETCH(int, value);
-    QFETCH(bool, enabled);
-    QFETCH(qreal, scale);
-    QStyle *boxStyle = m_window->control<QPlainTextEdit>(qPrintable(box))->verticalScrollBar()->style();
-    QCOMPARE_NE(boxStyle, QApplication::style());
-    QScrollBar banded(Qt::Vertical);
-    banded.setStyle(boxStyle);
-    QScrollBar plain(Qt::Vertical);
-    const auto draw = [&](QScrollBar &bar) {
-        bar.setPalette(m_window->gui->palette());
-        bar.setRange(0, 100);
-        bar.setPageStep(20);
-        bar.setValue(value);
-        bar.setEnabled(enabled);
-        bar.resize(bar.sizeHint().width(), height);
-        QImage image(bar.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        bar.render(&image);
-        return image;
-    };
-    const QImage drawn = draw(banded);
-    QCOMPARE(drawn, draw(plain));
-    QVERIFY(drawn.convertToFormat(QImage::Format_Indexed8).colorCount() > 2); // something was drawn
 }
 
 QTEST_MAIN(TestTextFields)

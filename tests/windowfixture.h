@@ -5,6 +5,7 @@
 
 #include "controls.h"
 #include "gui.h"
+#include "larkspire_version.h"
 #include "scriptedplatform.h"
 
 #include <QApplication>
@@ -40,8 +41,10 @@ struct Window
         gui = std::make_unique<GUI>(platform);
         gui->show();
         QApplication::setActiveWindow(gui.get());
+        // Keys and focus go only to an active window: a test without one
+        // proves nothing.
         if (!QTest::qWaitForWindowActive(gui.get()))
-            qWarning("window did not become active");
+            QFAIL("the window did not become active");
     }
 
     template<typename T = QWidget> T *control(const char *name) const
@@ -55,10 +58,6 @@ struct Window
     QString caption(const char *name) const { return control<Label>(name)->caption(); }
     bool shown(const char *name) const { return !control(name)->isHidden(); }
     QTimer *timer() const { return gui->findChild<QTimer *>(QStringLiteral("Timer")); }
-
-    // The window's mouse pointer as the desktop is asked to show it: 11 the
-    // hourglass, 0 the default arrow.
-    int mousePointer() const { return platform.busyPointer ? 11 : 0; }
 
     // A real mouse click in the middle of a picture; a hidden or disabled one takes none.
     void click(const char *name) const
@@ -133,6 +132,13 @@ inline int px(int twips)
 {
     return qRound(twips / 15.0);
 }
+
+// The version label of this release: Major "." Minor Revision, so that
+// release 1.0.7 reads "Version: 1.07".
+inline const QString kVersionCaption = QStringLiteral("Version: %1.%2%3")
+                                           .arg(LARKSPIRE_VERSION_MAJOR)
+                                           .arg(LARKSPIRE_VERSION_MINOR)
+                                           .arg(LARKSPIRE_VERSION_PATCH);
 
 inline const QString kWelcome = QStringLiteral(
     "Welcome to META Tag Larkspire.  This program generates the necessary HTML tags to increase your site's "

@@ -5,23 +5,16 @@
 #include "pictures.h"
 #include "texts.h"
 
-#include <QAccessible>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace larkspire {
 
@@ -58,33 +51,17 @@ void Label::measure()
     const QString shown = text();
     const QRect box = contentsRect();
     m_measuredBox = box;
-    const QFontMetrics metrics = fontMetrics();
     m_elided.clear();
-    m_textRect = shown.isEmpty() ? QRect() : box; // by default the text may lie anywhere in the label
-    const bool oneWord = !shown.isEmpty() && !shown.contains(QLatin1Char(' '));
-    const bool shortLine = !shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\r')) &&
-                           shown.size() * metrics.averageCharWidth() <= box.width();
-    if (oneWord || (!shown.isEmpty() && shortLine)) {
-        const int width = metrics.horizontalAdvance(shown);
-        if (oneWord && width > box.width()) {
+    if (!shown.isEmpty() && !shown.contains(QLatin1Char(' '))) {
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(shown) > box.width())
             m_elided = metrics.elidedText(shown, Qt::ElideRight, box.width());
-        } else if (width <= box.width()) {
-            // One line, with room around it for glyphs that reach past their
-            // advance (italics) or above the ascent.
-            const int room = metrics.height() / 2;
-            m_textRect = QStyle::alignedRect(layoutDirection(), alignment(), QSize(width, metrics.height()), box)
-                             .adjusted(-room, -room, room, room);
-        }
     }
     setToolTip(m_elided.isEmpty() ? QString() : shown);
 }
 
 void Label::paintEvent(QPaintEvent *event)
 {
-    // A label draws nothing but its text: a repaint that misses the text (a
-    // picture shown over the label's empty end) has nothing to draw.
-    if (!event->region().intersects(m_textRect))
-        return;
     // A single word wider than the label (a long web host) would be broken
     // at a hyphen and lose its second half below the label's height: it is
     // shortened with an ellipsis instead, and the tooltip shows it whole.
@@ -108,21 +85,6 @@ void ImageButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, keptPicture(m_pixmap, m_picture, *this));
-}
-
-void ImageButton::changeEvent(QEvent *event)
-{
-    // The picture looks the same enabled or not, so switching it (four
-    // buttons at each generation) repaints nothing; assistive technology
-    // still hears of it.
-    if (event->type() == QEvent::EnabledChange) {
-        QAccessible::State state;
-        state.disabled = true;
-        QAccessibleStateChangeEvent change(this, state);
-        QAccessible::updateAccessibility(&change);
-        return;
-    }
-    QWidget::changeEvent(event);
 }
 
 bool ImageButton::activate()
@@ -281,74 +243,12 @@ bool isBreak(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// Qt's raster painter hands every fill of 96 rows or more to its thread
-// pool and waits for it. For a scroll bar a few pixels wide,
-// waking the threads costs many times the fill itself: it took a quarter of
-// a typical generation. The bar is drawn instead a band of rows at a time,
-// each into a small layer laid over the bar. The style may set its own clip
-// while it draws, so a clip cannot stand in for the layer. Drawing onto a
-// clear layer and laying it over gives the same pixels as drawing in place.
-class BandedScrollBars final : public QProxyStyle
-{
-public:
-    explicit BandedScrollBars(QStyle *base)
-        : QProxyStyle(base)
-    {}
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const QRect all = option->rect;
-        // The device the pixels land on: a widget's painter may be drawing
-        // into a picture of another pixel ratio (a grab, a rendering).
-        const QPaintDevice *target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
-        const qreal scale = target ? target->devicePixelRatioF() : painter->device()->devicePixelRatioF();
-        // 64 rows of the device, whatever its pixel ratio, so that no fill
-        // reaches 96 even with an antialiased edge.
-        const int band = qMax(1, int(64 / scale));
-        if (control != CC_ScrollBar || all.height() <= band || painter->transform().type() > QTransform::TxTranslate ||
-            styleHint(SH_ScrollBar_Transient, option, widget)) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        QImage layer(QSize(all.width(), band) * scale, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(scale);
-        for (int top = all.top(); top <= all.bottom(); top += band) {
-            layer.fill(Qt::transparent);
-            {
-                QPainter bandPainter(&layer);
-                bandPainter.setRenderHints(painter->renderHints());
-                bandPainter.translate(-all.left(), -top);
-                QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
-            }
-            painter->drawImage(QPoint(all.left(), top), layer);
-        }
-    }
-};
-
-// One for the program, over a style of the application's own kind; none
-// when that style cannot be made again by name, and the bars keep it.
-QStyle *bandedScrollBars()
-{
-    static QPointer<QStyle> banded;
-    if (!banded) {
-        QStyle *base = QStyleFactory::create(QApplication::style()->name());
-        if (!base)
-            return nullptr;
-        banded = new BandedScrollBars(base);
-        banded->setParent(qApp);
-    }
-    return banded;
-}
-
 } // namespace
 
 MultiLineBox::MultiLineBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    if (QStyle *banded = bandedScrollBars())
-        verticalScrollBar()->setStyle(banded);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         m_keepsGivenText = false;
         m_givenText.clear();
@@ -357,6 +257,8 @@ MultiLineBox::MultiLineBox(QWidget *parent)
 
 QString MultiLineBox::text() const
 {
+    if (m_parked)
+        return m_parkedText;
     if (m_keepsGivenText)
         return m_givenText;
     QString raw = document()->toRawText();
@@ -369,14 +271,34 @@ QString MultiLineBox::text() const
 
 void MultiLineBox::setText(const QString &text)
 {
+    if (isHidden() && text.size() > kLongText) {
+        // Straight into the hidden box's string: it is laid out when shown.
+        m_parkedText = toCrLf(text);
+        m_parkedAnchor = m_parkedPosition = m_parkedScroll = 0;
+        if (!m_parked) {
+            m_parked = true;
+            setPlainText(QString());
+        }
+        return;
+    }
+    m_parked = false;
+    m_parkedText.clear();
+    fill(text);
+}
+
+void MultiLineBox::fill(const QString &text)
+{
     // The document reads CR LF, CR and LF alike as one line break, so the
     // text goes in as it is, without a line-feed copy of it.
     setPlainText(text);
     // A read-only box (the tags) keeps its text as given too, without looking
     // through it: it is read whole to be copied and saved, and the given text
     // is already CR LF, so keeping it shares it rather than copying.
+    // Other text is kept as given when the document would read it back
+    // otherwise: it takes separators, and the marks it uses for its own
+    // frames (U+FDD0, U+FDD1), for line breaks.
     const bool keep = isReadOnly() || std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-                          return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1); // and the frame marks
+                          return isBreak(c) || c == QChar(0xFDD0) || c == QChar(0xFDD1);
                       });
     if (keep) {
         m_givenText = toCrLf(text);
@@ -386,12 +308,16 @@ void MultiLineBox::setText(const QString &text)
 
 int MultiLineBox::textLength() const
 {
+    if (m_parked)
+        return int(m_parkedText.size());
     // Every block break is one character in the document and two (CR LF) in the text.
     return document()->characterCount() - 1 + document()->blockCount() - 1;
 }
 
 int MultiLineBox::selectionLength() const
 {
+    if (m_parked)
+        return 0; // a hidden box shows no selection, and nothing is typed into it
     const QString selected = textCursor().selectedText();
     int length = int(selected.size());
     for (QChar c : selected) {
@@ -417,6 +343,7 @@ int MultiLineBox::positionFor(int textIndex) const
 
 void MultiLineBox::setSelStart(int start)
 {
+    unpark();
     QTextCursor cursor = textCursor();
     cursor.setPosition(positionFor(start));
     setTextCursor(cursor);
@@ -424,6 +351,7 @@ void MultiLineBox::setSelStart(int start)
 
 void MultiLineBox::setSelLength(int length)
 {
+    unpark();
     QTextCursor cursor = textCursor();
     const int anchor = cursor.selectionStart();
     // Text index of the anchor: its place in the document plus one per break before it.
@@ -436,6 +364,7 @@ void MultiLineBox::setSelLength(int length)
 
 void MultiLineBox::replaceSelection(const QString &text)
 {
+    unpark();
     textCursor().insertText(toLineFeeds(text));
 }
 
@@ -446,33 +375,49 @@ void MultiLineBox::focusInEvent(QFocusEvent *event)
         emit gotFocus();
 }
 
-void MultiLineBox::focusOutEvent(QFocusEvent *event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    // A box hidden with the focus in it loses the focus only after it is hidden.
-    dropHiddenLayouts();
-}
-
 void MultiLineBox::hideEvent(QHideEvent *event)
 {
     QPlainTextEdit::hideEvent(event);
-    dropHiddenLayouts();
+    park();
 }
 
-void MultiLineBox::dropHiddenLayouts()
+void MultiLineBox::showEvent(QShowEvent *event)
 {
-    // A long line, once laid out, drawn or given a caret, holds some thirty
+    unpark();
+    QPlainTextEdit::showEvent(event);
+}
+
+void MultiLineBox::park()
+{
+    // A long text, once laid out, drawn or given a caret, holds some thirty
     // bytes a character of glyphs and character data: hundreds of megabytes
-    // for a pasted list, which a hidden box does not need. Its text stays in
-    // the document; it is laid out again when the box shows. Short lines
-    // cost little to keep and are left alone.
-    constexpr int kLongLine = 4096;
-    if (!isHidden())
+    // for a pasted list, which a hidden box does not need. The hidden box
+    // keeps the text as a string, with its selection, and an empty document;
+    // the text goes back into the document when the box shows, scrolled as
+    // it was. A short text
+    // costs little to keep and stays, with its undo history.
+    if (m_parked || !isHidden() || document()->characterCount() <= kLongText)
         return;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block.length() > kLongLine)
-            block.layout()->setText(QString()); // a block's layout takes its text from the block
-    }
+    const QTextCursor cursor = textCursor();
+    m_parkedText = text();
+    m_parkedAnchor = cursor.anchor() + document()->findBlock(cursor.anchor()).blockNumber();
+    m_parkedPosition = cursor.position() + document()->findBlock(cursor.position()).blockNumber();
+    m_parkedScroll = verticalScrollBar()->value();
+    m_parked = true;
+    setPlainText(QString());
+}
+
+void MultiLineBox::unpark()
+{
+    if (!m_parked)
+        return;
+    const QString parked = std::exchange(m_parkedText, QString());
+    m_parked = false;
+    fill(parked);
+    // The selection as it was, in characters of the CR LF text.
+    setSelStart(m_parkedAnchor);
+    setSelLength(m_parkedPosition - m_parkedAnchor);
+    verticalScrollBar()->setValue(m_parkedScroll);
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent *event)

@@ -40,10 +40,9 @@ private:
 
     QString m_caption;
     // Measured when the caption, size or font change rather than at every
-    // paint: where the text lies, and the shortened form of one word too
-    // wide for the label (empty when it fits).
+    // paint: the shortened form of one word too wide for the label (empty
+    // when it fits).
     QRect m_measuredBox;
-    QRect m_textRect;
     QString m_elided;
 };
 
@@ -71,7 +70,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -181,8 +179,8 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -191,7 +189,9 @@ private:
     int selectionLength() const;
     int positionFor(int textIndex) const;
     QString fitting(const QString &text) const;
-    void dropHiddenLayouts();
+    void fill(const QString &text);
+    void park();
+    void unpark();
 
     int m_maxLength = 0;
     // The text is read from the document, not kept beside it, except text
@@ -200,6 +200,14 @@ private:
     // the document changes.
     QString m_givenText;
     bool m_keepsGivenText = false;
+    // A hidden box with a long text holds it here, its document empty
+    // (see park).
+    static constexpr int kLongText = 4096;
+    QString m_parkedText;
+    bool m_parked = false;
+    int m_parkedAnchor = 0; // the selection, in characters of the text
+    int m_parkedPosition = 0;
+    int m_parkedScroll = 0;
 };
 
 } // namespace larkspire

@@ -87,13 +87,26 @@ constexpr QRgb kWebHostColour = 0xff000000;
 constexpr int kBusyPointer = 11;
 constexpr int kDefaultPointer = 0;
 
-// The boxes of the required fields, in the order they are checked, found
-// while compiling by the names the text core gives them.
+// The box each input is typed into.
+constexpr Control boxFor(Field field)
+{
+    switch (field) {
+    case Field::Company:
+        return Control::txtCompany;
+    case Field::Description:
+        return Control::txtDescription;
+    case Field::Keywords:
+        return Control::txtKeywords;
+    }
+    return Control::txtCompany;
+}
+
+// The boxes of the required fields, in the order they are checked.
 consteval std::array<Control, kRequiredFields.size()> requiredBoxes()
 {
     std::array<Control, kRequiredFields.size()> boxes{};
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = controlNamed(kRequiredFields[i].control);
+        boxes[i] = boxFor(kRequiredFields[i].field);
     return boxes;
 }
 constexpr auto kRequiredBoxes = requiredBoxes();

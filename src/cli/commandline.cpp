@@ -1,7 +1,9 @@
 #include "commandline.h"
 
 #include "checkfindings.h"
+#include "exitstatus.h"
 #include "fieldvalues.h"
+#include "filekind.h"
 #include "filesave.h"
 #include "larkspire_version.h"
 #include "metatags.h"
@@ -12,7 +14,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <csignal>
 #include <unistd.h>
@@ -69,15 +70,7 @@ const QString kDetails =
                    "results, keywords given twice, META elements outside the head, and pages in\n"
                    "another encoding than UTF-8. --format csv writes one row per page that\n"
                    "--values reads back; --format json one JSON object per page per line.\n"
-                   "\n"
-                   "Exit status:\n"
-                   "  0  done; with --check or --audit, nothing found; with --insert, no page left\n"
-                   "     untouched\n"
-                   "  1  the tags or the text could not be written; with --insert, a page was\n"
-                   "     left untouched; with --audit, a page could not be read\n"
-                   "  2  the options were not understood, a value is missing, too long or\n"
-                   "     could not be read\n"
-                   "  3  --check or --audit found something\n");
+                   "\n");
 
 // The program's own options, apart from the three values.
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -186,16 +179,15 @@ QString helpText(const QCommandLineParser &parser)
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
         text.replace(usage.size(), end - usage.size(), kProgram);
     }
-    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength);
+    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength) + exitStatusHelp();
 }
 
 int writeFile(const QString &path, const QString &tags, QIODevice &err)
 {
     // Only a file can be replaced whole. Anything else is refused before it
     // is opened: opening a pipe would wait for a reader.
-    const QFileInfo target(path);
     QString reason;
-    if (target.exists() && !target.isFile()) {
+    if (isNotRegularFile(fileKind(path))) {
         reason = QStringLiteral("not a regular file");
     } else {
         const SaveOutcome outcome = writeTagsFile(path, tags);

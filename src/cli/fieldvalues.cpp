@@ -9,17 +9,16 @@
 #include <QStringDecoder>
 
 #include <array>
-#include <cstring>
 
 namespace larkspire {
 
 namespace {
 
 // How each field is given on the command line. The field's rules are found
-// in kRequiredFields by the name of its box.
+// in kRequiredFields.
 struct FieldOption
 {
-    const char *control;
+    Field field;
     const char *name;      // --company; --company-file for the file
     const char *valueName; // in --help
     const char *help;      // %1: the box's limit, where it has one
@@ -28,22 +27,13 @@ struct FieldOption
 };
 
 inline constexpr std::array<FieldOption, 3> kFieldOptions{{
-    {"txtCompany", "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
+    {Field::Company, "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
      &FieldValues::company},
-    {"txtDescription", "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
+    {Field::Description, "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
      &FieldValues::description},
-    {"txtKeywords", "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
+    {Field::Keywords, "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
      &FieldValues::keywords},
 }};
-
-const RequiredField &requiredField(const char *control)
-{
-    for (const RequiredField &field : kRequiredFields) {
-        if (std::strcmp(field.control, control) == 0)
-            return field;
-    }
-    Q_UNREACHABLE();
-}
 
 QString fileOptionName(const FieldOption &option)
 {
@@ -77,21 +67,22 @@ QList<FieldColumn> fieldColumns()
     QList<FieldColumn> columns;
     for (const FieldOption &option : kFieldOptions)
         columns.append({QLatin1String(option.name), QLatin1String(option.label),
-                        requiredField(option.control).maxLength, option.member});
+                        requiredField(option.field).maxLength, option.member});
     return columns;
 }
 
 void addFieldOptions(QCommandLineParser &parser)
 {
     for (const FieldOption &option : kFieldOptions) {
-        const int limit = requiredField(option.control).maxLength;
+        const int limit = requiredField(option.field).maxLength;
         const QString help = QString::fromUtf8(option.help);
         parser.addOption(QCommandLineOption(QLatin1String(option.name), limit > 0 ? help.arg(limit) : help,
                                             QLatin1String(option.valueName)));
-        parser.addOption(QCommandLineOption(
-            fileOptionName(option),
-            QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.").arg(option.label),
-            QStringLiteral("FILE")));
+        parser.addOption(
+            QCommandLineOption(fileOptionName(option),
+                               QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.")
+                                   .arg(QLatin1String(option.label)),
+                               QStringLiteral("FILE")));
     }
 }
 
@@ -148,15 +139,15 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
             QIODevice &device = isStandardInput ? standardInput : file;
             if (!isStandardInput && !file.open(QIODevice::ReadOnly))
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(option.label, source, file.errorString()));
+                                   .arg(QLatin1String(option.label), source, file.errorString()));
             QByteArray bytes;
             if (!readAll(device, bytes))
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(option.label, source, device.errorString()));
+                                   .arg(QLatin1String(option.label), source, device.errorString()));
             const std::optional<QString> text = valueFromFileText(bytes);
             if (!text)
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: not UTF-8 text")
-                                   .arg(option.label, source));
+                                   .arg(QLatin1String(option.label), source));
             value = *text;
         } else {
             value = parser.value(name);
@@ -164,7 +155,7 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
         value = toCrLf(value);
 
         // The same check, in the same order and words, as the window's.
-        const RequiredField &field = requiredField(option.control);
+        const RequiredField &field = requiredField(option.field);
         if (isMissing(value) && !asDefaults)
             return failure(QString::fromUtf8(field.prompt));
         if (field.maxLength > 0 && value.size() > field.maxLength)

@@ -1,5 +1,6 @@
 #include "filesave.h"
 
+#include "filekind.h"
 #include "platform.h"
 #include "texts.h"
 
@@ -67,14 +68,10 @@ QByteArray savedFileBytes(const QString &tags)
 SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOptions &options)
 {
     SaveOutcome outcome;
-    // Only a regular file (or a new one) is written: a folder cannot be, and
-    // a pipe or a device would take the bytes somewhere else, or wait for a
-    // reader that never comes.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
+    if (const FileKind kind = fileKind(path); isNotRegularFile(kind)) {
         outcome.tries = 1;
-        outcome.reason =
-            info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR)) : QLatin1String(texts::kNotRegularFile);
+        outcome.reason = kind == FileKind::Folder ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                  : QLatin1String(texts::kNotRegularFile);
         return outcome;
     }
     const QByteArray bytes = savedFileBytes(tags);

@@ -1,5 +1,7 @@
 #include "pagefile.h"
 
+#include "filekind.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,8 +19,7 @@ PageFile readPageFile(const QString &page)
     result.target = real.isEmpty() ? page : real;
 
     // Only a regular file is a page: opening a pipe would wait for a writer.
-    struct stat kind;
-    if (::stat(QFile::encodeName(result.target).constData(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
+    if (isNotRegularFile(fileKind(result.target))) {
         result.error = QStringLiteral("cannot read: not a regular file");
         return result;
     }

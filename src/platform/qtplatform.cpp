@@ -43,9 +43,12 @@ private:
     bool m_busy;
 };
 
-// The signal handler only writes a byte; the window is closed by the event
-// loop that reads it.
+// The signal handler only writes a byte; the event loop that reads it ends
+// the program.
 int g_endRequests[2] = {-1, -1};
+// Set once the desktop has asked the program to end: no box is shown any
+// more, so a handler that was waiting on one runs to its end unattended.
+bool g_ending = false;
 
 void onEndRequest(int)
 {
@@ -53,35 +56,37 @@ void onEndRequest(int)
     [[maybe_unused]] const ssize_t written = ::write(g_endRequests[1], &byte, 1);
 }
 
-void closeFrontWindow()
+void endProgram()
 {
     char buffer[16];
     while (::read(g_endRequests[0], buffer, sizeof buffer) > 0) {
     }
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-        modal->close();
-        return;
-    }
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            window->close();
-    }
+    g_ending = true;
+    // Ends every running event loop, an open box's or dialog's too; the
+    // window closes when main returns.
+    QCoreApplication::exit(0);
 }
 
 } // namespace
 
-void closeFrontWindowOnEndRequests()
+void endOnRequestsFromOutside()
 {
     if (g_endRequests[0] >= 0 || ::pipe2(g_endRequests, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_endRequests[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, closeFrontWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, endProgram);
     struct sigaction action = {};
     action.sa_handler = onEndRequest;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int request : {SIGTERM, SIGINT, SIGHUP}) {
+        // One the program was started to ignore (nohup, a script's
+        // background job) stays ignored.
+        struct sigaction before = {};
+        if (::sigaction(request, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(request, &action, nullptr);
+    }
 }
 
 QtPlatform::QtPlatform() = default;
@@ -104,9 +109,11 @@ void QtPlatform::setBusyPointer(bool busy)
 
 Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QString &title)
 {
+    if (g_ending)
+        return style == MessageStyle::YesNo ? Answer::No : Answer::Ok;
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    // Plain text: the messages quote HTML tags such as </HEAD>.
+    // Plain text: the messages quote HTML tags such as </head>.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1String(texts::kEol), QLatin1String("\n")));
     switch (style) {
@@ -134,6 +141,8 @@ Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QSt
 
 std::optional<QString> QtPlatform::showSave(const SaveRequest &request)
 {
+    if (g_ending)
+        return std::nullopt;
     QFileDialog dialog(m_parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

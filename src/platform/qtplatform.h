@@ -35,9 +35,9 @@ private:
 };
 
 // A request from outside to end the program (SIGTERM from a logout or kill,
-// SIGINT from Ctrl+C in its terminal) closes the front window as its close
-// box would: an open message box or dialog is dismissed, and the main
-// window closes with its farewell. Called once the application exists.
-void closeFrontWindowOnEndRequests();
+// SIGINT from Ctrl+C in its terminal, SIGHUP when its terminal goes) ends it
+// promptly with status 0: any open box or dialog goes without an answer, and
+// no farewell is said. Called once the application exists.
+void endOnRequestsFromOutside();
 
 } // namespace larkspire

@@ -8,21 +8,34 @@
 
 namespace larkspire {
 
+// The three inputs. The window maps them to its boxes, the command line to
+// its options.
+enum class Field { Company, Description, Keywords };
+
 // The three inputs in the order they are checked, with what the user is told
 // when one is missing.
 struct RequiredField
 {
-    const char *control;
+    Field field;
     const char *prompt;
     const char *title;
     int maxLength; // as its box counts; 0: no limit
 };
 
 inline constexpr std::array<RequiredField, 3> kRequiredFields{{
-    {"txtCompany", "Please enter your company's name.", "Enter Company Name", kCompanyMaxLength},
-    {"txtDescription", "Please enter a description of your web site.", "Enter Description", kDescriptionMaxLength},
-    {"txtKeywords", "Please enter keywords to describe your web site.", "Enter Keywords", 0},
+    {Field::Company, "Please enter your company's name.", "Enter Company Name", kCompanyMaxLength},
+    {Field::Description, "Please enter a description of your web site.", "Enter Description", kDescriptionMaxLength},
+    {Field::Keywords, "Please enter keywords to describe your web site.", "Enter Keywords", 0},
 }};
+
+constexpr const RequiredField &requiredField(Field field)
+{
+    for (const RequiredField &required : kRequiredFields) {
+        if (required.field == field)
+            return required;
+    }
+    return kRequiredFields[0]; // never: every field is in the list
+}
 
 // A field is missing only when it is exactly empty: a single space counts as
 // filled in. A field may be judged by its length, without its text.

@@ -68,8 +68,8 @@ QString messageText(const Message &m)
 
 QString copiedText()
 {
-    return QStringList{QStringLiteral("Your META tags have been sucessfully copied to your clipboard!"), QString(),
-                       QStringLiteral("To paste them into your web site, press CTRL-V after the </HEAD> tag.")}
+    return QStringList{QStringLiteral("Your META tags have been successfully copied to your clipboard!"), QString(),
+                       QStringLiteral("To paste them into your web site, press CTRL-V before the </head> tag.")}
         .join(QLatin1String(kEol));
 }
 

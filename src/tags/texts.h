@@ -56,7 +56,7 @@ inline constexpr Message kStartOverQuestion{"Are you sure you want to start over
 inline constexpr char kSuccessTitle[] = "Successful!";
 inline constexpr char kUnsuccessfulTitle[] = "Unsuccessful!";
 QString copiedText();
-inline constexpr char kSaved[] = "Your META tags have been sucessfully saved!";
+inline constexpr char kSaved[] = "Your META tags have been successfully saved!";
 inline constexpr char kNotSaved[] = "Your META tags have NOT been saved!";
 QString copyFailedText();
 QString saveFailedText(const QString &path, const QString &reason);

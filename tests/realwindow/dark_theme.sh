@@ -26,9 +26,8 @@ same() {
 intensity() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 
 stop_program() {
-  # A request to end closes the window as its close box would: after the farewell.
+  # A request to end ends the program at once, without a farewell.
   kill "$PROGRAM_PID"
-  answer "Thank You!" Return
   wait "$PROGRAM_PID" 2>/dev/null || true
   PROGRAM_PID=
   wait_for 10 window_gone "META Tag Larkspire" || fail "the program did not end"

@@ -54,7 +54,8 @@ answer() {
 }
 
 start_program() {
-  "$PROGRAM" >"$WORK/program.log" 2>&1 &
+  # Started as from a terminal: a script's background job would ignore Ctrl+C.
+  env --default-signal=INT "$PROGRAM" >"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
   WID=$(window_named "META Tag Larkspire")
   eval "$(xdotool getwindowgeometry --shell "$WID")"

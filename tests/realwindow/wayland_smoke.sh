@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program on a Wayland desktop, natively: under a headless weston that
 # this script starts and stops, the window is drawn, and a request to end the
-# program (as a logout sends) closes it after one farewell.
+# program (as a logout sends) ends it at once, without a farewell.
 set -euo pipefail
 PROGRAM=$1
 command -v weston >/dev/null && command -v weston-screenshooter >/dev/null || { echo "SKIP: weston is missing"; exit 77; }
@@ -57,21 +57,14 @@ wait_for 20 shoot desktop || fail "no screenshot of the empty desktop"
 WAYLAND_DEBUG=client "$PROGRAM" >"$WORK/program.out" 2>"$WORK/program.log" &
 PROGRAM_PID=$!
 titled() { grep -c "set_title(\"$1\")" "$WORK/program.log"; }
-farewell_shown() { [ "$(titled 'Thank You!')" -ge 1 ]; }
 wait_for 20 drawn window || fail "the window was not drawn"
 grep -q 'wl_registry@[0-9]*\.bind' "$WORK/program.log" || fail "the program did not talk Wayland"
 
 kill -TERM "$PROGRAM_PID"
-wait_for 10 farewell_shown || fail "no farewell after the request to end"
-wait_for 10 drawn farewell && [ "$(changed window farewell)" -gt 1000 ] || fail "the farewell was not drawn"
-kill -0 "$PROGRAM_PID" || fail "the program ended before the farewell was answered"
-
-# The farewell is dismissed as its close box would, and the program ends.
-kill -TERM "$PROGRAM_PID"
-wait_for 10 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end"
+wait_for 2 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end within 2 seconds"
 status=0
 wait "$PROGRAM_PID" || status=$?
 PROGRAM_PID=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-[ "$(titled 'Thank You!')" -eq 1 ] || fail "$(titled 'Thank You!') farewells instead of one"
-echo "PASS: the window is drawn on Wayland and closes with one farewell"
+[ "$(titled 'Thank You!')" -eq 0 ] || fail "a farewell was shown after the request to end"
+echo "PASS: the window is drawn on Wayland and ends at once on a request to end"

@@ -44,11 +44,28 @@ void ScriptedPlatform::playSound(const QString &path)
     soundsPlayed.append(path);
 }
 
+namespace {
+
+QString styleName(MessageStyle style)
+{
+    switch (style) {
+    case MessageStyle::YesNo:
+        return QStringLiteral("YesNo");
+    case MessageStyle::Critical:
+        return QStringLiteral("Critical");
+    case MessageStyle::Information:
+        return QStringLiteral("Information");
+    }
+    return QString::number(int(style));
+}
+
+} // namespace
+
 QStringList ScriptedPlatform::takeMessages()
 {
     QStringList out;
     for (const MessageCall &m : std::as_const(messages))
-        out << QStringLiteral("%1|%2|%3").arg(m.title).arg(int(m.style)).arg(m.text);
+        out << QStringLiteral("%1|%2|%3").arg(m.title, styleName(m.style), m.text);
     messages.clear();
     return out;
 }

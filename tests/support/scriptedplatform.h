@@ -41,7 +41,8 @@ public:
 
     ScriptedPlatform();
 
-    // The message boxes shown so far, as "title|style|text", and forget them.
+    // The message boxes shown so far, as "title|style|text" with the style by
+    // its name (Critical, Information, YesNo), and forget them.
     QStringList takeMessages();
 
     Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
