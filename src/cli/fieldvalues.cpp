@@ -66,8 +66,8 @@ QList<FieldColumn> fieldColumns()
 {
     QList<FieldColumn> columns;
     for (const FieldOption &option : kFieldOptions)
-        columns.append({QLatin1String(option.name), QLatin1String(option.label),
-                        requiredField(option.field).maxLength, option.member});
+        columns.append({QLatin1String(option.name), QLatin1String(option.label), requiredField(option.field).maxLength,
+                        option.member});
     return columns;
 }
 
