@@ -40,6 +40,11 @@ void TestCsvTable::read_data()
     QTest::newRow("empty lines skipped") << QByteArray("a\r\n\r\nb\r\n\r\n") << Rows{{"a"}, {"b"}};
     QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xF0\x9F\x98\x80\n")
                            << Rows{{QString::fromUtf8("café"), QString::fromUtf8("😀")}};
+    QTest::newRow("a cell that starts with a byte-order mark keeps it")
+        << QByteArray("\xEF\xBB\xBF\"\xEF\xBB\xBF"
+                      "a\",\xEF\xBB\xBF"
+                      "b\n")
+        << Rows{{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")}};
     QTest::newRow("nothing") << QByteArray() << Rows{};
 }
 
@@ -83,6 +88,11 @@ void TestCsvTable::refused()
 
 void TestCsvTable::roundTrip()
 {
+    // A first cell that starts with what reads as a byte-order mark is
+    // quoted, so that the reader does not take it for the file's.
+    const Rows marked{{QStringLiteral("\uFEFFpage"), QStringLiteral("\uFEFF")}};
+    QCOMPARE(readCsv(csvRow(marked.first())).rows, marked);
+
     const Rows rows{{"page", "description"},
                     {"site/a b.html", QString::fromUtf8("Commas, \"quotes\",\r\nline breaks, café 😀")},
                     {" lead", "trail "},

@@ -28,7 +28,10 @@ void cellRead(void *cell, size_t size, void *data)
     auto *reading = static_cast<Reading *>(data);
     if (reading->failed)
         return;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is the file's, taken off before; one at the start of
+    // a cell is the cell's own text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(static_cast<const char *>(cell), qsizetype(size)));
     if (decoder.hasError()) {
         reading->failed = true;
@@ -55,8 +58,10 @@ bool needsQuotes(const QString &cell)
         if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
             return true;
     }
-    // Spreadsheets keep spaces around an unquoted cell, but not every reader does.
-    return !cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace());
+    // Spreadsheets keep spaces around an unquoted cell, but not every reader
+    // does; and a cell that starts with what reads as a byte-order mark must
+    // not stand first in the file unquoted.
+    return !cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace() || cell.front() == QChar::ByteOrderMark);
 }
 
 } // namespace
