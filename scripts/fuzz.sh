@@ -9,9 +9,7 @@
 #                                      60); what scripts/test.sh runs
 # An input that fails is written into the target's corpus folder
 # (tests/fuzz/corpus/TARGET/crash-..., leak-..., timeout-...) and stays there:
-# commit it with the fix. Inputs that fail on a fault not fixed yet wait in
-# tests/fuzz/crashes-known/TARGET/ (run them with
-# build-fuzz/tests/fuzz/fuzz_TARGET tests/fuzz/crashes-known/TARGET/*).
+# commit it with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz=tests/fuzz

@@ -1,0 +1,84 @@
+// The CSV reader on any bytes, and the writer and reader together. What the
+// reader accepts, written again and read back, gives the same cells; and
+// any cells, written by the writer, read back as they were.
+
+#include "csvtable.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace larkspire::pages;
+
+namespace {
+
+void require(bool holds, const char *promise)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "CSV reader broke its promise: %s\n", promise);
+    std::abort();
+}
+
+QByteArray written(const QList<QStringList> &rows)
+{
+    QByteArray out;
+    for (const QStringList &row : rows)
+        out += csvRow(row);
+    return out;
+}
+
+// A row whose cells are all empty is an empty line, which readers skip.
+bool saysNothing(const QStringList &row)
+{
+    for (const QString &cell : row) {
+        if (!cell.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(data, qsizetype(size));
+
+    // The input as a file.
+    const CsvRead read = readCsv(bytes);
+    if (read.ok()) {
+        const QByteArray again = written(read.rows);
+        const CsvRead reread = readCsv(again);
+        require(reread.ok(), "what the writer wrote, the reader reads");
+        require(reread.rows == read.rows, "cells read, written and read again are the same");
+    } else {
+        require(read.errorRow >= 1 && read.errorColumn >= 1, "a refusal names its row and column");
+    }
+
+    // The input as cells: byte 0 ends a cell, byte 1 a row.
+    QList<QStringList> rows{QStringList{}};
+    QByteArray cell;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 || data[i] == 1) {
+            rows.last().append(QString::fromUtf8(cell));
+            cell.clear();
+            if (data[i] == 1)
+                rows.append(QStringList{});
+        } else {
+            cell.append(char(data[i]));
+        }
+    }
+    rows.last().append(QString::fromUtf8(cell));
+    QList<QStringList> expected;
+    for (const QStringList &row : rows) {
+        if (!saysNothing(row))
+            expected.append(row);
+    }
+    const CsvRead back = readCsv(written(expected));
+    require(back.ok(), "the reader reads what the writer wrote");
+    require(back.rows == expected, "cells written and read back are the same");
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The audit of one page on any bytes. Beyond "no crash": the findings come
+// in the order of their lines and within the page, each value says the same
+// as its findings, and the audit agrees with the page edit on what stands in
+// the head: once the edit has put the block into the head, the audit finds
+// the block's values there, and none of its META elements outside the head.
+
+#include "metatags.h"
+#include "pageaudit.h"
+#include "pageedit.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace larkspire;
+using namespace larkspire::pages;
+
+namespace {
+
+void require(bool holds, const char *promise)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "page audit broke its promise: %s\n", promise);
+    std::abort();
+}
+
+int countOf(const PageAudit &audit, AuditCode code)
+{
+    return int(std::count_if(audit.findings.cbegin(), audit.findings.cend(),
+                             [code](const AuditFinding &f) { return f.code == code; }));
+}
+
+bool hasAt(const PageAudit &audit, AuditCode code, int line)
+{
+    return std::any_of(audit.findings.cbegin(), audit.findings.cend(),
+                       [&](const AuditFinding &f) { return f.code == code && f.line == line; });
+}
+
+void checkAudit(QByteArrayView page, const PageAudit &audit)
+{
+    const int lines = int(page.count('\n') + page.count('\r')) + 1;
+    for (qsizetype i = 0; i < audit.findings.size(); ++i) {
+        const AuditFinding &f = audit.findings[i];
+        require(f.line >= 1 && f.line <= lines, "a finding's line lies in the page");
+        require(i == 0 || audit.findings[i - 1].line <= f.line, "findings come in the order of their lines");
+        require(!auditCodeName(f.code).isEmpty() && f.text.contains(QStringLiteral(": ")),
+                "a finding has a code and says which field");
+    }
+    // Exactly one verdict on the description's presence and length.
+    const int verdicts = countOf(audit, AuditCode::DescriptionMissing) + countOf(audit, AuditCode::DescriptionEmpty) +
+                         countOf(audit, AuditCode::DescriptionLong) + countOf(audit, AuditCode::DescriptionShort);
+    require(verdicts <= 1, "at most one verdict on the description");
+    require((countOf(audit, AuditCode::DescriptionMissing) == 1) == !audit.description,
+            "the description is missing exactly when the page has none");
+    require((countOf(audit, AuditCode::TitleMissing) == 1) == !audit.title,
+            "the title is missing exactly when the page has none");
+    require(countOf(audit, AuditCode::DescriptionDuplicate) == 0 && countOf(audit, AuditCode::TitleDuplicate) == 0,
+            "one page alone shares nothing with other pages");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView page(data, qsizetype(size));
+    const PageAudit audit = auditPage(page);
+    checkAudit(page, audit);
+    require(auditPage(page).findings.size() == audit.findings.size(), "the same page gives the same findings");
+
+    // What the edit put into the head, the audit finds in the head.
+    static const TagBlock block(
+        buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets & more"), QStringLiteral("a, b"), 2026}));
+    const PageEdit edit = editPage(page, block, {true});
+    if (edit.outcome != Outcome::Updated)
+        return 0;
+    const PageAudit after = auditPage(edit.bytes);
+    checkAudit(edit.bytes, after);
+    require(after.description == QStringLiteral("Widgets & more") && after.author == QStringLiteral("Acme"),
+            "the audit reads the block's values once the edit has written them");
+    for (int line = edit.line; line < edit.line + 5; ++line) {
+        require(!hasAt(after, AuditCode::DescriptionOutsideHead, line) &&
+                    !hasAt(after, AuditCode::MetaOutsideHead, line),
+                "a META element the edit put into the head is never reported outside it");
+    }
+    require(countOf(after, AuditCode::DescriptionMultiple) == 0 && countOf(after, AuditCode::RobotsMultiple) == 0,
+            "after the conflicting elements are removed, the page holds one of each");
+    return 0;
+}
