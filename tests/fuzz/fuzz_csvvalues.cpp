@@ -3,13 +3,12 @@
 // any cells, written by the writer, read back as they were.
 
 #include "csvtable.h"
+#include "promise.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace larkspire::pages;
 
@@ -17,10 +16,7 @@ namespace {
 
 void require(bool holds, const char *promise)
 {
-    if (holds)
-        return;
-    std::fprintf(stderr, "CSV reader broke its promise: %s\n", promise);
-    std::abort();
+    larkspire::fuzz::require("CSV reader", holds, promise);
 }
 
 QByteArray written(const QList<QStringList> &rows)

@@ -5,21 +5,17 @@
 // file is refused.
 
 #include "fieldvalues.h"
+#include "promise.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 void require(bool holds, const char *promise)
 {
-    if (holds)
-        return;
-    std::fprintf(stderr, "value file reader broke its promise: %s\n", promise);
-    std::abort();
+    larkspire::fuzz::require("value file reader", holds, promise);
 }
 
 bool isContinuation(std::uint8_t byte)

@@ -7,13 +7,12 @@
 #include "metatags.h"
 #include "pageaudit.h"
 #include "pageedit.h"
+#include "promise.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace larkspire;
 using namespace larkspire::pages;
@@ -22,10 +21,7 @@ namespace {
 
 void require(bool holds, const char *promise)
 {
-    if (holds)
-        return;
-    std::fprintf(stderr, "page audit broke its promise: %s\n", promise);
-    std::abort();
+    larkspire::fuzz::require("page audit", holds, promise);
 }
 
 int countOf(const PageAudit &audit, AuditCode code)

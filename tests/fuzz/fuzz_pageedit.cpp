@@ -6,12 +6,11 @@
 
 #include "metatags.h"
 #include "pageedit.h"
+#include "promise.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace larkspire;
 using namespace larkspire::pages;
@@ -20,10 +19,7 @@ namespace {
 
 void require(bool holds, const char *promise)
 {
-    if (holds)
-        return;
-    std::fprintf(stderr, "page edit broke its promise: %s\n", promise);
-    std::abort();
+    larkspire::fuzz::require("page edit", holds, promise);
 }
 
 const TagBlock &blockFor(std::uint8_t choice)
