@@ -96,6 +96,7 @@ void TestCsvTable::roundTrip()
     const Rows rows{{"page", "description"},
                     {"site/a b.html", QString::fromUtf8("Commas, \"quotes\",\r\nline breaks, café 😀")},
                     {" lead", "trail "},
+                    {""},
                     {"", "plain"}};
     QByteArray bytes;
     for (const QStringList &row : rows)
@@ -105,6 +106,7 @@ void TestCsvTable::roundTrip()
              QByteArray("page,description\r\n"
                         "site/a b.html,\"Commas, \"\"quotes\"\",\r\nline breaks, caf\xC3\xA9 \xF0\x9F\x98\x80\"\r\n"
                         "\" lead\",\"trail \"\r\n"
+                        "\"\"\r\n"
                         ",plain\r\n"));
     QCOMPARE(readCsv(bytes).rows, rows);
 }

@@ -96,6 +96,10 @@ CsvRead readCsv(QByteArrayView bytes)
 
 QByteArray csvRow(const QStringList &cells)
 {
+    // A row of one empty cell, written bare, would be an empty line, which
+    // readers skip.
+    if (cells.size() == 1 && cells.front().isEmpty())
+        return QByteArrayLiteral("\"\"\r\n");
     QByteArray row;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)

@@ -27,16 +27,6 @@ QByteArray written(const QList<QStringList> &rows)
     return out;
 }
 
-// A row whose cells are all empty is an empty line, which readers skip.
-bool saysNothing(const QStringList &row)
-{
-    for (const QString &cell : row) {
-        if (!cell.isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -68,13 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     rows.last().append(QString::fromUtf8(cell));
-    QList<QStringList> expected;
-    for (const QStringList &row : rows) {
-        if (!saysNothing(row))
-            expected.append(row);
-    }
-    const CsvRead back = readCsv(written(expected));
+    const CsvRead back = readCsv(written(rows));
     require(back.ok(), "the reader reads what the writer wrote");
-    require(back.rows == expected, "cells written and read back are the same");
+    require(back.rows == rows, "cells written and read back are the same");
     return 0;
 }
