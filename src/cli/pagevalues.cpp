@@ -1,6 +1,7 @@
 #include "pagevalues.h"
 
 #include "csvtable.h"
+#include "filekind.h"
 #include "inputcheck.h"
 #include "linebreaks.h"
 #include "siteaudit.h"
@@ -30,7 +31,7 @@ TableRead readValuesTable(const QString &path, QIODevice &standardInput, const F
     QFile file(path);
     QIODevice &device = isStandardInput ? standardInput : file;
     QByteArray bytes;
-    if (!isStandardInput && QFileInfo(path).exists() && !QFileInfo(path).isFile())
+    if (!isStandardInput && isNotRegularFile(fileKind(path)))
         return {std::nullopt,
                 QStringLiteral("larkspire: could not read the values from \"%1\": not a regular file\n").arg(path)};
     if ((!isStandardInput && !file.open(QIODevice::ReadOnly)) || !readAll(device, bytes))
