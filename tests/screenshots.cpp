@@ -4,6 +4,7 @@
 
 #include "controls.h"
 #include "gui.h"
+#include "layout.h"
 #include "scriptedplatform.h"
 
 #include <QApplication>
@@ -15,15 +16,15 @@ using namespace larkspire;
 
 namespace {
 
-void clickOn(GUI &gui, const char *name)
+void clickOn(GUI &gui, Control button)
 {
-    gui.findChild<ImageButton *>(QLatin1String(name))->activate();
+    gui.findChild<ImageButton *>(QLatin1String(nameOf(button)))->activate();
 }
 
 // Lets the running timer tick now rather than after its interval.
 void tick(GUI &gui)
 {
-    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    auto *timer = gui.findChild<QTimer *>(QLatin1String(nameOf(Control::Timer)));
     const int interval = timer->interval();
     QEventLoop loop;
     QObject::connect(timer, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -55,21 +56,22 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
     };
     shoot("entry");
-    const auto fill = [&](const char *name, const char *text) {
-        dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(name)))->setText(QString::fromUtf8(text));
+    const auto fill = [&](Control box, const char *text) {
+        dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(nameOf(box))))
+            ->setText(QString::fromUtf8(text));
     };
-    fill("txtCompany", "Velmoor & Voriziriru, Inc.");
-    fill("txtDescription", "Professional web sites for businesses around the world.");
-    fill("txtKeywords", "web design, web development, hosting, graphic design");
+    fill(Control::txtCompany, "Velmoor & Voriziriru, Inc.");
+    fill(Control::txtDescription, "Professional web sites for businesses around the world.");
+    fill(Control::txtKeywords, "web design, web development, hosting, graphic design");
     shoot("entry-filled");
-    clickOn(gui, "imgAboutUs");
+    clickOn(gui, Control::imgAboutUs);
     shoot("about-entry");
-    clickOn(gui, "imgGoBack");
-    clickOn(gui, "imgGenerate");
+    clickOn(gui, Control::imgGoBack);
+    clickOn(gui, Control::imgGenerate);
     shoot("generating");
     tick(gui);
     shoot("results");
-    clickOn(gui, "imgAboutUs2");
+    clickOn(gui, Control::imgAboutUs2);
     shoot("about-results");
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QResource>
 #include <QSvgRenderer>
 
+#include <optional>
+
 #include <cstring>
 
 using namespace larkspire;
@@ -79,16 +81,17 @@ private:
 
 void TestArtwork::buttons_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *button : {"imgGenerate", "imgAboutUs", "imgAboutUs2", "imgGoBack", "imgGoBack2", "imgCopy",
-                               "imgSave", "imgNew", "imgExit"})
-        QTest::newRow(button) << QString::fromLatin1(button);
+    QTest::addColumn<Control>("control");
+    for (const Control button :
+         {Control::imgGenerate, Control::imgAboutUs, Control::imgAboutUs2, Control::imgGoBack, Control::imgGoBack2,
+          Control::imgCopy, Control::imgSave, Control::imgNew, Control::imgExit})
+        QTest::newRow(nameOf(button)) << button;
 }
 
 void TestArtwork::buttons()
 {
-    QFETCH(QString, name);
-    auto *button = m_window->control<ImageButton>(qPrintable(name));
+    QFETCH(Control, control);
+    auto *button = m_window->control<ImageButton>(control);
     QVERIFY(button);
     const QSize size = button->size();
     QVERIFY(!size.isEmpty());
@@ -118,20 +121,18 @@ void TestArtwork::buttons()
 void TestArtwork::opaquePictures_data()
 {
     QTest::addColumn<QString>("resource");
-    QTest::addColumn<QString>("control"); // empty: the window itself
-    QTest::newRow("background") << ":/assets/background.svg"
-                                << "";
-    QTest::newRow("web site") << ":/assets/website.svg"
-                              << "imgWebSite";
+    QTest::addColumn<std::optional<Control>>("control"); // none: the window itself
+    QTest::newRow("background") << ":/assets/background.svg" << std::optional<Control>();
+    QTest::newRow("web site") << ":/assets/website.svg" << std::optional(Control::imgWebSite);
 }
 
 void TestArtwork::opaquePictures()
 {
     QFETCH(QString, resource);
-    QFETCH(QString, control);
-    const QSize size = control.isEmpty() ? m_window->gui->size() : m_window->control(qPrintable(control))->size();
-    if (!control.isEmpty())
-        QCOMPARE(m_window->control<ImageButton>(qPrintable(control))->picture(), resource);
+    QFETCH(std::optional<Control>, control);
+    const QSize size = control ? m_window->control(*control)->size() : m_window->gui->size();
+    if (control)
+        QCOMPARE(m_window->control<ImageButton>(*control)->picture(), resource);
     QSvgRenderer renderer(resource);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.defaultSize(), size);
@@ -198,8 +199,8 @@ void TestArtwork::prerenderedPicturesMatchTheirSources()
 
 void TestArtwork::sharedPicturesAreShared()
 {
-    const QList<std::pair<const char *, const char *>> pairs{{"imgAboutUs", "imgAboutUs2"},
-                                                             {"imgGoBack", "imgGoBack2"}};
+    const QList<std::pair<Control, Control>> pairs{{Control::imgAboutUs, Control::imgAboutUs2},
+                                                   {Control::imgGoBack, Control::imgGoBack2}};
     for (const auto &[a, b] : pairs) {
         auto *first = m_window->control<ImageButton>(a);
         auto *second = m_window->control<ImageButton>(b);
@@ -213,7 +214,7 @@ void TestArtwork::sharedPicturesAreShared()
 void TestArtwork::sharpAtDoubleScale()
 {
     // At twice the pixels the picture is drawn anew, not scaled up.
-    const auto *generate = m_window->control<ImageButton>("imgGenerate");
+    const auto *generate = m_window->control<ImageButton>(Control::imgGenerate);
     const QPixmap twice = renderPicture(generate->picture(), generate->size(), 2);
     QCOMPARE(twice.size(), generate->size() * 2);
     QCOMPARE(twice.devicePixelRatio(), 2.0);
@@ -230,14 +231,14 @@ void TestArtwork::sharpAtDoubleScale()
 
 void TestArtwork::generatePointerIsTheTrafficLight()
 {
-    QWidget *generate = m_window->control("imgGenerate");
+    QWidget *generate = m_window->control(Control::imgGenerate);
     QTest::mouseMove(generate, generate->rect().center());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(generate, &enter);
     QCOMPARE(generate->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(generate->cursor().pixmap().size(), QSize(32, 32));
     QCOMPARE(prerenderedSize(QStringLiteral(":/assets/trafficlight.svg")), QSize(32, 32));
-    QCOMPARE(m_window->control("imgAboutUs")->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_window->control(Control::imgAboutUs)->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestArtwork::windowIconIsTheWarningSign()

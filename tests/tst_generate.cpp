@@ -49,7 +49,7 @@ void TestGenerate::inputCheck_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<QString>("message"); // empty: the check passes
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Control>("focus");
 
     const QString company = QStringLiteral("Enter Company Name|Critical|Please enter your company's name.");
     const QString description =
@@ -57,29 +57,27 @@ void TestGenerate::inputCheck_data()
     const QString keywords = QStringLiteral("Enter Keywords|Critical|Please enter keywords to describe your web site.");
     QTest::newRow("all empty: only the company is named") << ""
                                                           << ""
-                                                          << "" << company << "txtCompany";
+                                                          << "" << company << Control::txtCompany;
     QTest::newRow("company empty") << ""
                                    << "d"
-                                   << "k" << company << "txtCompany";
+                                   << "k" << company << Control::txtCompany;
     QTest::newRow("description and keywords empty") << "c"
                                                     << ""
-                                                    << "" << description << "txtDescription";
+                                                    << "" << description << Control::txtDescription;
     QTest::newRow("description empty") << "c"
                                        << ""
-                                       << "k" << description << "txtDescription";
+                                       << "k" << description << Control::txtDescription;
     QTest::newRow("keywords empty") << "c"
                                     << "d"
-                                    << "" << keywords << "txtKeywords";
+                                    << "" << keywords << Control::txtKeywords;
     QTest::newRow("spaces count as filled") << " "
                                             << " "
                                             << " "
-                                            << ""
-                                            << "txtCompany";
+                                            << "" << Control::txtCompany;
     QTest::newRow("all filled") << "c"
                                 << "d"
                                 << "k"
-                                << ""
-                                << "txtCompany";
+                                << "" << Control::txtCompany;
 }
 
 void TestGenerate::inputCheck()
@@ -88,35 +86,35 @@ void TestGenerate::inputCheck()
     QFETCH(QString, description);
     QFETCH(QString, keywords);
     QFETCH(QString, message);
-    QFETCH(QString, focus);
+    QFETCH(Control, focus);
 
     m_window->fill(company, description, keywords);
-    m_window->click("imgGenerate");
+    m_window->click(Control::imgGenerate);
 
     const bool passes = message.isEmpty();
     // The check's verdict shows as the generating screen following, or not.
-    QCOMPARE(m_window->shown("lblGenerating"), passes);
+    QCOMPARE(m_window->shown(Control::lblGenerating), passes);
     QCOMPARE(m_window->takeMessages(), passes ? QStringList() : QStringList{message});
     if (passes) {
         // The form is hidden: no hidden box may keep the keyboard.
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(!focused || !focused->isHidden());
     } else {
-        QCOMPARE(QApplication::focusWidget(), m_window->control(qPrintable(focus)));
+        QCOMPARE(QApplication::focusWidget(), m_window->control(focus));
     }
     QCOMPARE(m_window->timer()->isActive(), passes);
     QCOMPARE(m_window->platform.soundsPlayed.size(), passes ? 1 : 0);
     QCOMPARE(m_window->platform.busyPointer, passes);
     // A failed check hides nothing and keeps what was typed.
-    QCOMPARE(m_window->shown("txtKeywords"), !passes);
-    QCOMPARE(m_window->text("txtDescription"), description);
+    QCOMPARE(m_window->shown(Control::txtKeywords), !passes);
+    QCOMPARE(m_window->text(Control::txtDescription), description);
 }
 
 void TestGenerate::sameEmptyFieldTwice()
 {
     m_window->fill(QStringLiteral("c"), QString(), QStringLiteral("k"));
-    m_window->click("imgGenerate");
-    m_window->click("imgGenerate");
+    m_window->click(Control::imgGenerate);
+    m_window->click(Control::imgGenerate);
     const QStringList messages = m_window->takeMessages();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0], messages[1]);
@@ -125,48 +123,52 @@ void TestGenerate::sameEmptyFieldTwice()
 void TestGenerate::generatingScreen()
 {
     m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
-    m_window->click("imgGenerate");
+    m_window->click(Control::imgGenerate);
 
-    for (const char *hidden : {"lblCompany", "lblCompany2", "txtCompany", "lblDescription", "lblDescription2",
-                               "txtDescription", "lblKeywords", "lblKeywords2", "txtKeywords", "txtTags", "lblTags",
-                               "imgCopy", "imgSave", "imgAboutUs2", "imgGoBack", "imgGoBack2", "imgWebSite"})
-        QVERIFY2(!m_window->shown(hidden), hidden);
-    for (const char *shown :
-         {"lblGenerating", "imgGenerate", "imgAboutUs", "imgNew", "imgExit", "lblWelcome", "lblVersion", "lblURL"})
-        QVERIFY2(m_window->shown(shown), shown);
-    for (const char *disabled : {"imgNew", "imgExit", "imgAboutUs", "imgAboutUs2"})
-        QVERIFY2(!m_window->control(disabled)->isEnabled(), disabled);
-    QVERIFY(m_window->control("imgGenerate")->isEnabled());
-    QCOMPARE(m_window->control("lblGenerating")->pos(), QPoint(px(2603), px(3450)));
-    QCOMPARE(m_window->caption("lblGenerating"), QStringLiteral("Generating META Tags . . ."));
-    QCOMPARE(m_window->caption("lblWelcome"), QString());
+    for (const Control hidden :
+         {Control::lblCompany, Control::lblCompany2, Control::txtCompany, Control::lblDescription,
+          Control::lblDescription2, Control::txtDescription, Control::lblKeywords, Control::lblKeywords2,
+          Control::txtKeywords, Control::txtTags, Control::lblTags, Control::imgCopy, Control::imgSave,
+          Control::imgAboutUs2, Control::imgGoBack, Control::imgGoBack2, Control::imgWebSite})
+        QVERIFY2(!m_window->shown(hidden), nameOf(hidden));
+    for (const Control shown : {Control::lblGenerating, Control::imgGenerate, Control::imgAboutUs, Control::imgNew,
+                                Control::imgExit, Control::lblWelcome, Control::lblVersion, Control::lblURL})
+        QVERIFY2(m_window->shown(shown), nameOf(shown));
+    for (const Control disabled : {Control::imgNew, Control::imgExit, Control::imgAboutUs, Control::imgAboutUs2})
+        QVERIFY2(!m_window->control(disabled)->isEnabled(), nameOf(disabled));
+    QVERIFY(m_window->control(Control::imgGenerate)->isEnabled());
+    QCOMPARE(m_window->control(Control::lblGenerating)->pos(), QPoint(px(2603), px(3450)));
+    QCOMPARE(m_window->caption(Control::lblGenerating), QStringLiteral("Generating META Tags . . ."));
+    QCOMPARE(m_window->caption(Control::lblWelcome), QString());
     QVERIFY(m_window->timer()->isActive());
     QVERIFY(m_window->platform.busyPointer);
     // The fields keep their text while hidden.
-    QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
+    QCOMPARE(m_window->text(Control::txtCompany), QStringLiteral("Acme"));
 }
 
 void TestGenerate::resultsScreen()
 {
     m_window->generate();
 
-    const QList<std::pair<const char *, QPoint>> placed{{"imgCopy", {2445, 6075}},
-                                                        {"imgSave", {3885, 6165}},
-                                                        {"imgAboutUs2", {5805, 5880}},
-                                                        {"lblTags", {3270, 2280}},
-                                                        {"txtTags", {263, 2880}}};
+    const QList<std::pair<Control, QPoint>> placed{{Control::imgCopy, {2445, 6075}},
+                                                   {Control::imgSave, {3885, 6165}},
+                                                   {Control::imgAboutUs2, {5805, 5880}},
+                                                   {Control::lblTags, {3270, 2280}},
+                                                   {Control::txtTags, {263, 2880}}};
     for (const auto &[name, twips] : placed) {
-        QVERIFY2(m_window->shown(name), name);
-        QVERIFY2(m_window->control(name)->isEnabled(), name);
+        QVERIFY2(m_window->shown(name), nameOf(name));
+        QVERIFY2(m_window->control(name)->isEnabled(), nameOf(name));
         QCOMPARE(m_window->control(name)->pos(), QPoint(px(twips.x()), px(twips.y())));
     }
-    for (const char *hidden : {"lblGenerating", "imgGenerate", "imgAboutUs", "txtCompany", "lblKeywords2"})
-        QVERIFY2(!m_window->shown(hidden), hidden);
-    for (const char *enabled : {"imgNew", "imgExit", "imgAboutUs", "imgAboutUs2"})
-        QVERIFY2(m_window->control(enabled)->isEnabled(), enabled);
-    QVERIFY(m_window->shown("imgNew") && m_window->shown("imgExit") && m_window->shown("lblWelcome"));
-    QCOMPARE(m_window->caption("lblWelcome"), kInstructions);
-    QCOMPARE(m_window->text("txtTags"),
+    for (const Control hidden : {Control::lblGenerating, Control::imgGenerate, Control::imgAboutUs, Control::txtCompany,
+                                 Control::lblKeywords2})
+        QVERIFY2(!m_window->shown(hidden), nameOf(hidden));
+    for (const Control enabled : {Control::imgNew, Control::imgExit, Control::imgAboutUs, Control::imgAboutUs2})
+        QVERIFY2(m_window->control(enabled)->isEnabled(), nameOf(enabled));
+    QVERIFY(m_window->shown(Control::imgNew) && m_window->shown(Control::imgExit) &&
+            m_window->shown(Control::lblWelcome));
+    QCOMPARE(m_window->caption(Control::lblWelcome), kInstructions);
+    QCOMPARE(m_window->text(Control::txtTags),
              buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2024}));
     QVERIFY(!m_window->timer()->isActive());
     QVERIFY(!m_window->platform.busyPointer);
@@ -176,34 +178,34 @@ void TestGenerate::resultsScreen()
 void TestGenerate::pauseIgnoresButtons()
 {
     m_window->fill(QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("k"));
-    m_window->click("imgGenerate");
-    for (const char *button : {"imgNew", "imgExit", "imgAboutUs"})
+    m_window->click(Control::imgGenerate);
+    for (const Control button : {Control::imgNew, Control::imgExit, Control::imgAboutUs})
         m_window->click(button);
-    QVERIFY(m_window->gui->isVisible());         // Exit did nothing
-    QVERIFY(!m_window->shown("imgGoBack"));      // About did nothing
-    QVERIFY(m_window->takeMessages().isEmpty()); // New asked nothing
-    QVERIFY(m_window->shown("lblGenerating"));
+    QVERIFY(m_window->gui->isVisible());           // Exit did nothing
+    QVERIFY(!m_window->shown(Control::imgGoBack)); // About did nothing
+    QVERIFY(m_window->takeMessages().isEmpty());   // New asked nothing
+    QVERIFY(m_window->shown(Control::lblGenerating));
 }
 
 void TestGenerate::secondClickDuringPause()
 {
     m_window->fill(QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("k"));
-    m_window->click("imgGenerate");
-    QVERIFY(m_window->shown("imgGenerate"));
-    m_window->click("imgGenerate");
+    m_window->click(Control::imgGenerate);
+    QVERIFY(m_window->shown(Control::imgGenerate));
+    m_window->click(Control::imgGenerate);
     QCOMPARE(m_window->platform.soundsPlayed.size(), 2);
     // The second check passed too: no field was named, the generating screen stays.
     QVERIFY(m_window->takeMessages().isEmpty());
-    QVERIFY(m_window->shown("lblGenerating"));
+    QVERIFY(m_window->shown(Control::lblGenerating));
     QVERIFY(m_window->timer()->isActive());
     // The real timer ends the pause once.
     int ticks = 0;
     connect(m_window->timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->shown("imgCopy"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->shown(Control::imgCopy), 5000);
     QTest::qWait(1700);
     QCOMPARE(ticks, 1);
     QVERIFY(!m_window->timer()->isActive());
-    QCOMPARE(m_window->text("txtTags").count(QStringLiteral("<meta name=\"Author\"")), 1);
+    QCOMPARE(m_window->text(Control::txtTags).count(QStringLiteral("<meta name=\"Author\"")), 1);
 }
 
 void TestGenerate::soundPathIsProgramFolderPlusName_data()
@@ -225,17 +227,17 @@ void TestGenerate::soundPathIsProgramFolderPlusName()
     m_window->platform.version.path = folder;
     m_window->generate();
     QCOMPARE(m_window->platform.soundsPlayed, QStringList{sound});
-    QVERIFY(m_window->shown("txtTags"));
+    QVERIFY(m_window->shown(Control::txtTags));
 }
 
 void TestGenerate::tagsAreReadAtTheTick()
 {
     m_window->fill(QStringLiteral("Early"), QStringLiteral("d"), QStringLiteral("k"));
-    m_window->click("imgGenerate");
-    m_window->setText("txtCompany", QStringLiteral("Late"));
+    m_window->click(Control::imgGenerate);
+    m_window->setText(Control::txtCompany, QStringLiteral("Late"));
     m_window->platform.date = QDate(2027, 1, 1);
     m_window->tick();
-    const QString tags = m_window->text("txtTags");
+    const QString tags = m_window->text(Control::txtTags);
     QVERIFY(tags.startsWith(QStringLiteral("<meta name=\"Author\" content=\"Late\">\r\n")));
     QVERIFY(tags.contains(QStringLiteral("content=\"Copyright 2027 - Late\">")));
 }
@@ -262,13 +264,13 @@ void TestGenerate::missingSoundIsIgnored()
     {
         GUI gui(platform);
         gui.show();
-        for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"})
-            dynamic_cast<TextField *>(gui.findChild<QWidget *>(QLatin1String(box)))->setText(QStringLiteral("x"));
-        QWidget *generate = gui.findChild<QWidget *>(QStringLiteral("imgGenerate"));
+        for (const Control box : {Control::txtCompany, Control::txtDescription, Control::txtKeywords})
+            dynamic_cast<TextField *>(find<QWidget>(gui, box))->setText(QStringLiteral("x"));
+        QWidget *generate = find<QWidget>(gui, Control::imgGenerate);
         QTest::mouseClick(generate, Qt::LeftButton, {}, generate->rect().center());
-        QVERIFY(!gui.findChild<QWidget *>(QStringLiteral("lblGenerating"))->isHidden());
+        QVERIFY(!find<QWidget>(gui, Control::lblGenerating)->isHidden());
         tickNow(gui);
-        QVERIFY(!gui.findChild<QWidget *>(QStringLiteral("imgCopy"))->isHidden());
+        QVERIFY(!find<QWidget>(gui, Control::imgCopy)->isHidden());
         gui.hide(); // not closed: closing says goodbye in a message box
         verifyNothingLeftOpen(m_window.get());
     }

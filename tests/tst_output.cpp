@@ -342,15 +342,15 @@ void TestOutput::throughTheWindow()
 {
     Window window;
     window.generate();
-    window.click("imgCopy");
+    window.click(Control::imgCopy);
     QCOMPARE(window.platform.clipboard, kTags);
     const QString path = m_dir.filePath(QStringLiteral("window.txt"));
     window.platform.saveAnswers = {path};
-    window.click("imgSave");
+    window.click(Control::imgSave);
     QCOMPARE(contents(path), kBytes);
     QCOMPARE(window.takeMessages(), (QStringList{kCopied, kSaved}));
     QVERIFY(!window.platform.busyPointer);
-    QVERIFY(window.shown("imgCopy")); // still on the results screen
+    QVERIFY(window.shown(Control::imgCopy)); // still on the results screen
     window.gui->close();
 }
 
@@ -443,11 +443,11 @@ void TestOutput::busyPointerOnEveryPath()
 
     window.platform.saveAnswers = {m_dir.filePath(QStringLiteral("pointer.txt")), std::nullopt,
                                    m_dir.filePath(QStringLiteral("no/such/folder.txt"))};
-    window.click("imgSave"); // saved
+    window.click(Control::imgSave); // saved
     QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false}));
-    window.click("imgSave"); // cancelled: nothing is written, the pointer is not touched
+    window.click(Control::imgSave); // cancelled: nothing is written, the pointer is not touched
     QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false}));
-    window.click("imgSave"); // failed
+    window.click(Control::imgSave); // failed
     QCOMPARE(window.platform.pointerChanges, (QList<bool>{true, false, true, false}));
     QVERIFY(!window.platform.busyPointer);
     QCOMPARE(window.takeMessages().size(), 3);

@@ -54,7 +54,7 @@ QImage render(Theme theme, Screen screen)
         QApplication::setPalette(darkPalette()); // every widget gets ApplicationPaletteChange
     reach(w, screen);
     if (screen == Entry) {
-        TextField *company = w.box("txtCompany");
+        TextField *company = w.box(Control::txtCompany);
         company->widget()->setFocus();
         company->setSelStart(0);
         company->setSelLength(2);

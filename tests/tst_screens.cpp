@@ -21,41 +21,41 @@ const QString kFarewell = QStringLiteral("Thank You!|Information|Thank you for u
 
 // Control states, one column a screen: S shown, H hidden, a trailing D
 // disabled, "@left,top" the place in twips the screen puts it at.
-const QList<std::pair<const char *, QStringList>> kScreenTable{
-    {"lblWelcome", {"S", "S", "S", "H", "H"}},
-    {"lblCompany", {"S", "H", "H", "H", "H"}},
-    {"lblCompany2", {"S", "H", "H", "H", "H"}},
-    {"lblDescription", {"S", "H", "H", "H", "H"}},
-    {"lblDescription2", {"S", "H", "H", "H", "H"}},
-    {"lblKeywords", {"S", "H", "H", "H", "H"}},
-    {"lblKeywords2", {"S", "H", "H", "H", "H"}},
-    {"txtCompany", {"S", "H", "H", "H", "H"}},
-    {"txtDescription", {"S", "H", "H", "H", "H"}},
-    {"txtKeywords", {"S", "H", "H", "H", "H"}},
-    {"imgGenerate", {"S@3023,6120", "S", "H", "H", "H"}},
-    {"imgAboutUs", {"S@5228,5880", "SD", "H", "SD", "H"}},
-    {"lblGenerating", {"H", "S@2603,3450", "H", "H", "H"}},
-    {"lblTags", {"H", "H", "S@3270,2280", "H", "H"}},
-    {"txtTags", {"H", "H", "S@263,2880", "H", "H"}},
-    {"imgCopy", {"H", "H", "S@2445,6075", "H", "H"}},
-    {"imgSave", {"H", "H", "S@3885,6165", "H", "H"}},
-    {"imgAboutUs2", {"H", "HD", "S@5805,5880", "H", "SD"}},
-    {"imgNew", {"S", "SD", "S", "H", "H"}},
-    {"imgExit", {"S", "SD", "S", "S", "S"}},
-    {"imgGoBack", {"H", "H", "H", "S", "H"}},
-    {"imgGoBack2", {"H", "H", "H", "H", "S"}},
-    {"imgWebSite", {"H", "H", "H", "S@240,3000", "S@240,3000"}},
-    {"lblCompanyName", {"H", "H", "H", "S@3840,720", "S@3840,720"}},
-    {"lblCompanyAbout", {"H", "H", "H", "S@3720,2160", "S@3720,2160"}},
-    {"lblVersion", {"S", "S", "S", "S", "S"}},
-    {"lblURL", {"S", "S", "S", "S", "S"}},
-    {"linTop", {"S", "S", "S", "S", "S"}},
-    {"linBottom", {"S", "S", "S", "S", "S"}},
-    {"linLeft", {"S", "S", "S", "S", "S"}},
-    {"linRight", {"S", "S", "S", "S", "S"}},
+const QList<std::pair<Control, QStringList>> kScreenTable{
+    {Control::lblWelcome, {"S", "S", "S", "H", "H"}},
+    {Control::lblCompany, {"S", "H", "H", "H", "H"}},
+    {Control::lblCompany2, {"S", "H", "H", "H", "H"}},
+    {Control::lblDescription, {"S", "H", "H", "H", "H"}},
+    {Control::lblDescription2, {"S", "H", "H", "H", "H"}},
+    {Control::lblKeywords, {"S", "H", "H", "H", "H"}},
+    {Control::lblKeywords2, {"S", "H", "H", "H", "H"}},
+    {Control::txtCompany, {"S", "H", "H", "H", "H"}},
+    {Control::txtDescription, {"S", "H", "H", "H", "H"}},
+    {Control::txtKeywords, {"S", "H", "H", "H", "H"}},
+    {Control::imgGenerate, {"S@3023,6120", "S", "H", "H", "H"}},
+    {Control::imgAboutUs, {"S@5228,5880", "SD", "H", "SD", "H"}},
+    {Control::lblGenerating, {"H", "S@2603,3450", "H", "H", "H"}},
+    {Control::lblTags, {"H", "H", "S@3270,2280", "H", "H"}},
+    {Control::txtTags, {"H", "H", "S@263,2880", "H", "H"}},
+    {Control::imgCopy, {"H", "H", "S@2445,6075", "H", "H"}},
+    {Control::imgSave, {"H", "H", "S@3885,6165", "H", "H"}},
+    {Control::imgAboutUs2, {"H", "HD", "S@5805,5880", "H", "SD"}},
+    {Control::imgNew, {"S", "SD", "S", "H", "H"}},
+    {Control::imgExit, {"S", "SD", "S", "S", "S"}},
+    {Control::imgGoBack, {"H", "H", "H", "S", "H"}},
+    {Control::imgGoBack2, {"H", "H", "H", "H", "S"}},
+    {Control::imgWebSite, {"H", "H", "H", "S@240,3000", "S@240,3000"}},
+    {Control::lblCompanyName, {"H", "H", "H", "S@3840,720", "S@3840,720"}},
+    {Control::lblCompanyAbout, {"H", "H", "H", "S@3720,2160", "S@3720,2160"}},
+    {Control::lblVersion, {"S", "S", "S", "S", "S"}},
+    {Control::lblURL, {"S", "S", "S", "S", "S"}},
+    {Control::linTop, {"S", "S", "S", "S", "S"}},
+    {Control::linBottom, {"S", "S", "S", "S", "S"}},
+    {Control::linLeft, {"S", "S", "S", "S", "S"}},
+    {Control::linRight, {"S", "S", "S", "S", "S"}},
 };
 
-QString stateOf(const Window &w, const char *name, const QString &expected)
+QString stateOf(const Window &w, Control name, const QString &expected)
 {
     QWidget *c = w.control(name);
     QString state = c->isHidden() ? QStringLiteral("H") : QStringLiteral("S");
@@ -74,8 +74,8 @@ QString stateOf(const Window &w, const char *name, const QString &expected)
 void verifyScreen(const Window &w, Screen screen)
 {
     for (const auto &[name, states] : kScreenTable)
-        QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(name), stateOf(w, name, states[screen])),
-                 QStringLiteral("%1 %2").arg(QLatin1String(name), states[screen]));
+        QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(nameOf(name)), stateOf(w, name, states[screen])),
+                 QStringLiteral("%1 %2").arg(QLatin1String(nameOf(name)), states[screen]));
     QCOMPARE(w.timer()->isActive(), screen == Generating);
     QCOMPARE(w.platform.busyPointer, screen == Generating);
 }
@@ -122,8 +122,8 @@ void TestScreens::screens()
     verifyScreen(*m_window, Screen(screen));
     // Until the first About screen, the contact label is shown but empty.
     if (screen <= Results) {
-        QVERIFY(m_window->shown("lblCopyright"));
-        QCOMPARE(m_window->caption("lblCopyright"), QString());
+        QVERIFY(m_window->shown(Control::lblCopyright));
+        QCOMPARE(m_window->caption(Control::lblCopyright), QString());
     }
 }
 
@@ -138,56 +138,57 @@ void TestScreens::aboutShowsTheMaker()
 {
     QFETCH(int, screen);
     reach(*m_window, Screen(screen));
-    QVERIFY(m_window->shown("lblCopyright"));
-    QCOMPARE(m_window->caption("lblCopyright"), kContact);
-    QCOMPARE(m_window->control<Label>("lblCompanyName")->text(), QStringLiteral("Velmoor & Voriziriru, Inc."));
-    QVERIFY(m_window->control<Label>("lblCopyright")
+    QVERIFY(m_window->shown(Control::lblCopyright));
+    QCOMPARE(m_window->caption(Control::lblCopyright), kContact);
+    QCOMPARE(m_window->control<Label>(Control::lblCompanyName)->text(), QStringLiteral("Velmoor & Voriziriru, Inc."));
+    QVERIFY(m_window->control<Label>(Control::lblCopyright)
                 ->text()
                 .startsWith(QStringLiteral("Copyright \u00A9 Velmoor & Voriziriru, Inc.\r\n")));
-    QVERIFY(
-        m_window->control<Label>("lblCompanyAbout")->text().startsWith(QStringLiteral("Velmoor & Voriziriru, Inc.")));
+    QVERIFY(m_window->control<Label>(Control::lblCompanyAbout)
+                ->text()
+                .startsWith(QStringLiteral("Velmoor & Voriziriru, Inc.")));
     // Built afresh each time: a second visit shows the same.
-    m_window->click(screen == AboutFromEntry ? "imgGoBack" : "imgGoBack2");
-    QVERIFY(!m_window->shown("lblCopyright"));
-    m_window->click(screen == AboutFromEntry ? "imgAboutUs" : "imgAboutUs2");
-    QCOMPARE(m_window->caption("lblCopyright"), kContact);
-    QCOMPARE(m_window->caption("lblCompanyName"), QStringLiteral("Velmoor && Voriziriru, Inc."));
+    m_window->click(screen == AboutFromEntry ? Control::imgGoBack : Control::imgGoBack2);
+    QVERIFY(!m_window->shown(Control::lblCopyright));
+    m_window->click(screen == AboutFromEntry ? Control::imgAboutUs : Control::imgAboutUs2);
+    QCOMPARE(m_window->caption(Control::lblCopyright), kContact);
+    QCOMPARE(m_window->caption(Control::lblCompanyName), QStringLiteral("Velmoor && Voriziriru, Inc."));
     verifyScreen(*m_window, Screen(screen));
 }
 
 void TestScreens::aboutAndBackFromEntryKeepsTheTyping()
 {
     m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
-    m_window->click("imgAboutUs");
-    m_window->click("imgGoBack");
+    m_window->click(Control::imgAboutUs);
+    m_window->click(Control::imgGoBack);
     verifyScreen(*m_window, Entry);
-    QVERIFY(!m_window->shown("lblCopyright"));
-    QCOMPARE(m_window->caption("lblWelcome"), kWelcome);
-    QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
-    QCOMPARE(m_window->text("txtDescription"), QStringLiteral("Widgets"));
-    QCOMPARE(m_window->text("txtKeywords"), QStringLiteral("a, b"));
+    QVERIFY(!m_window->shown(Control::lblCopyright));
+    QCOMPARE(m_window->caption(Control::lblWelcome), kWelcome);
+    QCOMPARE(m_window->text(Control::txtCompany), QStringLiteral("Acme"));
+    QCOMPARE(m_window->text(Control::txtDescription), QStringLiteral("Widgets"));
+    QCOMPARE(m_window->text(Control::txtKeywords), QStringLiteral("a, b"));
     QVERIFY(!qobject_cast<TextBox *>(QApplication::focusWidget()));
 }
 
 void TestScreens::aboutAndBackFromResultsKeepsTheTags()
 {
     reach(*m_window, Results);
-    const QString tags = m_window->text("txtTags");
-    const QString instructions = m_window->caption("lblWelcome");
-    m_window->click("imgAboutUs2");
-    m_window->click("imgGoBack2");
+    const QString tags = m_window->text(Control::txtTags);
+    const QString instructions = m_window->caption(Control::lblWelcome);
+    m_window->click(Control::imgAboutUs2);
+    m_window->click(Control::imgGoBack2);
     verifyScreen(*m_window, Results);
-    QVERIFY(!m_window->shown("lblCopyright"));
-    QCOMPARE(m_window->text("txtTags"), tags);
-    QCOMPARE(m_window->caption("lblWelcome"), instructions);
+    QVERIFY(!m_window->shown(Control::lblCopyright));
+    QCOMPARE(m_window->text(Control::txtTags), tags);
+    QCOMPARE(m_window->caption(Control::lblWelcome), instructions);
 }
 
 void TestScreens::aboutButtonIsInertOnAbout()
 {
     reach(*m_window, AboutFromEntry);
-    for (const char *inert : {"imgAboutUs", "imgWebSite"})
+    for (const Control inert : {Control::imgAboutUs, Control::imgWebSite})
         m_window->click(inert);
-    QTest::mouseClick(m_window->control("lblCompanyAbout"), Qt::LeftButton);
+    QTest::mouseClick(m_window->control(Control::lblCompanyAbout), Qt::LeftButton);
     verifyScreen(*m_window, AboutFromEntry);
     QVERIFY(m_window->takeMessages().isEmpty());
 }
@@ -208,34 +209,34 @@ void TestScreens::startOver()
     QFETCH(bool, yes);
     m_window->fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
     if (screen == Results) {
-        m_window->click("imgGenerate");
+        m_window->click(Control::imgGenerate);
         m_window->tick();
     }
-    const QString tags = m_window->text("txtTags");
-    const QString caption = m_window->caption("lblWelcome");
+    const QString tags = m_window->text(Control::txtTags);
+    const QString caption = m_window->caption(Control::lblWelcome);
     m_window->platform.answers = {yes ? Answer::Yes : Answer::No};
-    m_window->click("imgNew");
+    m_window->click(Control::imgNew);
     QCOMPARE(m_window->takeMessages(),
              QStringList{QStringLiteral("Confirmation|YesNo|Are you sure you want to start over?")});
 
     if (!yes) {
         verifyScreen(*m_window, Screen(screen));
-        QCOMPARE(m_window->text("txtCompany"), QStringLiteral("Acme"));
-        QCOMPARE(m_window->caption("lblWelcome"), caption);
+        QCOMPARE(m_window->text(Control::txtCompany), QStringLiteral("Acme"));
+        QCOMPARE(m_window->caption(Control::lblWelcome), caption);
         return;
     }
     verifyScreen(*m_window, Entry);
-    for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"})
+    for (const Control box : {Control::txtCompany, Control::txtDescription, Control::txtKeywords})
         QCOMPARE(m_window->text(box), QString());
-    QCOMPARE(QApplication::focusWidget(), m_window->control("txtCompany"));
-    QCOMPARE(m_window->caption("lblWelcome"), kWelcome);
-    QCOMPARE(m_window->text("txtTags"), tags); // hidden, replaced at the next generation
+    QCOMPARE(QApplication::focusWidget(), m_window->control(Control::txtCompany));
+    QCOMPARE(m_window->caption(Control::lblWelcome), kWelcome);
+    QCOMPARE(m_window->text(Control::txtTags), tags); // hidden, replaced at the next generation
 }
 
 void TestScreens::startUpLabels()
 {
-    QCOMPARE(m_window->caption("lblVersion"), kVersionCaption);
-    QCOMPARE(m_window->caption("lblURL"), QStringLiteral("www.velmoor-voriziriru.example"));
+    QCOMPARE(m_window->caption(Control::lblVersion), kVersionCaption);
+    QCOMPARE(m_window->caption(Control::lblURL), QStringLiteral("www.velmoor-voriziriru.example"));
 
     // The labels come from the version record as it stands.
     ScriptedPlatform other;
@@ -244,8 +245,8 @@ void TestScreens::startUpLabels()
     other.version.revision = 15;
     other.version.comments.clear();
     GUI gui(other);
-    QCOMPARE(gui.findChild<Label *>(QStringLiteral("lblVersion"))->caption(), QStringLiteral("Version: 2.315"));
-    QCOMPARE(gui.findChild<Label *>(QStringLiteral("lblURL"))->caption(), QString());
+    QCOMPARE(find<Label>(gui, Control::lblVersion)->caption(), QStringLiteral("Version: 2.315"));
+    QCOMPARE(find<Label>(gui, Control::lblURL)->caption(), QString());
 }
 
 void TestScreens::leaving_data()
@@ -266,7 +267,7 @@ void TestScreens::leaving()
     reach(*m_window, Screen(screen));
     m_window->takeMessages();
     if (byButton)
-        m_window->click("imgExit");
+        m_window->click(Control::imgExit);
     else
         QVERIFY(m_window->gui->close());
     QVERIFY(!m_window->gui->isVisible());
@@ -278,25 +279,25 @@ void TestScreens::leaving()
 void TestScreens::doubleClickActsOnce_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Control>("button");
     QTest::addColumn<int>("to");
     // Go Back stands over Generate on the entry screen and over Save on the
     // results screen: the second press of a double-click lands on those.
-    QTest::newRow("go back to the entry screen") << int(AboutFromEntry) << "imgGoBack" << int(Entry);
-    QTest::newRow("go back to the results") << int(AboutFromResults) << "imgGoBack2" << int(Results);
-    QTest::newRow("about us from the entry screen") << int(Entry) << "imgAboutUs" << int(AboutFromEntry);
+    QTest::newRow("go back to the entry screen") << int(AboutFromEntry) << Control::imgGoBack << int(Entry);
+    QTest::newRow("go back to the results") << int(AboutFromResults) << Control::imgGoBack2 << int(Results);
+    QTest::newRow("about us from the entry screen") << int(Entry) << Control::imgAboutUs << int(AboutFromEntry);
 }
 
 void TestScreens::doubleClickActsOnce()
 {
     QFETCH(int, from);
-    QFETCH(QString, button);
+    QFETCH(Control, button);
     QFETCH(int, to);
     reach(*m_window, Screen(from));
     m_window->takeMessages();
     // Through the window, as the desktop delivers it: the widget under the
     // pointer gets each press.
-    QWidget *target = m_window->control(qPrintable(button));
+    QWidget *target = m_window->control(button);
     const QPoint at = target->geometry().center();
     QTest::mouseDClick(m_window->gui->windowHandle(), Qt::LeftButton, {}, at);
     verifyScreen(*m_window, Screen(to));
@@ -328,25 +329,25 @@ void TestScreens::repaintsMatchAFullDrawing()
     w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
     painted();
     if (screen == AboutFromEntry) {
-        w.click("imgAboutUs");
+        w.click(Control::imgAboutUs);
     } else {
-        w.click("imgGenerate");
+        w.click(Control::imgGenerate);
         if (screen != Generating) {
             painted();
             w.tick();
         }
         if (screen == AboutFromResults || screen == -1) {
             painted();
-            w.click("imgAboutUs2");
+            w.click(Control::imgAboutUs2);
         }
         if (screen == -1) {
             painted();
-            w.click("imgGoBack2");
+            w.click(Control::imgGoBack2);
         }
         if (screen == -2) {
             painted();
             w.platform.answers = {Answer::Yes};
-            w.click("imgNew");
+            w.click(Control::imgNew);
         }
     }
     painted();

@@ -16,13 +16,13 @@ QString where(const Window &w)
 {
     if (!w.gui->isVisible())
         return QStringLiteral("closed");
-    if (w.shown("imgGoBack"))
+    if (w.shown(Control::imgGoBack))
         return QStringLiteral("about from entry");
-    if (w.shown("imgGoBack2"))
+    if (w.shown(Control::imgGoBack2))
         return QStringLiteral("about from results");
-    if (w.shown("lblGenerating"))
+    if (w.shown(Control::lblGenerating))
         return QStringLiteral("generating");
-    if (w.shown("imgCopy"))
+    if (w.shown(Control::imgCopy))
         return QStringLiteral("results");
     return QStringLiteral("entry");
 }
@@ -128,34 +128,37 @@ void TestShortcuts::keys()
 
 void TestShortcuts::names_data()
 {
+    QTest::addColumn<Control>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("imgGenerate") << "Generate"
-                                 << "Generate (Alt+G)";
-    QTest::newRow("imgAboutUs") << "About us"
-                                << "About us (Alt+A)";
-    QTest::newRow("imgAboutUs2") << "About us"
-                                 << "About us (Alt+A)";
-    QTest::newRow("imgGoBack") << "Go back"
-                               << "Go back (Alt+B)";
-    QTest::newRow("imgGoBack2") << "Go back"
-                                << "Go back (Alt+B)";
-    QTest::newRow("imgCopy") << "Copy to clipboard"
-                             << "Copy to clipboard (Alt+C)";
-    QTest::newRow("imgSave") << "Save as text file"
-                             << "Save as text file (Alt+S)";
-    QTest::newRow("imgNew") << "Start over"
-                            << "Start over (Alt+N)";
-    QTest::newRow("imgExit") << "Exit"
-                             << "Exit (Alt+X)";
+    const auto row = [](Control control) -> QTestData & { return QTest::newRow(nameOf(control)) << control; };
+    row(Control::imgGenerate) << "Generate"
+                              << "Generate (Alt+G)";
+    row(Control::imgAboutUs) << "About us"
+                             << "About us (Alt+A)";
+    row(Control::imgAboutUs2) << "About us"
+                              << "About us (Alt+A)";
+    row(Control::imgGoBack) << "Go back"
+                            << "Go back (Alt+B)";
+    row(Control::imgGoBack2) << "Go back"
+                             << "Go back (Alt+B)";
+    row(Control::imgCopy) << "Copy to clipboard"
+                          << "Copy to clipboard (Alt+C)";
+    row(Control::imgSave) << "Save as text file"
+                          << "Save as text file (Alt+S)";
+    row(Control::imgNew) << "Start over"
+                         << "Start over (Alt+N)";
+    row(Control::imgExit) << "Exit"
+                          << "Exit (Alt+X)";
 }
 
 void TestShortcuts::names()
 {
+    QFETCH(Control, control);
     QFETCH(QString, name);
     QFETCH(QString, tooltip);
     Window w;
-    QWidget *button = w.control(QTest::currentDataTag());
+    QWidget *button = w.control(control);
     QCOMPARE(button->accessibleName(), name);
     QCOMPARE(button->toolTip(), tooltip);
     w.gui->close();
@@ -165,11 +168,12 @@ void TestShortcuts::names()
 void TestShortcuts::boxesNamedByTheirLabels()
 {
     Window w;
-    const QList<std::tuple<const char *, QString, QString>> rows{
-        {"txtCompany", "Your Company's Name", "Full Company or Personal Name"},
-        {"txtDescription", "Description Of Your Web Site", "No More Than 255 Characters"},
-        {"txtKeywords", "Keywords For Your Web Site", "Separate Each Keyword By Commas And Do Not Duplicate Words"},
-        {"txtTags", "Your META Tags", ""},
+    const QList<std::tuple<Control, QString, QString>> rows{
+        {Control::txtCompany, "Your Company's Name", "Full Company or Personal Name"},
+        {Control::txtDescription, "Description Of Your Web Site", "No More Than 255 Characters"},
+        {Control::txtKeywords, "Keywords For Your Web Site",
+         "Separate Each Keyword By Commas And Do Not Duplicate Words"},
+        {Control::txtTags, "Your META Tags", ""},
     };
     for (const auto &[box, name, description] : rows) {
         QCOMPARE(w.control(box)->accessibleName(), name);
@@ -190,13 +194,13 @@ void TestShortcuts::keyboardOnlyToASavedFile()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a, b"));
     QTest::keyClick(w.gui.get(), Qt::Key_G, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w.shown("imgSave"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.shown(Control::imgSave), 5000);
     w.platform.saveAnswers = {path};
     QTest::keyClick(w.gui.get(), Qt::Key_S, Qt::AltModifier);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), w.text("txtTags").toUtf8() + "\r\n");
-    QVERIFY(w.text("txtTags").startsWith(QStringLiteral("<meta name=\"Author\" content=\"Acme\">")));
+    QCOMPARE(saved.readAll(), w.text(Control::txtTags).toUtf8() + "\r\n");
+    QVERIFY(w.text(Control::txtTags).startsWith(QStringLiteral("<meta name=\"Author\" content=\"Acme\">")));
     w.gui->close();
     w.takeMessages();
 }

@@ -56,58 +56,50 @@ private slots:
 
 void TestTextFields::tabSelectsAll_data()
 {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("from");
+    QTest::addColumn<Control>("box");
+    QTest::addColumn<Control>("from");
     QTest::addColumn<QString>("content");
-    QTest::newRow("description, three letters") << "txtDescription"
-                                                << "txtCompany"
-                                                << "abc";
-    QTest::newRow("keywords, two lines") << "txtKeywords"
-                                         << "txtDescription"
-                                         << "one,\r\ntwo";
-    QTest::newRow("company, back from keywords") << "txtCompany"
-                                                 << "txtKeywords"
-                                                 << "Acme";
-    QTest::newRow("empty box selects nothing") << "txtDescription"
-                                               << "txtCompany"
-                                               << "";
+    QTest::newRow("description, three letters") << Control::txtDescription << Control::txtCompany << "abc";
+    QTest::newRow("keywords, two lines") << Control::txtKeywords << Control::txtDescription << "one,\r\ntwo";
+    QTest::newRow("company, back from keywords") << Control::txtCompany << Control::txtKeywords << "Acme";
+    QTest::newRow("empty box selects nothing") << Control::txtDescription << Control::txtCompany << "";
 }
 
 void TestTextFields::tabSelectsAll()
 {
-    QFETCH(QString, box);
-    QFETCH(QString, from);
+    QFETCH(Control, box);
+    QFETCH(Control, from);
     QFETCH(QString, content);
-    m_window->setText(qPrintable(box), content);
-    QWidget *target = m_window->control(qPrintable(box));
-    m_window->control(qPrintable(from))->setFocus();
+    m_window->setText(box, content);
+    QWidget *target = m_window->control(box);
+    m_window->control(from)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), target);
     QCOMPARE(selectedText(target).replace(QChar::ParagraphSeparator, QLatin1String("\r\n")), content);
     // Typing replaces the whole text.
     QTest::keyClicks(target, QStringLiteral("z"));
-    QCOMPARE(m_window->text(qPrintable(box)), QStringLiteral("z"));
+    QCOMPARE(m_window->text(box), QStringLiteral("z"));
 }
 
 void TestTextFields::programFocusSelectsAll()
 {
     // The input check puts the focus into the first empty box...
     m_window->fill(QStringLiteral("Acme"), QString(), QStringLiteral("k"));
-    m_window->control("txtKeywords")->setFocus();
-    m_window->click("imgGenerate");
-    QCOMPARE(QApplication::focusWidget(), m_window->control("txtDescription"));
-    QCOMPARE(selectedText(m_window->control("txtDescription")), QString());
+    m_window->control(Control::txtKeywords)->setFocus();
+    m_window->click(Control::imgGenerate);
+    QCOMPARE(QApplication::focusWidget(), m_window->control(Control::txtDescription));
+    QCOMPARE(selectedText(m_window->control(Control::txtDescription)), QString());
     m_window->takeMessages();
     // ...and a box focused with text in it has it all selected.
-    m_window->control("txtKeywords")->setFocus();
-    QCOMPARE(selectedText(m_window->control("txtKeywords")), QStringLiteral("k"));
-    m_window->control("txtCompany")->setFocus();
-    QCOMPARE(selectedText(m_window->control("txtCompany")), QStringLiteral("Acme"));
+    m_window->control(Control::txtKeywords)->setFocus();
+    QCOMPARE(selectedText(m_window->control(Control::txtKeywords)), QStringLiteral("k"));
+    m_window->control(Control::txtCompany)->setFocus();
+    QCOMPARE(selectedText(m_window->control(Control::txtCompany)), QStringLiteral("Acme"));
 }
 
 void TestTextFields::enter_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<Control>("box");
     QTest::addColumn<QString>("content");
     QTest::addColumn<int>("selStart"); // in characters of the text
     QTest::addColumn<int>("selLength");
@@ -117,33 +109,34 @@ void TestTextFields::enter_data()
     QTest::addColumn<int>("caretAfter"); // in the document
 
     const QString full(255, QLatin1Char('d'));
-    QTest::newRow("description, caret at end") << "txtDescription"
-                                               << "abc" << 3 << 0 << int(Qt::Key_Return) << 0 << "abc" << 3;
-    QTest::newRow("keywords, caret at end") << "txtKeywords"
-                                            << "a, b" << 4 << 0 << int(Qt::Key_Return) << 0 << "a, b" << 4;
-    QTest::newRow("caret in the middle") << "txtKeywords"
-                                         << "abcd" << 2 << 0 << int(Qt::Key_Return) << 0 << "abcd" << 2;
-    QTest::newRow("whole text selected") << "txtDescription"
-                                         << "abc" << 0 << 3 << int(Qt::Key_Return) << 0 << "" << 0;
-    QTest::newRow("part selected") << "txtKeywords"
-                                   << "abcdef" << 1 << 2 << int(Qt::Key_Return) << 0 << "adef" << 1;
-    QTest::newRow("keypad Enter") << "txtKeywords"
-                                  << "abc" << 3 << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "abc" << 3;
-    QTest::newRow("Shift+Enter") << "txtDescription"
-                                 << "abc" << 1 << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "abc" << 1;
+    QTest::newRow("description, caret at end")
+        << Control::txtDescription << "abc" << 3 << 0 << int(Qt::Key_Return) << 0 << "abc" << 3;
+    QTest::newRow("keywords, caret at end")
+        << Control::txtKeywords << "a, b" << 4 << 0 << int(Qt::Key_Return) << 0 << "a, b" << 4;
+    QTest::newRow("caret in the middle") << Control::txtKeywords << "abcd" << 2 << 0 << int(Qt::Key_Return) << 0
+                                         << "abcd" << 2;
+    QTest::newRow("whole text selected") << Control::txtDescription << "abc" << 0 << 3 << int(Qt::Key_Return) << 0 << ""
+                                         << 0;
+    QTest::newRow("part selected") << Control::txtKeywords << "abcdef" << 1 << 2 << int(Qt::Key_Return) << 0 << "adef"
+                                   << 1;
+    QTest::newRow("keypad Enter") << Control::txtKeywords << "abc" << 3 << 0 << int(Qt::Key_Enter)
+                                  << int(Qt::KeypadModifier) << "abc" << 3;
+    QTest::newRow("Shift+Enter") << Control::txtDescription << "abc" << 1 << 0 << int(Qt::Key_Return)
+                                 << int(Qt::ShiftModifier) << "abc" << 1;
     QTest::newRow("full description loses nothing")
-        << "txtDescription" << full << 255 << 0 << int(Qt::Key_Return) << 0 << full << 255;
+        << Control::txtDescription << full << 255 << 0 << int(Qt::Key_Return) << 0 << full << 255;
     QTest::newRow("full description, selection removed")
-        << "txtDescription" << full << 10 << 5 << int(Qt::Key_Return) << 0 << QString(250, QLatin1Char('d')) << 10;
-    QTest::newRow("existing break kept") << "txtKeywords"
-                                         << "a\r\nb" << 4 << 0 << int(Qt::Key_Return) << 0 << "a\r\nb" << 3;
-    QTest::newRow("company ignores Enter") << "txtCompany"
-                                           << "Acme" << 4 << 0 << int(Qt::Key_Return) << 0 << "Acme" << 4;
+        << Control::txtDescription << full << 10 << 5 << int(Qt::Key_Return) << 0 << QString(250, QLatin1Char('d'))
+        << 10;
+    QTest::newRow("existing break kept") << Control::txtKeywords << "a\r\nb" << 4 << 0 << int(Qt::Key_Return) << 0
+                                         << "a\r\nb" << 3;
+    QTest::newRow("company ignores Enter")
+        << Control::txtCompany << "Acme" << 4 << 0 << int(Qt::Key_Return) << 0 << "Acme" << 4;
 }
 
 void TestTextFields::enter()
 {
-    QFETCH(QString, box);
+    QFETCH(Control, box);
     QFETCH(QString, content);
     QFETCH(int, selStart);
     QFETCH(int, selLength);
@@ -152,7 +145,7 @@ void TestTextFields::enter()
     QFETCH(QString, after);
     QFETCH(int, caretAfter);
 
-    TextField *field = m_window->box(qPrintable(box));
+    TextField *field = m_window->box(box);
     field->setText(content);
     field->widget()->setFocus();
     field->setSelStart(selStart);
@@ -165,7 +158,7 @@ void TestTextFields::enter()
 
 void TestTextFields::pastedBreaksStay()
 {
-    for (const char *box : {"txtDescription", "txtKeywords"}) {
+    for (const Control box : {Control::txtDescription, Control::txtKeywords}) {
         Window::paste(m_window->control(box), QStringLiteral("one\ntwo"));
         QCOMPARE(m_window->text(box), QStringLiteral("one\r\ntwo"));
     }
@@ -173,12 +166,13 @@ void TestTextFields::pastedBreaksStay()
 
 void TestTextFields::selectAllOnlyWhenFocusMoves_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<Control>("box");
     QTest::addColumn<int>("reason");
     QTest::addColumn<bool>("selectsAll");
-    for (const char *box : {"txtCompany", "txtDescription", "txtKeywords"}) {
+    for (const Control box : {Control::txtCompany, Control::txtDescription, Control::txtKeywords}) {
         const auto row = [box](const char *what) -> QTestData & {
-            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), QLatin1String(what))));
+            return QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(nameOf(box)), QLatin1String(what))));
         };
         row("Tab") << box << int(Qt::TabFocusReason) << true;
         row("Backtab") << box << int(Qt::BacktabFocusReason) << true;
@@ -191,10 +185,10 @@ void TestTextFields::selectAllOnlyWhenFocusMoves_data()
 
 void TestTextFields::selectAllOnlyWhenFocusMoves()
 {
-    QFETCH(QString, box);
+    QFETCH(Control, box);
     QFETCH(int, reason);
     QFETCH(bool, selectsAll);
-    TextField *field = m_window->box(qPrintable(box));
+    TextField *field = m_window->box(box);
     field->setText(QStringLiteral("typed"));
     field->widget()->setFocus();
     field->setSelStart(5); // the caret after the text, nothing selected
@@ -215,7 +209,7 @@ void TestTextFields::answeringNoKeepsTheTyping()
     gui.show();
     QApplication::setActiveWindow(&gui);
     QVERIFY(QTest::qWaitForWindowActive(&gui));
-    auto *company = gui.findChild<QLineEdit *>(QStringLiteral("txtCompany"));
+    auto *company = find<QLineEdit>(gui, Control::txtCompany);
     QTest::keyClicks(company, QStringLiteral("Acm"));
     QCOMPARE(company->selectedText(), QString());
 
@@ -223,7 +217,7 @@ void TestTextFields::answeringNoKeepsTheTyping()
         QVERIFY(qobject_cast<QMessageBox *>(box));
         press(box, QStringLiteral("No"));
     });
-    QWidget *startOver = gui.findChild<QWidget *>(QStringLiteral("imgNew"));
+    QWidget *startOver = find<QWidget>(gui, Control::imgNew);
     QTest::mouseClick(startOver, Qt::LeftButton, {}, startOver->rect().center());
     QVERIFY(*answered);
     // The desktop gives the window back its activation, and the box its focus.
@@ -241,7 +235,7 @@ void TestTextFields::answeringNoKeepsTheTyping()
 
 void TestTextFields::limitsNeverSplitACharacter_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<Control>("box");
     QTest::addColumn<QString>("before"); // the caret after it
     QTest::addColumn<QString>("how");    // type, paste, menu paste, drop, input method
     QTest::addColumn<QString>("arriving");
@@ -250,10 +244,11 @@ void TestTextFields::limitsNeverSplitACharacter_data()
     const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
     const QString accented = QStringLiteral("e\u0301"); // a letter and its combining mark
     const auto letters = [](int n) { return QString(n, QLatin1Char('a')); };
-    for (const char *box : {"txtCompany", "txtDescription"}) {
-        const int limit = QLatin1String(box) == QLatin1String("txtCompany") ? 75 : 255;
+    for (const Control box : {Control::txtCompany, Control::txtDescription}) {
+        const int limit = box == Control::txtCompany ? 75 : 255;
         const auto row = [box](const char *what) -> QTestData & {
-            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), QLatin1String(what))));
+            return QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(nameOf(box)), QLatin1String(what))));
         };
         row("paste: letters and an emoji, one unit of room for it")
             << box << QString() << "paste" << letters(limit - 1) + emoji << letters(limit - 1);
@@ -275,19 +270,19 @@ void TestTextFields::limitsNeverSplitACharacter_data()
                                       << "b" << letters(limit - 1) + "b";
     }
     QTest::newRow("txtDescription, paste: a line break counts two")
-        << "txtDescription" << letters(254) << "paste" << QStringLiteral("\nb") << letters(254);
+        << Control::txtDescription << letters(254) << "paste" << QStringLiteral("\nb") << letters(254);
     QTest::newRow("txtDescription, input method: past the limit")
-        << "txtDescription" << QString() << "input method" << letters(300) << letters(255);
+        << Control::txtDescription << QString() << "input method" << letters(300) << letters(255);
 }
 
 void TestTextFields::limitsNeverSplitACharacter()
 {
-    QFETCH(QString, box);
+    QFETCH(Control, box);
     QFETCH(QString, before);
     QFETCH(QString, how);
     QFETCH(QString, arriving);
     QFETCH(QString, after);
-    TextField *field = m_window->box(qPrintable(box));
+    TextField *field = m_window->box(box);
     QWidget *w = field->widget();
     field->setText(before);
     w->setFocus();
@@ -328,7 +323,7 @@ void TestTextFields::limitsNeverSplitACharacter()
 
 void TestTextFields::textReadsBack_data()
 {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<Control>("box");
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("readBack");
     const std::array<std::array<QString, 3>, 8> cases{{
@@ -343,21 +338,21 @@ void TestTextFields::textReadsBack_data()
          QStringLiteral("a\ufdd0b\ufdd1")},
         {QStringLiteral("empty"), QString(), QString()},
     }};
-    for (const char *box : {"txtKeywords", "txtTags"}) {
+    for (const Control box : {Control::txtKeywords, Control::txtTags}) {
         for (const auto &[name, given, readBack] : cases)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(box), name)))
-                << QString::fromLatin1(box) << given << readBack;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(nameOf(box)), name)))
+                << box << given << readBack;
     }
 }
 
 void TestTextFields::textReadsBack()
 {
-    QFETCH(QString, box);
+    QFETCH(Control, box);
     QFETCH(QString, given);
     QFETCH(QString, readBack);
-    m_window->setText(qPrintable(box), given);
-    QCOMPARE(m_window->text(qPrintable(box)), readBack);
-    QCOMPARE(m_window->text(qPrintable(box)), readBack); // read twice, the same
+    m_window->setText(box, given);
+    QCOMPARE(m_window->text(box), readBack);
+    QCOMPARE(m_window->text(box), readBack); // read twice, the same
 }
 
 void TestTextFields::longLinesWhileHidden_data()
@@ -376,8 +371,8 @@ void TestTextFields::longLinesWhileHidden_data()
 void TestTextFields::longLinesWhileHidden()
 {
     QFETCH(QString, content);
-    auto *edit = m_window->control<QPlainTextEdit>("txtKeywords");
-    TextField *field = m_window->box("txtKeywords");
+    auto *edit = m_window->control<QPlainTextEdit>(Control::txtKeywords);
+    TextField *field = m_window->box(Control::txtKeywords);
     field->setText(content);
     field->widget()->setFocus();
     field->setSelStart(12);
@@ -389,13 +384,13 @@ void TestTextFields::longLinesWhileHidden()
     const int scrolled = edit->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
 
-    m_window->click("imgAboutUs"); // hides the form, with the focus in this box
+    m_window->click(Control::imgAboutUs); // hides the form, with the focus in this box
     QVERIFY(edit->isHidden());
     QVERIFY(edit->document()->isEmpty());
     QCOMPARE(field->text(), content);
     QCOMPARE(field->textLength(), content.size());
 
-    m_window->click("imgGoBack");
+    m_window->click(Control::imgGoBack);
     QVERIFY(!edit->isHidden());
     QCOMPARE(field->text(), content);
     QCOMPARE(edit->textCursor().anchor(), anchor);
@@ -409,16 +404,16 @@ void TestTextFields::longTagsWhileHidden()
 {
     const QString keywords = QStringLiteral("larkspur & seeds, ").repeated(2000);
     m_window->generate(QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords);
-    const QString tags = m_window->text("txtTags");
+    const QString tags = m_window->text(Control::txtTags);
     QCOMPARE(tags, buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords,
                                   m_window->platform.currentDate().year()}));
-    auto *edit = m_window->control<QPlainTextEdit>("txtTags");
+    auto *edit = m_window->control<QPlainTextEdit>(Control::txtTags);
     QVERIFY(!edit->grab().isNull());
-    m_window->click("imgAboutUs2");
+    m_window->click(Control::imgAboutUs2);
     QVERIFY(edit->document()->isEmpty());
-    m_window->click("imgGoBack2");
-    QCOMPARE(m_window->text("txtTags"), tags);
-    m_window->click("imgCopy");
+    m_window->click(Control::imgGoBack2);
+    QCOMPARE(m_window->text(Control::txtTags), tags);
+    m_window->click(Control::imgCopy);
     QCOMPARE(m_window->platform.clipboard, tags);
     m_window->takeMessages();
 }

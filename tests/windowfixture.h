@@ -6,6 +6,7 @@
 #include "controls.h"
 #include "gui.h"
 #include "larkspire_version.h"
+#include "layout.h"
 #include "scriptedplatform.h"
 
 #include <QApplication>
@@ -16,13 +17,30 @@
 
 #include <memory>
 
+namespace larkspire {
+// A control in a failed comparison shows by its name.
+inline char *toString(Control control)
+{
+    return qstrdup(nameOf(control));
+}
+} // namespace larkspire
+
+// Lets a test's data table hold controls.
+Q_DECLARE_METATYPE(larkspire::Control)
+
 namespace larkspire::testing {
+
+// A control of a window made outside the fixture, found by its name in the layout.
+template<typename T = QWidget> T *find(const QObject &gui, Control control)
+{
+    return gui.findChild<T *>(QLatin1String(nameOf(control)), Qt::FindDirectChildrenOnly);
+}
 
 // The window's running timer ticks, as the program gets its tick but without
 // the wait: the timer fires at once, and keeps its interval for the next run.
 inline void tickNow(GUI &gui)
 {
-    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    auto *timer = find<QTimer>(gui, Control::Timer);
     QVERIFY2(timer && timer->isActive(), "the timer is not running");
     const int interval = timer->interval();
     QSignalSpy ticked(timer, &QTimer::timeout);
@@ -47,20 +65,17 @@ struct Window
             QFAIL("the window did not become active");
     }
 
-    template<typename T = QWidget> T *control(const char *name) const
-    {
-        return gui->findChild<T *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-    }
+    template<typename T = QWidget> T *control(Control name) const { return find<T>(*gui, name); }
 
-    TextField *box(const char *name) const { return dynamic_cast<TextField *>(control(name)); }
-    QString text(const char *name) const { return box(name)->text(); }
-    void setText(const char *name, const QString &value) const { box(name)->setText(value); }
-    QString caption(const char *name) const { return control<Label>(name)->caption(); }
-    bool shown(const char *name) const { return !control(name)->isHidden(); }
-    QTimer *timer() const { return gui->findChild<QTimer *>(QStringLiteral("Timer")); }
+    TextField *box(Control name) const { return dynamic_cast<TextField *>(control(name)); }
+    QString text(Control name) const { return box(name)->text(); }
+    void setText(Control name, const QString &value) const { box(name)->setText(value); }
+    QString caption(Control name) const { return control<Label>(name)->caption(); }
+    bool shown(Control name) const { return !control(name)->isHidden(); }
+    QTimer *timer() const { return control<QTimer>(Control::Timer); }
 
     // A real mouse click in the middle of a picture; a hidden or disabled one takes none.
-    void click(const char *name) const
+    void click(Control name) const
     {
         QWidget *w = control(name);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -70,9 +85,9 @@ struct Window
 
     void fill(const QString &company, const QString &description, const QString &keywords) const
     {
-        setText("txtCompany", company);
-        setText("txtDescription", description);
-        setText("txtKeywords", keywords);
+        setText(Control::txtCompany, company);
+        setText(Control::txtDescription, description);
+        setText(Control::txtKeywords, keywords);
     }
 
     // Entry screen to results screen, as a user gets there.
@@ -81,7 +96,7 @@ struct Window
                   const QString &keywords = QStringLiteral("a, b")) const
     {
         fill(company, description, keywords);
-        click("imgGenerate");
+        click(Control::imgGenerate);
         tick();
     }
 
@@ -103,13 +118,13 @@ inline void reach(Window &w, Screen screen)
 {
     w.fill(QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"));
     if (screen == AboutFromEntry)
-        w.click("imgAboutUs");
+        w.click(Control::imgAboutUs);
     if (screen == Generating || screen == Results || screen == AboutFromResults)
-        w.click("imgGenerate");
+        w.click(Control::imgGenerate);
     if (screen == Results || screen == AboutFromResults)
         w.tick();
     if (screen == AboutFromResults)
-        w.click("imgAboutUs2");
+        w.click(Control::imgAboutUs2);
 }
 
 // In cleanup(): no window but the main one may be left open, and every
