@@ -1,61 +1,72 @@
 #include "siteaudit.h"
 
 #include "csvtable.h"
-#include "pageaudit.h"
-#include "pagefile.h"
+#include "workerpool.h"
 
 #include <QHash>
-#include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QThread>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <thread>
 #include <vector>
 
-namespace larkspire::pages {
+namespace larkspire::site {
 
 namespace {
 
-constexpr qsizetype kFlushAt = 64 * 1024;
+using pages::AuditCode;
+using pages::AuditFinding;
+using pages::PageAudit;
 
-struct PageResult
-{
-    PageAudit audit;
-    QString error; // when the page could not be read
-};
-
-// Pages that share a value, in page order, by the value they share.
+// Pages that share a value, in row order, by the value they share.
 using Sharing = QHash<QString, std::vector<qsizetype>>;
 
-void addShared(std::vector<PageResult> &results, const QStringList &pages, const Sharing &sharing,
-               const std::optional<QString> PageAudit::*value, int PageAudit::*line, AuditCode code,
+void addShared(QList<AuditRow> &rows, const Sharing &sharing, int PageAudit::*line, AuditCode code,
                const QString &field)
 {
     for (const std::vector<qsizetype> &sharers : sharing) {
         if (sharers.size() < 2)
             continue;
-        for (const qsizetype page : sharers) {
-            const qsizetype first = sharers[0] == page ? sharers[1] : sharers[0];
-            PageAudit &audit = results[size_t(page)].audit;
-            Q_ASSERT(audit.*value);
+        for (const qsizetype row : sharers) {
+            const qsizetype first = sharers[0] == row ? sharers[1] : sharers[0];
+            PageAudit &audit = rows[row].audit;
             audit.findings.append({audit.*line, code,
                                    QStringLiteral("%1: the same as on %2 other %3 (first: %4)")
                                        .arg(field)
                                        .arg(sharers.size() - 1)
                                        .arg(sharers.size() == 2 ? QStringLiteral("page") : QStringLiteral("pages"))
-                                       .arg(pages[first])});
+                                       .arg(rows[first].page)});
         }
     }
 }
 
-QJsonValue jsonValue(const std::optional<QString> &value)
+bool isShared(const AuditFinding &finding)
 {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate;
+}
+
+void sortByLine(PageAudit &audit)
+{
+    std::stable_sort(audit.findings.begin(), audit.findings.end(),
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+}
+
+AuditRow auditOne(qsizetype index, const QString &page, const AuditOptions &options)
+{
+    AuditRow row;
+    row.index = index;
+    row.page = page;
+    const PageFile file = readPageFile(page);
+    row.problem = file.problem;
+    row.systemReason = file.systemReason;
+    if (file.problem != ReadProblem::None)
+        return row;
+    row.audit = pages::auditPage(file.bytes);
+    if (options.findingsOnly) {
+        // Keep no more than what finding shared values needs.
+        row.audit.author.reset();
+        row.audit.keywords.reset();
+        row.audit.robots.reset();
+    }
+    return row;
 }
 
 QString valueOrEmpty(const std::optional<QString> &value)
@@ -65,6 +76,82 @@ QString valueOrEmpty(const std::optional<QString> &value)
 
 } // namespace
 
+void findShared(QList<AuditRow> &rows)
+{
+    Sharing descriptions;
+    Sharing titles;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AuditRow &row = rows[i];
+        row.audit.findings.removeIf(isShared);
+        if (row.problem != ReadProblem::None || row.notBegun)
+            continue;
+        if (row.audit.description) {
+            if (QString key = pages::sameValueKey(*row.audit.description); !key.isEmpty())
+                descriptions[key].push_back(i);
+        }
+        if (row.audit.title) {
+            if (QString key = pages::sameValueKey(*row.audit.title); !key.isEmpty())
+                titles[key].push_back(i);
+        }
+    }
+    addShared(rows, descriptions, &PageAudit::descriptionLine, AuditCode::DescriptionDuplicate,
+              QStringLiteral("description"));
+    addShared(rows, titles, &PageAudit::titleLine, AuditCode::TitleDuplicate, QStringLiteral("title"));
+    for (AuditRow &row : rows)
+        sortByLine(row.audit);
+}
+
+AuditCounts auditPages(const QStringList &pages, const AuditOptions &options, const RowHandler &onRow,
+                       const RunControl &control)
+{
+    AuditCounts counts;
+    const auto deliver = [&](AuditRow &&row) {
+        if (row.notBegun) {
+            ++counts.notBegun;
+        } else if (row.problem != ReadProblem::None) {
+            ++counts.unreadable;
+        } else {
+            ++counts.pages;
+            for (const AuditFinding &f : std::as_const(row.audit.findings))
+                ++counts.byCode[size_t(f.code)];
+            counts.findings += int(row.audit.findings.size());
+        }
+        if (onRow)
+            onRow(std::move(row));
+    };
+    const auto ready = [&](qsizetype i, std::optional<AuditRow> &&row) -> AuditRow {
+        if (row)
+            return std::move(*row);
+        AuditRow notBegun;
+        notBegun.index = i;
+        notBegun.page = pages[i];
+        notBegun.notBegun = true;
+        return notBegun;
+    };
+    const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options); };
+
+    if (!options.acrossPages) {
+        runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
+            AuditRow r = ready(i, std::move(row));
+            sortByLine(r.audit);
+            deliver(std::move(r));
+        });
+        return counts;
+    }
+    // What pages share can be told only once every page is read.
+    QList<AuditRow> rows;
+    rows.reserve(pages.size());
+    runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
+        rows.append(ready(i, std::move(row)));
+    });
+    findShared(rows);
+    for (AuditRow &row : rows) {
+        deliver(std::move(row));
+        row = {}; // handed over: no longer needed
+    }
+    return counts;
+}
+
 QStringList auditCsvColumns()
 {
     return {QStringLiteral("page"),     QStringLiteral("company"), QStringLiteral("description"),
@@ -72,141 +159,20 @@ QStringList auditCsvColumns()
             QStringLiteral("findings")};
 }
 
-AuditSummary auditPages(const QStringList &pages, AuditFormat format, int threads, QIODevice &out, QIODevice &err)
+QByteArray auditCsvHeader()
 {
-    const qsizetype count = pages.size();
-    std::vector<PageResult> results(static_cast<size_t>(count));
-    std::atomic<qsizetype> next{0};
-    const int cores = threads > 0 ? threads : qMax(1, QThread::idealThreadCount());
-    const int workers = int(qMin<qsizetype>(cores, count));
-    std::vector<std::thread> running;
-    running.reserve(size_t(workers));
-    for (int w = 0; w < workers; ++w) {
-        running.emplace_back([&] {
-            for (qsizetype i = next++; i < count; i = next++) {
-                PageResult &r = results[size_t(i)];
-                const PageFile file = readPageFile(pages[i]);
-                if (!file.error.isEmpty()) {
-                    r.error = file.error;
-                    continue;
-                }
-                r.audit = auditPage(file.bytes);
-                if (format == AuditFormat::Text) {
-                    // Only the findings are written: keep no more than what
-                    // finding shared values needs.
-                    r.audit.author.reset();
-                    r.audit.keywords.reset();
-                    r.audit.robots.reset();
-                }
-            }
-        });
-    }
-    for (std::thread &t : running)
-        t.join();
-
-    // What pages share can be told only once every page is read.
-    Sharing descriptions;
-    Sharing titles;
-    for (qsizetype i = 0; i < count; ++i) {
-        const PageAudit &audit = results[size_t(i)].audit;
-        if (!results[size_t(i)].error.isEmpty())
-            continue;
-        if (audit.description) {
-            if (QString key = sameValueKey(*audit.description); !key.isEmpty())
-                descriptions[key].push_back(i);
-        }
-        if (audit.title) {
-            if (QString key = sameValueKey(*audit.title); !key.isEmpty())
-                titles[key].push_back(i);
-        }
-    }
-    addShared(results, pages, descriptions, &PageAudit::description, &PageAudit::descriptionLine,
-              AuditCode::DescriptionDuplicate, QStringLiteral("description"));
-    addShared(results, pages, titles, &PageAudit::title, &PageAudit::titleLine, AuditCode::TitleDuplicate,
-              QStringLiteral("title"));
-    descriptions.clear();
-    titles.clear();
-
-    AuditSummary summary;
-    std::array<int, kAuditCodeCount> byCode{};
-    // Written a few pages at a time, never the whole output held at once.
-    QByteArray output;
-    const auto flush = [&] {
-        if (summary.written && !output.isEmpty() && out.write(output) != output.size())
-            summary.written = false;
-        output.clear();
-    };
-    if (format == AuditFormat::Csv)
-        output += csvRow(auditCsvColumns());
-    for (qsizetype i = 0; i < count; ++i) {
-        PageResult &r = results[size_t(i)];
-        if (!r.error.isEmpty()) {
-            ++summary.unreadable;
-            err.write(QStringLiteral("%1: %2\n").arg(pages[i], r.error).toUtf8());
-            continue;
-        }
-        ++summary.pages;
-        PageAudit &audit = r.audit;
-        std::stable_sort(audit.findings.begin(), audit.findings.end(),
-                         [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
-        for (const AuditFinding &f : audit.findings)
-            ++byCode[size_t(f.code)];
-        summary.findings += int(audit.findings.size());
-        switch (format) {
-        case AuditFormat::Text:
-            for (const AuditFinding &f : audit.findings)
-                output += QStringLiteral("%1:%2: %3 [%4]\n")
-                              .arg(pages[i])
-                              .arg(f.line)
-                              .arg(f.text, auditCodeName(f.code))
-                              .toUtf8();
-            break;
-        case AuditFormat::Json: {
-            QJsonArray findings;
-            for (const AuditFinding &f : audit.findings)
-                findings.append(QJsonObject{{QStringLiteral("line"), f.line},
-                                            {QStringLiteral("code"), auditCodeName(f.code)},
-                                            {QStringLiteral("text"), f.text}});
-            const QJsonObject page{{QStringLiteral("page"), pages[i]},
-                                   {QStringLiteral("title"), jsonValue(audit.title)},
-                                   {QStringLiteral("author"), jsonValue(audit.author)},
-                                   {QStringLiteral("description"), jsonValue(audit.description)},
-                                   {QStringLiteral("keywords"), jsonValue(audit.keywords)},
-                                   {QStringLiteral("robots"), jsonValue(audit.robots)},
-                                   {QStringLiteral("findings"), findings}};
-            output += QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
-            break;
-        }
-        case AuditFormat::Csv: {
-            QStringList codes;
-            for (const AuditFinding &f : audit.findings)
-                codes << auditCodeName(f.code);
-            output += csvRow({pages[i], valueOrEmpty(audit.author), valueOrEmpty(audit.description),
-                              valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
-                              codes.join(QLatin1Char(' '))});
-            break;
-        }
-        }
-        audit = {}; // written: no longer needed
-        if (output.size() >= kFlushAt)
-            flush();
-    }
-    flush();
-
-    QStringList counts;
-    for (int code = 0; code < kAuditCodeCount; ++code) {
-        if (byCode[size_t(code)] > 0)
-            counts << QStringLiteral("%1 %2").arg(byCode[size_t(code)]).arg(auditCodeName(AuditCode(code)));
-    }
-    QString line = QStringLiteral("larkspire: %1 %2 audited")
-                       .arg(summary.pages)
-                       .arg(summary.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
-    line +=
-        counts.isEmpty() ? QStringLiteral(", nothing found") : QStringLiteral(": ") + counts.join(QStringLiteral(", "));
-    if (summary.unreadable > 0)
-        line += QStringLiteral("; %1 could not be read").arg(summary.unreadable);
-    err.write(line.toUtf8() + '\n');
-    return summary;
+    return pages::csvRow(auditCsvColumns());
 }
 
-} // namespace larkspire::pages
+QByteArray auditCsvRow(const AuditRow &row)
+{
+    QStringList codes;
+    for (const AuditFinding &f : row.audit.findings)
+        codes << pages::auditCodeName(f.code);
+    const PageAudit &audit = row.audit;
+    return pages::csvRow({row.page, valueOrEmpty(audit.author), valueOrEmpty(audit.description),
+                          valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
+                          codes.join(QLatin1Char(' '))});
+}
+
+} // namespace larkspire::site

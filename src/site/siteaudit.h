@@ -25,7 +25,7 @@ struct AuditRow
     QString page;
     ReadProblem problem = ReadProblem::None; // when not None, the page was not audited
     QString systemReason;
-    bool notBegun = false; // the run was cancelled first
+    bool notBegun = false;  // the run was cancelled first
     pages::PageAudit audit; // values found and findings (codes, lines), in line order
 };
 

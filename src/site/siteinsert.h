@@ -6,8 +6,8 @@
 // ends put them into words.
 
 #include "finding.h"
-#include "pagefile.h"
 #include "pageedit.h"
+#include "pagefile.h"
 #include "pagevalues.h"
 #include "sitepages.h"
 #include "sitework.h"
@@ -33,9 +33,9 @@ struct PageRequest
 
 struct InsertOptions
 {
-    int year = 0;                 // of the Copyright line
-    bool replaceExisting = false; // remove conflicting META elements instead of stopping
-    bool dryRun = false;          // write nothing; say what would change
+    int year = 0;                    // of the Copyright line
+    bool replaceExisting = false;    // remove conflicting META elements instead of stopping
+    bool dryRun = false;             // write nothing; say what would change
     bool followOutsideLinks = false; // write pages found through links out of the folders named
     bool keepBefore = false;         // hand back each written page's earlier bytes (for an undo)
 };
@@ -67,10 +67,10 @@ struct PageResult
     // Untouched (Conflict): what stands in the way; Updated: what was (or
     // would be) removed.
     QList<pages::Finding> findings;
-    int blockLine = 0;          // Updated: the line of the block's first META element
-    bool replaced = false;      // Updated: an earlier block replaced where it stood
-    int indexingAllowedAt = 0;  // Updated: the line of a removed Robots element that hid the page
-    QByteArray before;          // Updated, with keepBefore and not a dry run: the page's earlier bytes
+    int blockLine = 0;         // Updated: the line of the block's first META element
+    bool replaced = false;     // Updated: an earlier block replaced where it stood
+    int indexingAllowedAt = 0; // Updated: the line of a removed Robots element that hid the page
+    QByteArray before;         // Updated, with keepBefore and not a dry run: the page's earlier bytes
 };
 
 struct InsertCounts
