@@ -107,8 +107,8 @@ const QCommandLineOption kFormat(QStringLiteral("format"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,  kVersion,           kOutput, kCheck, kInsert, kReplaceExisting,
-            kDryRun, kFollowOutsideLinks, kValues, kAudit, kFormat};
+    return {kHelp,   kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kFollowOutsideLinks,
+            kValues, kAudit,   kFormat};
 }
 
 namespace {
