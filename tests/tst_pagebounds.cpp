@@ -40,12 +40,12 @@ void TestPageBounds::endsInsideAReference_data()
 void TestPageBounds::endsInsideAReference()
 {
     QFETCH(QByteArray, page);
-    const TagBlock block(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a"), 2026}));
+    const TagBlock block({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a"), 2026});
     for (const bool replaceExisting : {false, true}) {
         const auto exact = std::make_unique_for_overwrite<char[]>(size_t(page.size()));
         std::memcpy(exact.get(), page.constData(), size_t(page.size()));
         // Whatever the outcome: memcheck watches the reads.
-        editPage(QByteArrayView(exact.get(), page.size()), block, {replaceExisting});
+        editPage(QByteArrayView(exact.get(), page.size()), block, {.replaceExisting = replaceExisting});
     }
 }
 

@@ -12,7 +12,8 @@ using namespace larkspire::pages;
 
 namespace {
 
-const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026});
+const TagInput kInput{QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026};
+const QString kTags = buildMetaTags(kInput);
 const QString kOtherTags =
     buildMetaTags({QStringLiteral("Acme & Co"), QStringLiteral("Gadgets"), QStringLiteral("c"), 2026});
 
@@ -145,7 +146,7 @@ void TestPageEdit::insert()
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, expected);
     QFETCH(QByteArray, indent);
-    const TagBlock block(kTags);
+    const TagBlock block(kInput);
 
     const PageEdit first = editPage(page, block);
     QCOMPARE(first.outcome, Outcome::Updated);
@@ -206,7 +207,7 @@ void TestPageEdit::untouched()
     QFETCH(bool, replaceExisting);
     QFETCH(QStringList, findings);
 
-    const PageEdit edit = editPage(page, TagBlock(kTags), {replaceExisting});
+    const PageEdit edit = editPage(page, TagBlock(kInput), {.replaceExisting = replaceExisting});
     QCOMPARE(edit.outcome, Outcome::Untouched);
     QVERIFY(edit.bytes.isEmpty());
     QStringList got;
@@ -235,7 +236,7 @@ void TestPageEdit::earlierBlock()
     const QByteArray current = joinedTags(kTags, eol, indent);
     const QByteArray before = QByteArray(page).replace("@OLD@", old);
     const QByteArray after = QByteArray(page).replace("@OLD@", current);
-    const TagBlock block(kTags);
+    const TagBlock block(kInput);
 
     // Other values: replaced where it stands.
     const PageEdit edit = editPage(before, block);
@@ -271,7 +272,7 @@ void TestPageEdit::replaceExisting_data()
                                          "name=keywords content=k> \n</head>")
                                   << QByteArray("<head>\n<title>t</title>\n@TAGS@\n</head>") << QStringList{"2", "4"};
     QTest::newRow("shared line keeps the rest")
-        << QByteArray("<head><title>t</title><meta name=\"robots\" content=\"none\"></head>\n")
+        << QByteArray("<head><title>t</title><meta name=\"keywords\" content=\"x\"></head>\n")
         << QByteArray("<head><title>t</title>\n@TAGS@\n</head>\n") << QStringList{"1"};
     QTest::newRow("a second block") << QByteArray("<head>\n@TAGS@\n<title>t</title>\n@TAGS@\n</head>")
                                     << QByteArray("<head>\n@TAGS@\n<title>t</title>\n</head>") << QStringList{"11"};
@@ -289,11 +290,11 @@ void TestPageEdit::replaceExisting()
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, expected);
     QFETCH(QStringList, removed);
-    const TagBlock block(kTags);
+    const TagBlock block(kInput);
     page = expand(page, "");
 
     QCOMPARE(editPage(page, block).outcome, Outcome::Untouched);
-    const PageEdit edit = editPage(page, block, {true});
+    const PageEdit edit = editPage(page, block, {.replaceExisting = true});
     QCOMPARE(edit.outcome, Outcome::Updated);
     QCOMPARE(edit.bytes, expand(expected, ""));
     QStringList lines;
@@ -341,9 +342,9 @@ void TestPageEdit::checkedBeforeWritten()
 {
     QFETCH(QByteArray, page);
     QFETCH(QString, finding);
-    const TagBlock block(kTags);
+    const TagBlock block(kInput);
 
-    const PageEdit edit = editPage(page, block, {true});
+    const PageEdit edit = editPage(page, block, {.replaceExisting = true});
     QCOMPARE(edit.outcome, Outcome::Untouched);
     QVERIFY(edit.bytes.isEmpty());
     QCOMPARE(edit.findings.size(), 1);
@@ -417,7 +418,7 @@ void TestPageEdit::todaysStandard()
     QFETCH(QByteArray, expected);
     QFETCH(QByteArray, indent);
     QFETCH(QString, finding);
-    const TagBlock block(kTags);
+    const TagBlock block(kInput);
 
     const PageEdit edit = editPage(page, block);
     if (expected.isEmpty()) {
@@ -435,8 +436,9 @@ void TestPageEdit::valuesWithLineBreaks()
 {
     // A description typed over two lines stays one attribute value; its line
     // break takes the page's line end and no indentation.
-    const QString tags = buildMetaTags({QStringLiteral("A"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026});
-    const TagBlock block(tags);
+    const TagInput input{QStringLiteral("A"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026};
+    const QString tags = buildMetaTags(input);
+    const TagBlock block(input);
     const QByteArray page("<head>\n  <title>t</title>\n</head>");
     const PageEdit edit = editPage(page, block);
     QCOMPARE(edit.outcome, Outcome::Updated);
@@ -465,7 +467,7 @@ void TestPageEdit::utf8Validation()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
-    const PageEdit edit = editPage("<head><title>" + bytes + "</title></head>", TagBlock(kTags));
+    const PageEdit edit = editPage("<head><title>" + bytes + "</title></head>", TagBlock(kInput));
     QCOMPARE(edit.outcome, valid ? Outcome::Updated : Outcome::Untouched);
     QCOMPARE(!edit.findings.isEmpty() && edit.findings.first().text == "not valid UTF-8: left untouched", !valid);
 }

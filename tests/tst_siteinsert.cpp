@@ -21,7 +21,7 @@ using namespace larkspire::pages;
 
 namespace {
 
-const QString kTags = buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026});
+const TagInput kTags{QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026};
 const QByteArray kPage("<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body></body>\n</html>\n");
 const QByteArray kConflict("<head>\n<meta name=\"keywords\" content=\"x\">\n</head>\n");
 
@@ -285,8 +285,7 @@ void TestSiteInsert::eachPageItsOwnTags()
     for (qsizetype i = 0; i < descriptions.size(); ++i) {
         pages << dir.path() + QStringLiteral("/p%1.html").arg(i);
         write(pages.back(), kPage);
-        tags.append(
-            {buildMetaTags({QStringLiteral("Acme"), descriptions[i], QStringLiteral("k"), 2026}), descriptions[i]});
+        tags.append({{QStringLiteral("Acme"), descriptions[i], QStringLiteral("k"), 2026}, descriptions[i]});
     }
     const Run r = run(pages, {}, tags);
     QCOMPARE(r.summary.updated, int(descriptions.size()));
@@ -295,38 +294,53 @@ void TestSiteInsert::eachPageItsOwnTags()
     QCOMPARE(r.err.section(QLatin1Char('\n'), 1), note);
 }
 
-// Removing a Robots element that hid the page from search engines says so.
+// A page hidden from search engines stays hidden unless a Robots value is
+// given; one given that lifts the wish says so.
 void TestSiteInsert::unhiddenPageSaidAloud_data()
 {
     QTest::addColumn<QByteArray>("robots");
+    QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("dryRun");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QByteArray>("element"); // the Robots element the page holds after the run
 
     const QString will = QStringLiteral(":3: the robots element removed asked search engines not to index the page: "
                                         "it will now be indexed\n");
-    QTest::newRow("noindex") << QByteArray("noindex") << false << will;
-    QTest::newRow("none, in second place, any case") << QByteArray("follow, NONE") << false << will;
-    QTest::newRow("dry run") << QByteArray("noindex") << true
+    QTest::newRow("noindex kept") << QByteArray("noindex") << QString() << false << QString()
+                                  << QByteArray("<meta name=\"Robots\" content=\"noindex\">");
+    QTest::newRow("noindex lifted") << QByteArray("noindex") << QStringLiteral("All") << false << will
+                                    << QByteArray("<meta name=\"Robots\" content=\"All\">");
+    QTest::newRow("none, in second place, any case")
+        << QByteArray("follow, NONE") << QStringLiteral("index, follow") << false << will
+        << QByteArray("<meta name=\"Robots\" content=\"index, follow\">");
+    QTest::newRow("dry run") << QByteArray("noindex") << QStringLiteral("All") << true
                              << QStringLiteral(":3: the robots element that would be removed asks search engines "
-                                               "not to index the page: it would now be indexed\n");
-    QTest::newRow("nofollow hides nothing") << QByteArray("nofollow") << false << QString();
+                                               "not to index the page: it would now be indexed\n")
+                             << QByteArray("<meta name=\"robots\" content=\"noindex\">");
+    QTest::newRow("nofollow hides nothing") << QByteArray("nofollow") << QStringLiteral("All") << false << QString()
+                                            << QByteArray("<meta name=\"Robots\" content=\"All\">");
 }
 
 void TestSiteInsert::unhiddenPageSaidAloud()
 {
     QFETCH(QByteArray, robots);
+    QFETCH(QString, given);
     QFETCH(bool, dryRun);
     QFETCH(QString, said);
+    QFETCH(QByteArray, element);
     QTemporaryDir dir;
     const QString page = dir.path() + "/page.html";
     write(page, "<head>\n<title>t</title>\n<meta name=\"robots\" content=\"" + robots + "\">\n</head>\n");
     SiteOptions options;
     options.replaceExisting = true;
     options.dryRun = dryRun;
+    if (!given.isEmpty())
+        options.robots = given;
     const Run r = run({page}, options);
     QCOMPARE(r.summary.updated, 1);
     QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0, QString::SectionIncludeTrailingSep),
              said.isEmpty() ? r.err.section(QLatin1Char('\n'), 0, 0, QString::SectionIncludeTrailingSep) : page + said);
+    QVERIFY(read(page).contains(element));
     QCOMPARE(r.err.startsWith(QStringLiteral("larkspire: ")), said.isEmpty());
 }
 

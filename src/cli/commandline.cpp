@@ -254,7 +254,7 @@ int insertOrCheckPerPage(const QCommandLineParser &parser, const FieldValues &de
     QList<pages::PageTags> tags;
     tags.reserve(pagesGiven.size());
     QList<bool> used(table.rows.size(), false);
-    const QString shared = buildMetaTags({defaults.company, defaults.description, defaults.keywords, today.year()});
+    const TagInput shared{defaults.company, defaults.description, defaults.keywords, today.year()};
     for (const QString &page : pagesGiven) {
         const QString canonical = QFileInfo(page).canonicalFilePath();
         const auto found = canonical.isEmpty() ? table.byCanonical.cend() : table.byCanonical.constFind(canonical);
@@ -268,8 +268,7 @@ int insertOrCheckPerPage(const QCommandLineParser &parser, const FieldValues &de
         }
         used[*found] = true;
         const FieldValues &values = table.rows[*found].values;
-        tags.append(
-            {buildMetaTags({values.company, values.description, values.keywords, today.year()}), values.description});
+        tags.append({{values.company, values.description, values.keywords, today.year()}, values.description});
     }
     if (const qsizetype skipped = used.count(false); skipped > 0)
         say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")
@@ -366,13 +365,14 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
         return writeStandardOutput(out, text, err, findings.isEmpty() ? kExitDone : kExitFindings);
     }
 
-    const QString tags = buildMetaTags({values.company, values.description, values.keywords, today.year()});
+    const TagInput input{values.company, values.description, values.keywords, today.year()};
     if (parser.isSet(kInsert)) {
         const pages::SiteOptions options = siteOptions(parser, err);
         const pages::SiteSummary summary = pages::insertIntoPages(pages::pagesToVisit(parser.positionalArguments()),
-                                                                  {{tags, values.description}}, options, out, err);
+                                                                  {{input, values.description}}, options, out, err);
         return summary.untouched > 0 ? kExitPagesUntouched : kExitDone;
     }
+    const QString tags = buildMetaTags(input);
     if (parser.isSet(kOutput))
         return writeFile(parser.value(kOutput), tags, err);
     return writeStandardOutput(out, savedFileBytes(tags), err);

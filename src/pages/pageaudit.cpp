@@ -37,33 +37,6 @@ Name nameOf(QByteArrayView name)
     return Name::Other;
 }
 
-bool isHtmlTitle(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TITLE &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-bool isInside(const GumboNode *node, const GumboNode *ancestor)
-{
-    for (const GumboNode *n = node->parent; n; n = n->parent) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
-}
-
-QString titleText(const GumboNode *title)
-{
-    QByteArray text;
-    const GumboVector &children = childrenOf(title);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode *child = childAt(children, i);
-        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
-            text += child->v.text.text;
-    }
-    return QString::fromUtf8(text);
-}
-
 // Lengths as the window's boxes and --check count them: a line break two.
 qsizetype countedLength(const QString &value)
 {
@@ -111,7 +84,7 @@ PageAudit auditPage(QByteArrayView page)
         if (isHtmlTitle(node)) {
             if (++titles.count == 1) {
                 titles.firstLine = lineOf(node);
-                audit.title = titleText(node);
+                audit.title = textOf(node);
             } else {
                 add(lineOf(node), AuditCode::TitleMultiple, QStringLiteral("title"),
                     QStringLiteral("another title (the first is on line %1); a page has one").arg(titles.firstLine));

@@ -112,7 +112,10 @@ PageResult visit(const QString &page, const TagBlock &block, const SiteOptions &
     }
     const QString &target = file.target;
 
-    const PageEdit edit = editPage(file.bytes, block, {options.replaceExisting});
+    EditOptions editOptions;
+    editOptions.replaceExisting = options.replaceExisting;
+    editOptions.robots = options.robots;
+    const PageEdit edit = editPage(file.bytes, block, editOptions);
     if (edit.outcome == Outcome::Untouched) {
         for (const Finding &f : edit.findings)
             result.err << located(page, f.line, f.text);

@@ -4,8 +4,12 @@
 // .html and .htm file under the folders named, each read, changed by the
 // page core and replaced in one step, on every core at once.
 
+#include "metatags.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QIODevice;
 
@@ -15,8 +19,10 @@ struct SiteOptions
 {
     bool replaceExisting = false; // remove conflicting META elements instead of stopping
     bool dryRun = false;          // write nothing; say what would change
-    bool progress = false;        // show progress on standard error (a terminal) for long runs
-    int threads = 0;              // 0: one per core
+    // The Robots value for every page; nothing: each page's own wish, else "All".
+    std::optional<QString> robots = {};
+    bool progress = false; // show progress on standard error (a terminal) for long runs
+    int threads = 0;       // 0: one per core
 };
 
 struct SiteSummary
@@ -35,7 +41,7 @@ QStringList pagesToVisit(const QStringList &arguments);
 // share one).
 struct PageTags
 {
-    QString tags;
+    TagInput tags;
     QString description;
 };
 

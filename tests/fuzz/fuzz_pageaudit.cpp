@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // What the edit put into the head, the audit finds in the head.
     static const TagBlock block(
-        buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets & more"), QStringLiteral("a, b"), 2026}));
-    const PageEdit edit = editPage(page, block, {true});
+        TagInput{QStringLiteral("Acme"), QStringLiteral("Widgets & more"), QStringLiteral("a, b"), 2026});
+    const PageEdit edit = editPage(page, block, {.replaceExisting = true});
     if (edit.outcome != Outcome::Updated)
         return 0;
     const PageAudit after = auditPage(edit.bytes);

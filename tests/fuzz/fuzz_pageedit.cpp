@@ -27,12 +27,12 @@ const TagBlock &blockFor(std::uint8_t choice)
     // Plain values, values that need escaping, a value over two lines, and
     // letters beyond ASCII.
     static const TagBlock blocks[] = {
-        TagBlock(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026})),
-        TagBlock(buildMetaTags(
-            {QStringLiteral("A & \"B\""), QStringLiteral("<b>x</b> &amp;"), QStringLiteral("k'1, -->"), 2026})),
-        TagBlock(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026})),
-        TagBlock(buildMetaTags({QString::fromUtf8("Caf\u00e9 \u6771\u4eac"), QString::fromUtf8("\U0001F600"),
-                                QStringLiteral("\u00fc"), 1999})),
+        TagBlock(TagInput{QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026}),
+        TagBlock(
+            TagInput{QStringLiteral("A & \"B\""), QStringLiteral("<b>x</b> &amp;"), QStringLiteral("k'1, -->"), 2026}),
+        TagBlock(TagInput{QStringLiteral("Acme"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026}),
+        TagBlock(TagInput{QString::fromUtf8("Caf\u00e9 \u6771\u4eac"), QString::fromUtf8("\U0001F600"),
+                          QStringLiteral("\u00fc"), 1999}),
     };
     return blocks[choice % std::size(blocks)];
 }
