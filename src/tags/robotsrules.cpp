@@ -8,8 +8,8 @@ namespace larkspire {
 
 namespace {
 
-constexpr std::array<const char *, 11> kPlain{"all",      "none",         "index",       "noindex",
-                                              "follow",   "nofollow",     "noarchive",   "nosnippet",
+constexpr std::array<const char *, 11> kPlain{"all",          "none",        "index",          "noindex",
+                                              "follow",       "nofollow",    "noarchive",      "nosnippet",
                                               "noimageindex", "notranslate", "indexifembedded"};
 
 constexpr QLatin1String kUnavailableAfter("unavailable_after");
@@ -47,17 +47,26 @@ bool isDayName(QStringView word)
 
 bool isDate(QStringView text)
 {
-    const QString date = text.toString();
+    const QString date = text.trimmed().toString();
     if (QDateTime::fromString(date, Qt::ISODate).isValid() || QDate::fromString(date, Qt::ISODate).isValid())
         return true;
-    if (QDateTime::fromString(date, Qt::RFC2822Date).isValid())
-        return true;
-    // RFC 850: "Sunday, 06-Nov-94 08:49:37 GMT" (names in English whatever the locale).
-    for (const char *format : {"dddd, dd-MMM-yy hh:mm:ss 'GMT'", "dddd, dd-MMM-yyyy hh:mm:ss 'GMT'"}) {
-        if (QDateTime::fromString(date, QLatin1String(format)).isValid())
-            return true;
+    // RFC 822 and RFC 850 dates name their zone; Qt reads it as an offset.
+    QString zoned = date;
+    for (const char *zone : {" GMT", " UTC", " UT"}) {
+        if (zoned.endsWith(QLatin1String(zone))) {
+            zoned.chop(qsizetype(qstrlen(zone)));
+            zoned += QLatin1String(" +0000");
+            break;
+        }
     }
-    return false;
+    if (QDateTime::fromString(zoned, Qt::RFC2822Date).isValid())
+        return true;
+    // RFC 850: "Sunday, 06-Nov-94 08:49:37 GMT" (month names in English whatever the locale).
+    const qsizetype comma = zoned.indexOf(QLatin1Char(','));
+    if (comma < 0 || !isDayName(QStringView(zoned).first(comma)) || !zoned.endsWith(QLatin1String(" +0000")))
+        return false;
+    const QString rest = zoned.sliced(comma + 1).chopped(6).trimmed();
+    return QDateTime::fromString(rest, QStringLiteral("dd-MMM-yy hh:mm:ss")).isValid();
 }
 
 // A whole number of at least -1 (-1: no limit).
@@ -83,7 +92,7 @@ Known check(QStringView directive)
         return hasValue && isLimit(value) ? Known::Yes : Known::BadValue;
     if (same(name, "max-image-preview"))
         return hasValue && (same(value, "none") || same(value, "standard") || same(value, "large")) ? Known::Yes
-                                                                                                   : Known::BadValue;
+                                                                                                    : Known::BadValue;
     if (name.compare(kUnavailableAfter, Qt::CaseInsensitive) == 0)
         return hasValue && isDate(value) ? Known::Yes : Known::BadValue;
     return Known::No;
@@ -141,9 +150,8 @@ QList<RobotsIssue> robotsIssues(QStringView robots)
     for (qsizetype i = 0; i < directives.size(); ++i) {
         const Known known = check(directives[i]);
         if (known != Known::Yes) {
-            issues.append({known == Known::No ? RobotsIssue::Kind::Unknown : RobotsIssue::Kind::BadValue,
-                           directives[i],
-                           {}});
+            issues.append(
+                {known == Known::No ? RobotsIssue::Kind::Unknown : RobotsIssue::Kind::BadValue, directives[i], {}});
             continue;
         }
         const Asks asks = asksOf(directives[i]);
