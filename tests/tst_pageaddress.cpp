@@ -31,9 +31,12 @@ void TestPageAddress::baseUrl_data()
     QTest::addColumn<QString>("expected"); // empty: refused
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("slash added") << "https://example.com" << "https://example.com/" << QString();
-    QTest::newRow("path prefix, slash added") << "https://example.com/docs" << "https://example.com/docs/" << QString();
-    QTest::newRow("port and slash kept") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080/" << QString();
+    QTest::newRow("slash added") << "https://example.com"
+                                 << "https://example.com/" << QString();
+    QTest::newRow("path prefix, slash added") << "https://example.com/docs"
+                                              << "https://example.com/docs/" << QString();
+    QTest::newRow("port and slash kept") << "http://127.0.0.1:8080/"
+                                         << "http://127.0.0.1:8080/" << QString();
     QTest::newRow("not the web") << "ftp://example.com/" << QString() << "not an http or https address";
     QTest::newRow("no scheme") << "example.com/docs" << QString() << "not an absolute address";
     QTest::newRow("query") << "https://example.com/?lang=en" << QString()
@@ -71,14 +74,14 @@ void TestPageAddress::joined_data()
                                      << "https://example.com/docs/guide/";
     QTest::newRow("index.htm beside index.html")
         << docs << "guide/index.htm" << false << true << "https://example.com/docs/guide/index.htm";
-    QTest::newRow("a page under a prefix") << docs << "guide/intro.html" << false << false
-                                           << "https://example.com/docs/guide/intro.html";
+    QTest::newRow("a page under a prefix")
+        << docs << "guide/intro.html" << false << false << "https://example.com/docs/guide/intro.html";
     QTest::newRow("spaces") << site << "my notes/a page.html" << false << false
                             << "https://example.com/my%20notes/a%20page.html";
     QTest::newRow("letters beyond ASCII") << site << QString::fromUtf8("caf\u00e9/\u00fcber.html") << false << false
                                           << "https://example.com/caf%C3%A9/%C3%BCber.html";
-    QTest::newRow("characters a path cannot hold") << site << "100%/what?#.html" << false << false
-                                                   << "https://example.com/100%25/what%3F%23.html";
+    QTest::newRow("characters a path cannot hold")
+        << site << "100%/what?#.html" << false << false << "https://example.com/100%25/what%3F%23.html";
     QTest::newRow("clean .html") << docs << "guide/intro.html" << true << false
                                  << "https://example.com/docs/guide/intro";
     QTest::newRow("clean .htm, any case") << site << "old/PAGE.HTM" << true << false << "https://example.com/old/PAGE";
@@ -105,14 +108,18 @@ void TestPageAddress::resolved_data()
     QTest::addColumn<bool>("samePage");
 
     // On the page https://example.com/docs/guide/
-    QTest::newRow("up a folder") << "../about.html" << "https://example.com/docs/about.html" << false;
-    QTest::newRow("from the root") << "/x" << "https://example.com/x" << false;
-    QTest::newRow("another host, same scheme") << "//cdn.example.org/a.png" << "https://cdn.example.org/a.png"
-                                               << false;
-    QTest::newRow("the page itself, by fragment") << "#top" << "https://example.com/docs/guide/" << true;
+    QTest::newRow("up a folder") << "../about.html"
+                                 << "https://example.com/docs/about.html" << false;
+    QTest::newRow("from the root") << "/x"
+                                   << "https://example.com/x" << false;
+    QTest::newRow("another host, same scheme") << "//cdn.example.org/a.png"
+                                               << "https://cdn.example.org/a.png" << false;
+    QTest::newRow("the page itself, by fragment") << "#top"
+                                                  << "https://example.com/docs/guide/" << true;
     QTest::newRow("the page itself, spelt out") << " https://example.com/docs/guide/ "
                                                 << "https://example.com/docs/guide/" << true;
-    QTest::newRow("the page itself, by dots") << "../guide/./" << "https://example.com/docs/guide/" << true;
+    QTest::newRow("the page itself, by dots") << "../guide/./"
+                                              << "https://example.com/docs/guide/" << true;
 }
 
 void TestPageAddress::resolved()
@@ -156,16 +163,26 @@ void TestPageAddress::outsideBase_data()
     QTest::addColumn<QString>("below"); // "-": outside
 
     // Below https://example.com/docs/
-    QTest::newRow("a page below") << "https://example.com/docs/a/b.html" << "a/b.html";
-    QTest::newRow("the base itself") << "https://example.com/docs/" << "";
-    QTest::newRow("the base without its slash") << "https://example.com/docs" << "";
-    QTest::newRow("encoded path") << "https://example.com/docs/a%20b.html" << "a b.html";
-    QTest::newRow("beside the prefix") << "https://example.com/blog/" << "-";
-    QTest::newRow("a longer folder name") << "https://example.com/docsx/" << "-";
-    QTest::newRow("another scheme") << "http://example.com/docs/" << "-";
-    QTest::newRow("another port") << "https://example.com:8443/docs/" << "-";
-    QTest::newRow("the default port spelt out") << "https://example.com:443/docs/x" << "x";
-    QTest::newRow("another host") << "https://www.example.com/docs/" << "-";
+    QTest::newRow("a page below") << "https://example.com/docs/a/b.html"
+                                  << "a/b.html";
+    QTest::newRow("the base itself") << "https://example.com/docs/"
+                                     << "";
+    QTest::newRow("the base without its slash") << "https://example.com/docs"
+                                                << "";
+    QTest::newRow("encoded path") << "https://example.com/docs/a%20b.html"
+                                  << "a b.html";
+    QTest::newRow("beside the prefix") << "https://example.com/blog/"
+                                       << "-";
+    QTest::newRow("a longer folder name") << "https://example.com/docsx/"
+                                          << "-";
+    QTest::newRow("another scheme") << "http://example.com/docs/"
+                                    << "-";
+    QTest::newRow("another port") << "https://example.com:8443/docs/"
+                                  << "-";
+    QTest::newRow("the default port spelt out") << "https://example.com:443/docs/x"
+                                                << "x";
+    QTest::newRow("another host") << "https://www.example.com/docs/"
+                                  << "-";
 }
 
 void TestPageAddress::outsideBase()

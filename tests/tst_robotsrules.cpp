@@ -27,15 +27,16 @@ void TestRobotsRules::issues_data()
         << "all, NOARCHIVE, nosnippet, noimageindex, notranslate, indexifembedded, Follow" << QStringList{};
     QTest::newRow("none alone") << "none" << QStringList{};
     QTest::newRow("noindex, nofollow") << "noindex,nofollow" << QStringList{};
-    QTest::newRow("limits, -1 and spaces") << "max-snippet:-1, max-video-preview: 30, max-image-preview:large"
-                                           << QStringList{};
+    QTest::newRow("limits, -1 and spaces")
+        << "max-snippet:-1, max-video-preview: 30, max-image-preview:large" << QStringList{};
     QTest::newRow("image preview sizes") << "max-image-preview:none, max-image-preview:Standard" << QStringList{};
     QTest::newRow("an empty place") << "noindex,,nofollow," << QStringList{};
     QTest::newRow("unknown word") << "noindex, nocache"
                                   << QStringList{QStringLiteral("unknown robots directive \"nocache\"")};
     QTest::newRow("misspelt") << "no-index" << QStringList{QStringLiteral("unknown robots directive \"no-index\"")};
     QTest::newRow("snippet without a number")
-        << "max-snippet:many" << QStringList{QStringLiteral("robots directive \"max-snippet:many\" has a value it does not take")};
+        << "max-snippet:many"
+        << QStringList{QStringLiteral("robots directive \"max-snippet:many\" has a value it does not take")};
     QTest::newRow("limit below -1") << "max-video-preview:-2"
                                     << QStringList{QStringLiteral(
                                            "robots directive \"max-video-preview:-2\" has a value it does not take")};
@@ -46,13 +47,17 @@ void TestRobotsRules::issues_data()
         << "max-image-preview:huge"
         << QStringList{QStringLiteral("robots directive \"max-image-preview:huge\" has a value it does not take")};
     QTest::newRow("plain word given a value")
-        << "noindex:yes" << QStringList{QStringLiteral("robots directive \"noindex:yes\" has a value it does not take")};
-    QTest::newRow("index with noindex")
-        << "index, noindex" << QStringList{QStringLiteral("robots directive \"noindex\" contradicts \"index\"")};
-    QTest::newRow("all with nofollow")
-        << "all, nofollow" << QStringList{QStringLiteral("robots directive \"nofollow\" contradicts \"all\"")};
-    QTest::newRow("none with follow")
-        << "none, follow" << QStringList{QStringLiteral("robots directive \"follow\" contradicts \"none\"")};
+        << "noindex:yes"
+        << QStringList{QStringLiteral("robots directive \"noindex:yes\" has a value it does not take")};
+    QTest::newRow("index with noindex") << "index, noindex"
+                                        << QStringList{
+                                               QStringLiteral("robots directive \"noindex\" contradicts \"index\"")};
+    QTest::newRow("all with nofollow") << "all, nofollow"
+                                       << QStringList{
+                                              QStringLiteral("robots directive \"nofollow\" contradicts \"all\"")};
+    QTest::newRow("none with follow") << "none, follow"
+                                      << QStringList{
+                                             QStringLiteral("robots directive \"follow\" contradicts \"none\"")};
     QTest::newRow("noindex with follow agree") << "noindex, follow" << QStringList{};
     QTest::newRow("ISO 8601 date") << "unavailable_after: 2026-12-31" << QStringList{};
     QTest::newRow("ISO 8601 date and time") << "unavailable_after: 2026-12-31T23:59:00Z, noarchive" << QStringList{};
@@ -65,7 +70,8 @@ void TestRobotsRules::issues_data()
                                        "robots directive \"unavailable_after: soon\" has a value it does not take")};
     QTest::newRow("a day that does not exist")
         << "unavailable_after: 2026-02-30"
-        << QStringList{QStringLiteral("robots directive \"unavailable_after: 2026-02-30\" has a value it does not take")};
+        << QStringList{
+               QStringLiteral("robots directive \"unavailable_after: 2026-02-30\" has a value it does not take")};
 }
 
 void TestRobotsRules::issues()
