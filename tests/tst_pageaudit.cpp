@@ -325,6 +325,8 @@ void TestPageAudit::indexability_data()
         << QByteArray("<meta http-equiv=\"refresh\" content=\"0; url=/new/\">\n") << kSite << "redirect";
     QTest::newRow("refresh, quoted URL, no space")
         << QByteArray("<meta http-equiv=Refresh content=\"5;URL='x.html'\">\n") << below << "redirect";
+    QTest::newRow("refresh without a time is ignored")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"url=/new/\">\n") << kSite << QString();
     QTest::newRow("refresh that only reloads")
         << QByteArray("<meta http-equiv=\"refresh\" content=\"30\">\n") << kSite << QString();
 }
