@@ -86,6 +86,9 @@ void TestPageAddress::joined_data()
                                  << "https://example.com/docs/guide/intro";
     QTest::newRow("clean .htm, any case") << site << "old/PAGE.HTM" << true << false << "https://example.com/old/PAGE";
     QTest::newRow("clean index") << site << "guide/index.html" << true << false << "https://example.com/guide/";
+    QTest::newRow("a prefix holding a space")
+        << "https://example.com/my%20docs"
+        << "a b.html" << false << false << "https://example.com/my%20docs/a%20b.html";
     QTest::newRow("an index's name in a longer name")
         << site << "myindex.html" << false << false << "https://example.com/myindex.html";
 }

@@ -57,7 +57,7 @@ QUrl pageAddress(const QUrl &base, const QString &path, const AddressOptions &op
     QUrl address = base;
     // Decoded mode: the path is taken as characters, and QUrl encodes what a
     // path may not hold (spaces, "%", "?", "#", letters beyond ASCII).
-    address.setPath(base.path() + below, QUrl::DecodedMode);
+    address.setPath(base.path(QUrl::FullyDecoded) + below, QUrl::DecodedMode);
     return address;
 }
 

@@ -6,9 +6,9 @@
 // The page is read with an HTML5 parser that builds the same tree a browser
 // builds, so the head is found where a browser finds it, and a "</head>"
 // inside a comment, a script, a style, an attribute or a template is never
-// taken for the end of the head. Outside the block it writes (and, when
-// asked, the conflicting META elements it removes), the page's bytes stay
-// exactly as they were.
+// taken for the end of the head. Outside the block it writes and the
+// title element's text (and, when asked, the conflicting elements it
+// removes), the page's bytes stay exactly as they were.
 
 #include "finding.h"
 #include "metatags.h"
