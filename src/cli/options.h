@@ -9,8 +9,14 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QCommandLineParser;
 class QIODevice;
+
+namespace larkspire::site {
+struct SiteAddressing;
+}
 
 namespace larkspire::cli {
 
@@ -27,6 +33,9 @@ extern const QCommandLineOption kFollowOutsideLinks;
 extern const QCommandLineOption kValues;
 extern const QCommandLineOption kAudit;
 extern const QCommandLineOption kFormat;
+extern const QCommandLineOption kBaseUrl;
+extern const QCommandLineOption kSiteRoot;
+extern const QCommandLineOption kCleanUrls;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -35,6 +44,14 @@ void setUpParser(QCommandLineParser &parser);
 
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser);
+
+// --base-url, --site-root and --clean-urls, read once for --insert and
+// --audit. Nothing when neither --base-url nor --site-root is given, or,
+// with *problem worded (a usage error), when they are refused.
+std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
+
+// The words for a page that lies outside the site root (a usage error).
+QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 
 QString helpText(const QCommandLineParser &parser);
 
