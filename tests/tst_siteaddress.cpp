@@ -28,10 +28,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QStringList files{
-            QStringLiteral("site/index.html"),          QStringLiteral("site/about.html"),
-            QStringLiteral("site/docs/index.htm"),      QStringLiteral("site/both/index.html"),
-            QStringLiteral("site/both/index.htm"),      QStringLiteral("site/my notes/Ünïcode café.htm"),
-            QStringLiteral("site/100%/a?b#c.html"),     QStringLiteral("other/page.html"),
+            QStringLiteral("site/index.html"),      QStringLiteral("site/about.html"),
+            QStringLiteral("site/docs/index.htm"),  QStringLiteral("site/both/index.html"),
+            QStringLiteral("site/both/index.htm"),  QStringLiteral("site/my notes/Ünïcode café.htm"),
+            QStringLiteral("site/100%/a?b#c.html"), QStringLiteral("other/page.html"),
         };
         for (const QString &file : files) {
             QVERIFY(QDir().mkpath(QFileInfo(at(file)).path()));
@@ -52,32 +52,40 @@ private slots:
         const QString base = QStringLiteral("https://example.org/");
         const QStringList site{QStringLiteral("site")};
         QTest::newRow("the root's index page stands for the root")
-            << base << QString() << site << false << "site/index.html" << "https://example.org/";
+            << base << QString() << site << false << "site/index.html"
+            << "https://example.org/";
         QTest::newRow("a page by its name") << base << QString() << site << false << "site/about.html"
                                             << "https://example.org/about.html";
         QTest::newRow("index.htm alone stands for its folder")
-            << base << QString() << site << false << "site/docs/index.htm" << "https://example.org/docs/";
+            << base << QString() << site << false << "site/docs/index.htm"
+            << "https://example.org/docs/";
         QTest::newRow("index.htm beside index.html keeps its name")
-            << base << QString() << site << false << "site/both/index.htm" << "https://example.org/both/index.htm";
+            << base << QString() << site << false << "site/both/index.htm"
+            << "https://example.org/both/index.htm";
         QTest::newRow("index.html beside index.htm stands for the folder")
-            << base << QString() << site << false << "site/both/index.html" << "https://example.org/both/";
+            << base << QString() << site << false << "site/both/index.html"
+            << "https://example.org/both/";
         QTest::newRow("spaces and letters beyond ASCII, percent-encoded")
             << base << QString() << site << false << "site/my notes/Ünïcode café.htm"
             << "https://example.org/my%20notes/%C3%9Cn%C3%AFcode%20caf%C3%A9.htm";
         QTest::newRow("%, ? and # in a name are the name's")
-            << base << QString() << site << false << "site/100%/a?b#c.html" << "https://example.org/100%25/a%3Fb%23c.html";
+            << base << QString() << site << false << "site/100%/a?b#c.html"
+            << "https://example.org/100%25/a%3Fb%23c.html";
         QTest::newRow("a path prefix, its slash added")
             << "https://example.org/docs/v2" << QString() << site << false << "site/about.html"
             << "https://example.org/docs/v2/about.html";
         QTest::newRow("clean URLs drop the suffix") << base << QString() << site << true << "site/about.html"
                                                     << "https://example.org/about";
         QTest::newRow("clean URLs: an index page is still its folder")
-            << base << QString() << site << true << "site/docs/index.htm" << "https://example.org/docs/";
+            << base << QString() << site << true << "site/docs/index.htm"
+            << "https://example.org/docs/";
         QTest::newRow("clean URLs: index.htm beside index.html loses its suffix")
-            << base << QString() << site << true << "site/both/index.htm" << "https://example.org/both/index";
+            << base << QString() << site << true << "site/both/index.htm"
+            << "https://example.org/both/index";
         QTest::newRow("the root given, several folders named")
             << base << "site" << QStringList{QStringLiteral("site/docs"), QStringLiteral("site/both")} << false
-            << "site/docs/index.htm" << "https://example.org/docs/";
+            << "site/docs/index.htm"
+            << "https://example.org/docs/";
         QTest::newRow("the root given as another way to the folder")
             << base << "site/docs/.." << QStringList{QStringLiteral("site/docs")} << false << "site/docs/index.htm"
             << "https://example.org/docs/";
@@ -125,8 +133,9 @@ private slots:
             << base << "nowhere" << QStringList{QStringLiteral("site")} << AddressingProblem::RootNotAFolder;
         QTest::newRow("a relative base URL")
             << "/docs/" << QString() << QStringList{QStringLiteral("site")} << AddressingProblem::BadBaseUrl;
-        QTest::newRow("a base URL with a query") << "https://example.org/?a=1" << QString()
-                                                 << QStringList{QStringLiteral("site")} << AddressingProblem::BadBaseUrl;
+        QTest::newRow("a base URL with a query")
+            << "https://example.org/?a=1" << QString() << QStringList{QStringLiteral("site")}
+            << AddressingProblem::BadBaseUrl;
     }
 
     void refusals()

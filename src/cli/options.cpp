@@ -121,10 +121,25 @@ const QCommandLineOption kCleanUrls(QStringLiteral("clean-urls"),
                                     QStringLiteral("With --base-url: pages are served without their .html or "
                                                    ".htm suffix (page.html at page)."));
 
+const QCommandLineOption kRobots(QStringLiteral("robots"),
+                                 QStringLiteral("With --insert: the block's Robots value for every page whose row "
+                                                "gives none (by default each page's own wish, else All), checked "
+                                                "against the directives search engines document."),
+                                 QStringLiteral("VALUE"));
+const QCommandLineOption kSocial(QStringLiteral("social"),
+                                 QStringLiteral("With --insert and --base-url: Open Graph and Twitter lines too (the "
+                                                "page's title, the description, its address, the company as the "
+                                                "site's name, a picture)."));
+const QCommandLineOption kImage(QStringLiteral("image"),
+                                QStringLiteral("With --social: the picture of every page that has none of its own, "
+                                               "an absolute URL or a file inside the site root."),
+                                QStringLiteral("URL|FILE"));
+
 QList<QCommandLineOption> otherOptions()
 {
     return {kHelp,   kVersion, kOutput, kCheck,   kInsert,   kReplaceExisting, kDryRun, kFollowOutsideLinks,
-            kValues, kAudit,   kFormat, kBaseUrl, kSiteRoot, kCleanUrls};
+            kValues, kAudit,   kFormat, kBaseUrl, kSiteRoot, kCleanUrls,       kRobots, kSocial,
+            kImage};
 }
 
 namespace {
@@ -142,6 +157,10 @@ QString mismatch(const QCommandLineParser &parser)
             if (parser.isSet(name))
                 return QStringLiteral("--audit only reads the pages; leave out --%1.").arg(name);
         }
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
         if (parser.positionalArguments().isEmpty())
             return QStringLiteral("--audit needs at least one page or folder.");
         if (parser.isSet(kFollowOutsideLinks))
@@ -153,12 +172,20 @@ QString mismatch(const QCommandLineParser &parser)
     if (parser.isSet(kFormat))
         return QStringLiteral("--format goes with --audit.");
     if (!parser.isSet(kInsert)) {
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
         for (const QCommandLineOption &option : {kBaseUrl, kSiteRoot, kCleanUrls}) {
             if (parser.isSet(option))
                 return QStringLiteral("--%1 goes with --insert or --audit.").arg(option.names().front());
         }
     } else if (!parser.isSet(kBaseUrl) && (parser.isSet(kSiteRoot) || parser.isSet(kCleanUrls))) {
         return QStringLiteral("--site-root and --clean-urls go with --base-url.");
+    } else if (parser.isSet(kSocial) && !parser.isSet(kBaseUrl)) {
+        return QStringLiteral("--social needs --base-url URL: the lines it writes hold absolute addresses.");
+    } else if (parser.isSet(kImage) && !parser.isSet(kSocial)) {
+        return QStringLiteral("--image goes with --social.");
     }
     if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
         return QStringLiteral("--values goes with --insert or --check.");
