@@ -53,10 +53,18 @@ const QString kDetails =
                    "\n"
                    "--insert --values FILE gives each page its own values from a CSV file (UTF-8,\n"
                    "as spreadsheets save it): the first row names the columns page, company,\n"
-                   "description and keywords; page is a path as --audit writes it. An empty cell,\n"
-                   "or a page not in the file, takes the value given on the command line. The\n"
-                   "whole file is checked before any page is written. --check --values FILE\n"
-                   "checks each row's values instead of the pages.\n"
+                   "description, keywords, title, robots, canonical and image, in any order; page\n"
+                   "is a path as --audit writes it. An empty cell, or a page not in the file, takes\n"
+                   "the value given on the command line. The whole file is checked before any page\n"
+                   "is written. --check --values FILE checks each row's values instead of the\n"
+                   "pages.\n"
+                   "\n"
+                   "A page's Robots line takes its row's robots value, else --robots, else the\n"
+                   "page's own wish, else All. With --base-url, a page's address is the base URL\n"
+                   "joined with its path below the site root (--site-root, else the one folder\n"
+                   "named); its canonical link names its row's canonical value, else the page its\n"
+                   "own canonical link names (kept as it is), else its address. --social's picture\n"
+                   "is its row's image, else the page's own og:image (kept), else --image.\n"
                    "\n"
                    "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
                    "finding [code]\"), a description or title missing, empty, given twice or the\n"
@@ -95,8 +103,9 @@ const QCommandLineOption kFollowOutsideLinks(
                    "lies outside every folder named; without it they are skipped, each one named."));
 const QCommandLineOption kValues(QStringLiteral("values"),
                                  QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
-                                                "with the columns page, company, description and keywords (as "
-                                                "--audit --format csv writes it), or from standard input for -. "
+                                                "with the columns page, company, description, keywords, title, "
+                                                "robots, canonical and image (as --audit --format csv writes it), "
+                                                "or from standard input for -. "
                                                 "The values given on the command line fill the rest."),
                                  QStringLiteral("FILE"));
 const QCommandLineOption kAudit(QStringLiteral("audit"),
