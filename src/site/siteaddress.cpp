@@ -53,7 +53,7 @@ std::optional<QString> SiteAddressing::imageAddress(const QString &value, ImageP
         return std::nullopt;
     };
     *problem = ImageProblem::None;
-    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    const QUrl url(value.trimmed());
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
         !url.host().isEmpty())
         return url.toString(QUrl::FullyEncoded);
