@@ -1025,6 +1025,30 @@ void TestCommandLine::siteWords_data()
         << QByteArray("larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing written)\n"
                       "larkspire: note: 2 pages would hold the same description; --values FILE gives each page its "
                       "own\n");
+    // A Robots value given lifts the wish, and that is said aloud.
+    QTest::newRow("--robots All, a hidden page made public, said")
+        << QStringList{"site/a.html\t" + hidden}
+        << (QStringList(insert) << "--replace-existing"
+                                << "--robots"
+                                << "All"
+                                << "%DIR%/site")
+        << 0 << QByteArray("%DIR%/site/a.html:3: removed <meta name=\"robots\">\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element removed asked search engines not to index the page: "
+                      "it will now be indexed\n"
+                      "larkspire: 1 updated, 0 already current, 0 left untouched\n");
+    QTest::newRow("dry run, --robots All, a hidden page made public, said")
+        << QStringList{"site/a.html\t" + hidden}
+        << (QStringList(insert) << "--replace-existing"
+                                << "--dry-run"
+                                << "--robots"
+                                << "All"
+                                << "%DIR%/site")
+        << 0
+        << QByteArray("%DIR%/site/a.html:3: would remove <meta name=\"robots\">\n"
+                      "%DIR%/site/a.html:3: would insert the tags\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element that would be removed asks search engines not to "
+                      "index the page: it would now be indexed\n"
+                      "larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n");
     QTest::newRow("two descriptions shared")
         << QStringList{"site/a.html\t" + page, "site/b.html\t" + page, "site/c.html\t" + page, "site/d.html\t" + page,
                        "v.csv\tpage,description\n%DIR%/site/a.html,x\n%DIR%/site/b.html,y\n%DIR%/site/c.html,x\n"
