@@ -99,6 +99,9 @@ private slots:
     void init();
     void sharedValues_data();
     void sharedValues();
+    void sharedAmongIndexable_data();
+    void sharedAmongIndexable();
+    void ignored();
     void someAuditedAgain();
     void unreadablePage();
     void cancelled();
@@ -135,6 +138,92 @@ void TestSiteAudit::sharedValues()
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 2);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 2);
+}
+
+// Search engines list only indexable pages: a page they will not list
+// shares its title and description with none, and is counted as such.
+void TestSiteAudit::sharedAmongIndexable_data()
+{
+    QTest::addColumn<QByteArray>("head"); // b.html's extra line
+    QTest::addColumn<QStringList>("findings");
+    QTest::addColumn<QString>("reason"); // why b.html cannot be indexed; empty: it can
+
+    const QStringList shared{
+        "a.html:2 title-duplicate (title: the same as on 1 other page (first: c.html))",
+        "a.html:3 description-duplicate (description: the same as on 1 other page (first: c.html))",
+        "c.html:2 title-duplicate (title: the same as on 1 other page (first: a.html))",
+        "c.html:3 description-duplicate (description: the same as on 1 other page (first: a.html))",
+    };
+    QTest::newRow("indexable")
+        << QByteArray("<meta name=author content=x>")
+        << QStringList{"a.html:2 title-duplicate (title: the same as on 2 other pages (first: b.html))",
+                       "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+                       "b.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                       "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+                       "c.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                       "c.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))"}
+        << QString();
+    QTest::newRow("noindex") << QByteArray("<meta name=robots content=\"follow, NOINDEX\">")
+                             << QStringList{shared[0], shared[1],
+                                            "b.html:4 robots-noindex (robots: asks search engines not to index the "
+                                            "page (\"follow, NOINDEX\"))",
+                                            shared[2], shared[3]}
+                             << "noindex";
+    QTest::newRow("none") << QByteArray("<meta name=robots content=none>")
+                          << QStringList{shared[0], shared[1],
+                                         "b.html:4 robots-noindex (robots: asks search engines not to index the page "
+                                         "(\"none\"))",
+                                         shared[2], shared[3]}
+                          << "noindex";
+    QTest::newRow("canonical to another page")
+        << QByteArray("<link rel=canonical href=\"a.html\">") << shared << "canonicalised";
+    QTest::newRow("redirect") << QByteArray("<meta http-equiv=refresh content=\"0; url=a.html\">") << shared
+                              << "redirect";
+    QTest::newRow("refresh without an address")
+        << QByteArray("<meta http-equiv=refresh content=\"30\">")
+        << QStringList{"a.html:2 title-duplicate (title: the same as on 2 other pages (first: b.html))",
+                       "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+                       "b.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                       "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+                       "c.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                       "c.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))"}
+        << QString();
+}
+
+void TestSiteAudit::sharedAmongIndexable()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QStringList, findings);
+    QFETCH(QString, reason);
+    write(m_site + "/a.html", page("Home", kLong));
+    write(m_site + "/b.html", QByteArray(page("Home", kLong)).replace("</head>", head + "\n</head>"));
+    write(m_site + "/c.html", page("Home", kLong));
+    const Run r = audit({m_site});
+    QCOMPARE(findingsOf(r.rows, m_site), findings);
+    QCOMPARE(r.rows[1].audit.notIndexable ? notIndexableName(*r.rows[1].audit.notIndexable) : QString(), reason);
+    QCOMPARE(r.counts.notIndexable, reason.isEmpty() ? 0 : 1);
+}
+
+// Ignored codes leave the rows and the counts, those found across pages too.
+void TestSiteAudit::ignored()
+{
+    writeSharingSite(m_site);
+    SiteAuditOptions options;
+    options.ignored[size_t(AuditCode::TitleDuplicate)] = true;
+    options.ignored[size_t(AuditCode::DescriptionEmpty)] = true;
+    const Run r = audit({m_site}, 0, options);
+    QCOMPARE(findingsOf(r.rows, m_site),
+             (QStringList{
+                 "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+                 "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+                 "d.html:2 title-empty (title: empty)",
+                 "e.html:2 title-empty (title: empty)",
+                 "sub/c.htm:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+             }));
+    QCOMPARE(r.counts.findings, 5);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 0);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 0);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
 }
 
 // A front end that holds every row audits the pages it changed again, alone,
@@ -198,8 +287,11 @@ void TestSiteAudit::csvReadsBack()
 {
     write(m_site + "/a.html", "<html><head><title>T</title><meta name=author content='Acme, \"Inc\"'>"
                               "<meta name=description content='one,\ntwo &#x1F600;'><meta name=keywords content='a, b'>"
-                              "<meta name=robots content=all></head></html>");
-    write(m_site + "/b.html", page("T", kLong));
+                              "<meta name=robots content=all><link rel=canonical href=' https://example.com/a '>"
+                              "<meta property=og:image content='/img/a b.png'></head></html>");
+    write(m_site + "/b.html",
+          QByteArray(page("T", kLong)).replace("</head>", "<meta name=robots content=noindex>\n</head>"));
+    write(m_site + "/c.html", page("T", kLong));
     const Run r = audit({m_site});
     QByteArray csv = auditCsvHeader();
     for (const AuditRow &row : r.rows)
@@ -209,10 +301,12 @@ void TestSiteAudit::csvReadsBack()
     QCOMPARE(read.rows,
              (QList<QStringList>{auditCsvColumns(),
                                  {m_site + "/a.html", "Acme, \"Inc\"", QString::fromUtf8("one,\ntwo 😀"), "a, b", "T",
-                                  "all", "description-short title-duplicate"},
-                                 {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "", "title-duplicate"}}));
-    QCOMPARE(auditCsvColumns(),
-             (QStringList{"page", "company", "description", "keywords", "title", "robots", "findings"}));
+                                  "all", "https://example.com/a", "/img/a b.png", "false", "description-short"},
+                                 {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "noindex", "", "", "false",
+                                  "robots-noindex"},
+                                 {m_site + "/c.html", "", QString::fromUtf8(kLong), "", "T", "", "", "", "true", ""}}));
+    QCOMPARE(auditCsvColumns(), (QStringList{"page", "company", "description", "keywords", "title", "robots",
+                                             "canonical", "image", "indexable", "findings"}));
 }
 
 QTEST_GUILESS_MAIN(TestSiteAudit)

@@ -43,6 +43,11 @@ bool isShared(const AuditFinding &finding)
     return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate;
 }
 
+void dropIgnored(PageAudit &audit, const SiteAuditOptions &options)
+{
+    audit.findings.removeIf([&](const AuditFinding &f) { return options.ignored[size_t(f.code)]; });
+}
+
 void sortByLine(PageAudit &audit)
 {
     std::stable_sort(audit.findings.begin(), audit.findings.end(),
@@ -59,7 +64,8 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
     row.systemReason = file.systemReason;
     if (file.problem != ReadProblem::None)
         return row;
-    row.audit = pages::auditPage(file.bytes);
+    row.audit = pages::auditPage(file.bytes, options.head);
+    dropIgnored(row.audit, options);
     if (options.findingsOnly) {
         // Keep no more than what finding shared values needs.
         row.audit.author.reset();
@@ -76,14 +82,15 @@ QString valueOrEmpty(const std::optional<QString> &value)
 
 } // namespace
 
-void findShared(QList<AuditRow> &rows)
+void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
 {
     Sharing descriptions;
     Sharing titles;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         AuditRow &row = rows[i];
         row.audit.findings.removeIf(isShared);
-        if (row.problem != ReadProblem::None || row.notBegun)
+        // A page search engines will not list shares nothing with those they do.
+        if (row.problem != ReadProblem::None || row.notBegun || row.audit.notIndexable)
             continue;
         if (row.audit.description) {
             if (QString key = pages::sameValueKey(*row.audit.description); !key.isEmpty())
@@ -97,8 +104,10 @@ void findShared(QList<AuditRow> &rows)
     addShared(rows, descriptions, &PageAudit::descriptionLine, AuditCode::DescriptionDuplicate,
               QStringLiteral("description"));
     addShared(rows, titles, &PageAudit::titleLine, AuditCode::TitleDuplicate, QStringLiteral("title"));
-    for (AuditRow &row : rows)
+    for (AuditRow &row : rows) {
+        dropIgnored(row.audit, options);
         sortByLine(row.audit);
+    }
 }
 
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
@@ -112,6 +121,8 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
             ++counts.unreadable;
         } else {
             ++counts.pages;
+            if (row.audit.notIndexable)
+                ++counts.notIndexable;
             for (const AuditFinding &f : std::as_const(row.audit.findings))
                 ++counts.byCode[size_t(f.code)];
             counts.findings += int(row.audit.findings.size());
@@ -144,7 +155,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
         rows.append(ready(i, std::move(row)));
     });
-    findShared(rows);
+    findShared(rows, options);
     for (AuditRow &row : rows) {
         deliver(std::move(row));
         row = {}; // handed over: no longer needed
@@ -154,8 +165,9 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
 
 QStringList auditCsvColumns()
 {
-    return {QStringLiteral("page"),     QStringLiteral("company"), QStringLiteral("description"),
-            QStringLiteral("keywords"), QStringLiteral("title"),   QStringLiteral("robots"),
+    return {QStringLiteral("page"),      QStringLiteral("company"), QStringLiteral("description"),
+            QStringLiteral("keywords"),  QStringLiteral("title"),   QStringLiteral("robots"),
+            QStringLiteral("canonical"), QStringLiteral("image"),   QStringLiteral("indexable"),
             QStringLiteral("findings")};
 }
 
@@ -172,6 +184,8 @@ QByteArray auditCsvRow(const AuditRow &row)
     const PageAudit &audit = row.audit;
     return pages::csvRow({row.page, valueOrEmpty(audit.author), valueOrEmpty(audit.description),
                           valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
+                          valueOrEmpty(audit.canonical), valueOrEmpty(audit.ogImage),
+                          audit.notIndexable ? QStringLiteral("false") : QStringLiteral("true"),
                           codes.join(QLatin1Char(' '))});
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace larkspire::site {
 
@@ -27,6 +28,9 @@ struct AuditRow
     QString systemReason;
     bool notBegun = false;  // the run was cancelled first
     pages::PageAudit audit; // values found and findings (codes, lines), in line order
+    // The codes found across the site carry no text: the front end words
+    // them from the row (the canonical link and og:image as written, and this).
+    QString ogImageFile; // with og-image-not-found: the file its og:image names
 };
 
 struct SiteAuditOptions
@@ -37,6 +41,12 @@ struct SiteAuditOptions
     // Find the titles and descriptions pages share. Off: each page alone,
     // for a caller that holds the other rows and calls findShared itself.
     bool acrossPages = true;
+    // The head as search engines and sharing read it today (the title's
+    // length, widths, the canonical link, Open Graph); nothing: the META
+    // tags and the title alone.
+    std::optional<pages::AuditOptions> head;
+    // Codes dropped from the rows, and so from the counts, as if never found.
+    std::array<bool, pages::kAuditCodeCount> ignored{};
 };
 
 struct AuditCounts
@@ -45,6 +55,7 @@ struct AuditCounts
     int unreadable = 0; // could not be read at all
     int notBegun = 0;   // cancelled
     int findings = 0;
+    int notIndexable = 0; // audited pages search engines will not list
     std::array<int, pages::kAuditCodeCount> byCode{};
 };
 
@@ -55,9 +66,10 @@ using RowHandler = std::function<void(AuditRow &&)>;
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control = {});
 
-// The shared-title and shared-description findings of rows the caller holds
-// (after some were audited again alone): those there are replaced, in line order.
-void findShared(QList<AuditRow> &rows);
+// The findings across pages of rows the caller holds (after some were
+// audited again alone): those there are replaced, in line order. Titles and
+// descriptions count as shared among pages search engines may list only.
+void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options = {});
 
 // The audit's CSV form, which the values table reads back: the columns in
 // order (the first four are those the table writes into pages), the header

@@ -91,9 +91,11 @@ def main():
         # 1. The audit finds the description shared by every page.
         audit = run([program, "--audit", "site", "--format", "csv"], scratch, check_status=(3,))
         rows = list(csv.reader(io.StringIO(audit.stdout.decode("utf-8"), newline="")))
-        if rows[0] != ["page", "company", "description", "keywords", "title", "robots", "findings"]:
+        if rows[0] != ["page", "company", "description", "keywords", "title", "robots", "canonical", "image",
+                       "indexable", "findings"]:
             failures.append(f"audit header: {rows[0]}")
-        if any("description-duplicate" not in row[6].split() for row in rows[1:]):
+        findings = rows[0].index("findings")
+        if any("description-duplicate" not in row[findings].split() for row in rows[1:]):
             failures.append(f"the audit does not find the shared description: {rows}")
 
         # 2. Each page its own description, as a user types it into a cell.
@@ -123,7 +125,7 @@ def main():
                 failures.append(f"{page}: description {found!r}, expected {description!r}")
         again = run([program, "--audit", "site", "--format", "csv"], scratch, check_status=(0, 3))
         for row in list(csv.reader(io.StringIO(again.stdout.decode("utf-8"), newline="")))[1:]:
-            if "description-duplicate" in row[6].split():
+            if "description-duplicate" in row[findings].split():
                 failures.append(f"{row[0]}: a description still shared after the insert")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
