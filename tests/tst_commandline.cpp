@@ -665,6 +665,74 @@ void TestCommandLine::insert_data()
                                      << QByteArray("larkspire: --replace-existing and --dry-run go with --insert.\n");
     QTest::newRow("a page without --insert") << page << (QStringList(kExample) << "%PAGE%") << none << 2 << page
                                              << QByteArray("larkspire: Unexpected argument '%PAGE%'.\n…");
+    // The page's address from the base URL: its folder is the site root.
+    const QByteArray withCanonical = QByteArray(updated).replace(
+        "<!-- META", "<link rel=\"canonical\" href=\"https://example.org/docs/page.html\">\n<!-- META");
+    QTest::newRow("a canonical link below a path prefix") << page
+                                                          << (QStringList(kExample) << "--insert"
+                                                                                    << "%PAGE%"
+                                                                                    << "--base-url"
+                                                                                    << "https://example.org/docs")
+                                                          << none << 0 << withCanonical << one;
+    QTest::newRow("a canonical link, clean URLs")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/docs/"
+                                  << "--clean-urls")
+        << none << 0 << QByteArray(withCanonical).replace("page.html\"", "page\"") << one;
+    QTest::newRow("a base URL that is not one")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "example.org")
+        << none << 2 << page
+        << QByteArray("larkspire: --base-url takes an absolute http or https address with no query or fragment; "
+                      "\"example.org\": not an absolute address.\n");
+    QTest::newRow("several pages and no site root")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/")
+        << none << 2 << page
+        << QByteArray("larkspire: several pages or folders named: --site-root FOLDER says which folder the base URL "
+                      "stands for.\n");
+    QTest::newRow("a page outside the site root")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/"
+                                  << "--site-root"
+                                  << "/dev")
+        << none << 2 << page
+        << QByteArray("larkspire: %PAGE%: outside the site root \"/dev\"; --site-root FOLDER names the folder the "
+                      "base URL stands for.\n");
+    QTest::newRow("a site root that is not a folder")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/"
+                                  << "--site-root"
+                                  << "%PAGE%")
+        << none << 2 << page << QByteArray("larkspire: --site-root takes a folder, not \"%PAGE%\".\n");
+    QTest::newRow("a site root without a base URL")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--site-root"
+                                  << "/tmp")
+        << none << 2 << page << QByteArray("larkspire: --site-root and --clean-urls go with --base-url.\n");
+    QTest::newRow("a base URL without insert or audit")
+        << page
+        << (QStringList(kExample) << "--base-url"
+                                  << "https://example.org/")
+        << none << 2 << page << QByteArray("larkspire: --base-url goes with --insert or --audit.\n");
     QTest::newRow("a value missing") << page << QStringList{"--company", "c", "--keywords", "k", "--insert", "%PAGE%"}
                                      << none << 2 << page
                                      << QByteArray("Please enter a description of your web site.\n");

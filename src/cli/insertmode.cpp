@@ -6,6 +6,7 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
+#include "siteaddress.h"
 #include "siteinsert.h"
 #include "standardstream.h"
 
@@ -162,12 +163,29 @@ int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &p
 int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in, QIODevice &out,
               QIODevice &err)
 {
+    QString problem;
+    const std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
+    if (!problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
+        return kExitUsage;
+    }
     const QList<site::SitePage> pages = site::findPages(parser.positionalArguments());
+    // Every page's address before any page is written.
+    QList<std::optional<QUrl>> addresses(pages.size());
+    if (addressing && addressing->base) {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            addresses[i] = addressing->addressOf(pages[i].path);
+            if (!addresses[i]) {
+                say(err, QStringLiteral("larkspire: %1\n").arg(outsideRootText(pages[i].path, *addressing)));
+                return kExitUsage;
+            }
+        }
+    }
     QList<site::PageRequest> requests;
     requests.reserve(pages.size());
     if (!parser.isSet(kValues)) {
-        for (const site::SitePage &page : pages)
-            requests.append({page, values, {}});
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            requests.append({pages[i], values, {}, addresses[i]});
         return insert(requests, parser, today, out, err);
     }
 
@@ -176,7 +194,8 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
     if (!table)
         return kExitUsage;
     QList<bool> used(table->rows.size(), false);
-    for (const site::SitePage &page : pages) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const site::SitePage &page = pages[i];
         const QString canonical = QFileInfo(page.path).canonicalFilePath();
         bool listed = false;
         const FieldValues pageValues = table->valuesFor(canonical, values, &listed);
@@ -187,7 +206,7 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
                          .arg(page.path, table->source, missing->name));
             return kExitUsage;
         }
-        requests.append({page, pageValues, {}});
+        requests.append({page, pageValues, {}, addresses[i]});
     }
     if (const qsizetype skipped = used.count(false); skipped > 0)
         say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")

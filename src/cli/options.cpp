@@ -2,10 +2,12 @@
 
 #include "exitstatus.h"
 #include "fieldvalues.h"
+#include "siteaddress.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIODevice>
 
 #include <cmath>
@@ -132,10 +134,25 @@ const QCommandLineOption kIgnore(QStringLiteral("ignore"),
                                                 "separated), from the output, the summary and the exit status."),
                                  QStringLiteral("CODE,..."));
 
+const QCommandLineOption kBaseUrl(QStringLiteral("base-url"),
+                                  QStringLiteral("With --insert: the site's address (absolute http or https, a "
+                                                 "path prefix allowed); each page gets a canonical link to its "
+                                                 "own address below it. With --audit: links are checked against "
+                                                 "it."),
+                                  QStringLiteral("URL"));
+const QCommandLineOption kSiteRoot(QStringLiteral("site-root"),
+                                   QStringLiteral("With --base-url: the folder the base URL stands for (by "
+                                                  "default the one folder named)."),
+                                   QStringLiteral("FOLDER"));
+const QCommandLineOption kCleanUrls(QStringLiteral("clean-urls"),
+                                    QStringLiteral("With --base-url: pages are served without their .html or "
+                                                   ".htm suffix (page.html at page)."));
+
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,   kVersion, kOutput, kCheck,  kInsert,     kReplaceExisting, kDryRun, kFollowOutsideLinks,
-            kValues, kAudit,   kFormat, kIgnore, kTitleWidth, kDescriptionWidth};
+    return {
+        kHelp,  kVersion, kOutput,  kCheck,    kInsert,    kReplaceExisting, kDryRun,     kFollowOutsideLinks, kValues,
+        kAudit, kFormat,  kBaseUrl, kSiteRoot, kCleanUrls, kIgnore,          kTitleWidth, kDescriptionWidth};
 }
 
 std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
@@ -203,6 +220,14 @@ QString mismatch(const QCommandLineParser &parser)
         return QStringLiteral("--format goes with --audit.");
     if (parser.isSet(kIgnore) || parser.isSet(kTitleWidth) || parser.isSet(kDescriptionWidth))
         return QStringLiteral("--ignore, --title-width and --description-width go with --audit.");
+    if (!parser.isSet(kInsert)) {
+        for (const QCommandLineOption &option : {kBaseUrl, kSiteRoot, kCleanUrls}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert or --audit.").arg(option.names().front());
+        }
+    } else if (!parser.isSet(kBaseUrl) && (parser.isSet(kSiteRoot) || parser.isSet(kCleanUrls))) {
+        return QStringLiteral("--site-root and --clean-urls go with --base-url.");
+    }
     if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
         return QStringLiteral("--values goes with --insert or --check.");
     if (parser.isSet(kCheck) && parser.isSet(kOutput))
@@ -250,6 +275,38 @@ int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err,
         return kExitWriteFailed;
     }
     return status;
+}
+
+std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem)
+{
+    if (!parser.isSet(kBaseUrl) && !parser.isSet(kSiteRoot))
+        return std::nullopt;
+    site::AddressingRead read = site::siteAddressing(parser.value(kBaseUrl), parser.value(kSiteRoot),
+                                                     parser.positionalArguments(), parser.isSet(kCleanUrls));
+    switch (read.problem) {
+    case site::AddressingProblem::None:
+        break;
+    case site::AddressingProblem::BadBaseUrl:
+        *problem = QStringLiteral("--base-url takes an absolute http or https address with no query or fragment; "
+                                  "\"%1\": %2.")
+                       .arg(parser.value(kBaseUrl), read.why);
+        break;
+    case site::AddressingProblem::NoSiteRoot:
+        *problem = QStringLiteral("several pages or folders named: --site-root FOLDER says which folder the base "
+                                  "URL stands for.");
+        break;
+    case site::AddressingProblem::RootNotAFolder:
+        *problem = QStringLiteral("--site-root takes a folder, not \"%1\".").arg(parser.value(kSiteRoot));
+        break;
+    }
+    return std::move(read.addressing);
+}
+
+QString outsideRootText(const QString &page, const site::SiteAddressing &addressing)
+{
+    return QStringLiteral("%1: outside the site root \"%2\"; --site-root FOLDER names the folder the base URL "
+                          "stands for.")
+        .arg(page, QDir::toNativeSeparators(addressing.root));
 }
 
 QString helpText(const QCommandLineParser &parser)

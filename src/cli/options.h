@@ -17,6 +17,10 @@
 class QCommandLineParser;
 class QIODevice;
 
+namespace larkspire::site {
+struct SiteAddressing;
+}
+
 namespace larkspire::cli {
 
 extern const QString kProgram;
@@ -35,6 +39,9 @@ extern const QCommandLineOption kFormat;
 extern const QCommandLineOption kTitleWidth;
 extern const QCommandLineOption kDescriptionWidth;
 extern const QCommandLineOption kIgnore;
+extern const QCommandLineOption kBaseUrl;
+extern const QCommandLineOption kSiteRoot;
+extern const QCommandLineOption kCleanUrls;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -53,6 +60,14 @@ void setUpParser(QCommandLineParser &parser);
 
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser);
+
+// --base-url, --site-root and --clean-urls, read once for --insert and
+// --audit. Nothing when neither --base-url nor --site-root is given, or,
+// with *problem worded (a usage error), when they are refused.
+std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
+
+// The words for a page that lies outside the site root (a usage error).
+QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 
 QString helpText(const QCommandLineParser &parser);
 

@@ -46,6 +46,7 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     pages::EditOptions editOptions;
     editOptions.replaceExisting = options.replaceExisting;
     editOptions.robots = options.robots;
+    editOptions.pageAddress = request.address;
     const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {

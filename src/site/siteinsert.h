@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -30,6 +31,9 @@ struct PageRequest
     // holds other bytes now it is left untouched (ChangedSinceRead). Empty:
     // not checked.
     QByteArray expectedHash;
+    // The page's web address (siteaddress.h): with it, the block holds a
+    // canonical link.
+    std::optional<QUrl> address = {};
 };
 
 struct InsertOptions
