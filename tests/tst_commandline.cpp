@@ -1149,6 +1149,43 @@ void TestCommandLine::siteWords_data()
                       "%DIR%/site/b.html:1: title: the same as on 1 other page (first: %DIR%/site/a.html) "
                       "[title-duplicate]\n")
         << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate, 2 title-short\n");
+    // With a base URL: each page at its address below the site root.
+    const QString linked = QStringLiteral(
+        "<head>\n<title>Acme: hand-made widgets and gadgets</title>\n<meta name=\"description\" content=\"Hand-made "
+        "widgets and gadgets, cut and polished in our own workshop since 1921.\">\n<link rel=\"canonical\" "
+        "href=\"%1\">\n<meta property=\"og:image\" content=\"https://example.com/img/%2\">\n</head>\n");
+    QTest::newRow("audit with a base URL, links to nothing")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/gone.html", "none.png")}
+        << QStringList{"--audit", "--base-url", "https://example.com", "--ignore", "og-incomplete", "%DIR%/site"} << 3
+        << QByteArray("%DIR%/site/a.html:4: canonical: \"https://example.com/gone.html\" is the address of no page "
+                      "audited [canonical-not-found]\n"
+                      "%DIR%/site/a.html:5: og:image: \"https://example.com/img/none.png\" names "
+                      "%DIR%/site/img/none.png, which does not exist [og-image-not-found]\n")
+        << QByteArray("larkspire: 1 page audited: 1 canonical-not-found, 1 og-image-not-found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, links found")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/b", "a%20b.png"),
+                       "site/b.html\t" + linked.arg("https://example.com/b", "a%20b.png"), "site/img/a b.png\t"}
+        << QStringList{"--audit",  "--base-url",    "https://example.com", "--clean-urls",
+                       "--ignore", "og-incomplete", "%DIR%/site"}
+        << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, several folders")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site", "%DIR%/other"} << 2
+        << QByteArray()
+        << QByteArray("larkspire: several pages or folders named: --site-root FOLDER says which folder the base URL "
+                      "stands for.\n");
+    QTest::newRow("audit with a base URL, a page outside the site root")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit",    "--base-url", "https://example.com/", "--site-root",
+                       "%DIR%/site", "%DIR%/site", "%DIR%/other/b.html"}
+        << 2 << QByteArray()
+        << QByteArray("larkspire: %DIR%/other/b.html: outside the site root \"%DIR%/site\"; --site-root FOLDER names "
+                      "the folder the base URL stands for.\n");
+    QTest::newRow("audit, a page unreadable beside a base URL")
+        << QStringList{"site/a.html|"}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site/a.html"} << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
+                      "larkspire: 0 pages audited, nothing found; 1 could not be read\n");
     QTest::newRow("audit, a pipe not read")
         << QStringList{"site/a.html|"} << QStringList{"--audit", "%DIR%/site/a.html"} << 1 << QByteArray()
         << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"

@@ -5,6 +5,7 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
+#include "siteaddress.h"
 #include "siteaudit.h"
 #include "sitepages.h"
 
@@ -100,7 +101,26 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     const AuditFormat format = name == QLatin1String("json")  ? AuditFormat::Json
                                : name == QLatin1String("csv") ? AuditFormat::Csv
                                                               : AuditFormat::Text;
+    QString problem;
+    std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
+    if (!problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
+        return kExitUsage;
+    }
+    if (!addressing) {
+        // No base URL or site root: the one folder named stands for the
+        // site, to tell which page a canonical link names.
+        addressing = site::siteAddressing({}, {}, parser.positionalArguments(), false).addressing;
+    }
     const QStringList pages = site::pagePaths(site::findPages(parser.positionalArguments()));
+    if (addressing && addressing->base) {
+        for (const QString &page : pages) {
+            if (!addressing->pathBelowRoot(page)) {
+                say(err, QStringLiteral("larkspire: %1\n").arg(outsideRootText(page, *addressing)));
+                return kExitUsage;
+            }
+        }
+    }
 
     // Written a few pages at a time, never the whole output held at once.
     bool written = true;
@@ -119,6 +139,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     options.head->titleWidth = *widthLimit(parser, kTitleWidth, pages::kTitleWidthLimit);
     options.head->descriptionWidth = *widthLimit(parser, kDescriptionWidth, pages::kDescriptionWidthLimit);
     options.ignored = *ignoredCodes(parser, nullptr);
+    options.addressing = std::move(addressing);
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None) {
             err.write(QStringLiteral("%1: %2\n").arg(row.page, readReason(row)).toUtf8());

@@ -1,9 +1,13 @@
 #include "siteaudit.h"
 
 #include "csvtable.h"
+#include "pageaddress.h"
 #include "workerpool.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -38,9 +42,29 @@ void addShared(QList<AuditRow> &rows, const Sharing &sharing, int PageAudit::*li
     }
 }
 
-bool isShared(const AuditFinding &finding)
+// Canonical addresses under the base URL that no page named has. A page
+// that could not be read still has its address.
+void findCanonicalsNotFound(QList<AuditRow> &rows, const QUrl &base)
 {
-    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate;
+    QSet<QUrl> addresses;
+    for (const AuditRow &row : std::as_const(rows)) {
+        if (row.address)
+            addresses.insert(pages::comparableAddress(*row.address));
+    }
+    for (AuditRow &row : rows) {
+        PageAudit &audit = row.audit;
+        if (!audit.canonicalAddress || !audit.canonicalAddress->isValid() ||
+            !pages::pathBelowBase(*audit.canonicalAddress, base) ||
+            addresses.contains(pages::comparableAddress(*audit.canonicalAddress)))
+            continue;
+        audit.findings.append({audit.canonicalLine, AuditCode::CanonicalNotFound, {}});
+    }
+}
+
+bool isAcrossPages(const AuditFinding &finding)
+{
+    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate ||
+           finding.code == AuditCode::CanonicalNotFound;
 }
 
 void dropIgnored(PageAudit &audit, const SiteAuditOptions &options)
@@ -54,17 +78,46 @@ void sortByLine(PageAudit &audit)
                      [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
 }
 
+// An og:image under the base URL names a file below the site root.
+void findMissingImage(AuditRow &row, const SiteAddressing &addressing)
+{
+    PageAudit &audit = row.audit;
+    if (!audit.ogImageAddress || !audit.ogImageAddress->isValid())
+        return;
+    const std::optional<QString> below = pages::pathBelowBase(*audit.ogImageAddress, *addressing.base);
+    if (!below)
+        return;
+    const QString file = QDir::cleanPath(addressing.root + QLatin1Char('/') + *below);
+    if (QFileInfo(file).isFile())
+        return;
+    row.ogImageFile = file;
+    audit.findings.append({audit.ogImageLine, AuditCode::OgImageNotFound, {}});
+}
+
 AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options)
 {
     AuditRow row;
     row.index = index;
     row.page = page;
+    std::optional<pages::AuditOptions> head = options.head;
+    if (head) {
+        const SiteAddressing *addressing = options.addressing ? &*options.addressing : nullptr;
+        const std::optional<QString> below = addressing ? addressing->pathBelowRoot(page) : std::nullopt;
+        head->pathBelowRoot = below ? *below : QFileInfo(page).fileName();
+        if (addressing && addressing->base) {
+            head->baseUrl = addressing->base;
+            head->pageAddress = addressing->addressOf(page);
+            row.address = head->pageAddress;
+        }
+    }
     const PageFile file = readPageFile(page);
     row.problem = file.problem;
     row.systemReason = file.systemReason;
     if (file.problem != ReadProblem::None)
         return row;
-    row.audit = pages::auditPage(file.bytes, options.head);
+    row.audit = pages::auditPage(file.bytes, head);
+    if (head && head->baseUrl)
+        findMissingImage(row, *options.addressing);
     dropIgnored(row.audit, options);
     if (options.findingsOnly) {
         // Keep no more than what finding shared values needs.
@@ -88,7 +141,7 @@ void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
     Sharing titles;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         AuditRow &row = rows[i];
-        row.audit.findings.removeIf(isShared);
+        row.audit.findings.removeIf(isAcrossPages);
         // A page search engines will not list shares nothing with those they do.
         if (row.problem != ReadProblem::None || row.notBegun || row.audit.notIndexable)
             continue;
@@ -104,6 +157,8 @@ void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
     addShared(rows, descriptions, &PageAudit::descriptionLine, AuditCode::DescriptionDuplicate,
               QStringLiteral("description"));
     addShared(rows, titles, &PageAudit::titleLine, AuditCode::TitleDuplicate, QStringLiteral("title"));
+    if (options.addressing && options.addressing->base)
+        findCanonicalsNotFound(rows, *options.addressing->base);
     for (AuditRow &row : rows) {
         dropIgnored(row.audit, options);
         sortByLine(row.audit);

@@ -7,6 +7,7 @@
 
 #include "pageaudit.h"
 #include "pagefile.h"
+#include "siteaddress.h"
 #include "sitework.h"
 
 #include <QByteArray>
@@ -26,8 +27,9 @@ struct AuditRow
     QString page;
     ReadProblem problem = ReadProblem::None; // when not None, the page was not audited
     QString systemReason;
-    bool notBegun = false;  // the run was cancelled first
-    pages::PageAudit audit; // values found and findings (codes, lines), in line order
+    bool notBegun = false;       // the run was cancelled first
+    std::optional<QUrl> address; // the page's web address, with a base URL
+    pages::PageAudit audit;      // values found and findings (codes, lines), in line order
     // The codes found across the site carry no text: the front end words
     // them from the row (the canonical link and og:image as written, and this).
     QString ogImageFile; // with og-image-not-found: the file its og:image names
@@ -45,6 +47,11 @@ struct SiteAuditOptions
     // length, widths, the canonical link, Open Graph); nothing: the META
     // tags and the title alone.
     std::optional<pages::AuditOptions> head;
+    // With the head's checks: each page's address, and its path below the
+    // site root (else its file name: relative links are still told right).
+    // With a base URL, also the canonical addresses no page has and the
+    // og:image files that do not exist.
+    std::optional<SiteAddressing> addressing;
     // Codes dropped from the rows, and so from the counts, as if never found.
     std::array<bool, pages::kAuditCodeCount> ignored{};
 };
