@@ -151,6 +151,8 @@ private slots:
     void site();
     void siteWords_data();
     void siteWords();
+    void pageHead_data();
+    void pageHead();
     void auditJson();
     void noDisplay();
 
@@ -924,11 +926,11 @@ void TestCommandLine::site_data()
                                                                    << "-")
                                          << QByteArray("page,description\nsite/b.html,From input\n") << 0 << none << two
                                          << QStringList{"Default", "From input"};
-    QTest::newRow("the audit's columns are read, not written")
+    QTest::newRow("the audit's own columns are read, not written")
         << plain
         << QByteArray("page,company,description,keywords,title,robots,findings\r\nsite/a.html,,A,,T,noindex,x\r\n")
         << insert << none << 0 << none
-        << "larkspire: note: the columns title, robots, findings of pages.csv are not written into pages\n" + two
+        << "larkspire: note: the columns findings of pages.csv are not written into pages\n" + two
         << QStringList{"A", "Default"};
     QTest::newRow("rows outside the pages given are skipped")
         << plain << QByteArray("page,description\nsite/a.html,A\nsite/b.html,B\n")
@@ -942,7 +944,7 @@ void TestCommandLine::site_data()
         << QStringList{"A", ""};
     QTest::newRow("the same description twice is noted")
         << plain << QByteArray("page,description\nsite/a.html,Default\n") << insert << none << 0 << none
-        << two + "larkspire: note: 2 pages hold the same description; --values FILE gives each page its own\n"
+        << two + "larkspire: note: 2 pages hold the same description (first: site/a.html and site/b.html)\n"
         << QStringList{"Default", "Default"};
 
     // Refused before any page is written, naming the row and the column.
@@ -961,7 +963,7 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, or the audit's title, robots, canonical, image, indexable, findings)\n",
+            "keywords, title, robots, canonical, image, or the audit's indexable, findings)\n",
             insert);
     refused("no page column", "description\nx\n",
             "larkspire: pages.csv:1: page: no page column; it names the page of each row\n", insert);
@@ -996,6 +998,13 @@ void TestCommandLine::site_data()
                                                  "--check",   "--values", "pages.csv"}
                                   << none << 3 << QByteArray("pages.csv:2: keywords: \"A\" is repeated\n") << none
                                   << unchanged;
+    QTest::newRow("check values, robots words search engines do not read")
+        << plain << QByteArray("page,robots\nsite/a.html,\"noindex, nofolow\"\nsite/b.html,\"index,noindex\"\n")
+        << QStringList{"--company", "Acme", "--description", "d", "--keywords", "k", "--check", "--values", "pages.csv"}
+        << none << 3
+        << QByteArray("pages.csv:2: robots: unknown robots directive \"nofolow\"\n"
+                      "pages.csv:3: robots: robots directive \"noindex\" contradicts \"index\"\n")
+        << none << unchanged;
     QTest::newRow("check values, nothing found")
         << plain << QByteArray("page,keywords\nsite/a.html,a\n")
         << QStringList{"--company", "Acme", "--description", "d", "--check", "--values", "pages.csv"} << none << 0
@@ -1099,8 +1108,8 @@ void TestCommandLine::siteWords_data()
                                 << "%DIR%/site")
         << 0 << QByteArray()
         << QByteArray("larkspire: 4 updated, 0 already current, 0 left untouched\n"
-                      "larkspire: note: 4 pages hold the same description as another page; --values FILE gives each "
-                      "page its own\n");
+                      "larkspire: note: 4 pages hold the same description as another page (first: %DIR%/site/a.html "
+                      "and %DIR%/site/c.html)\n");
 
     // No write outside the folders named, unless asked; the audit reads it.
     const QStringList linkOut{"site/a.html\t" + page, "elsewhere/page.html\t" + page,
@@ -1239,6 +1248,232 @@ void TestCommandLine::siteWords()
         QCOMPARE(outside.readAll() == outsideSpec.section(u'\t', 1).toUtf8(),
                  !arguments.contains("--follow-outside-links"));
     }
+}
+
+// The page's own head from a values row and the options: title, robots,
+// canonical and picture, on one page, site/p.html, in a folder made for each
+// row with site/pictures/x.png beside it and the values in v.csv (%DIR%
+// stands for the folder); the page as it is afterwards.
+void TestCommandLine::pageHead_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("csv"); // empty: no --values
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray titled = "<head>\n<title>Fish &amp; chips</title>\n</head>\n";
+    const QByteArray one = "larkspire: 1 updated, 0 already current, 0 left untouched\n";
+    const auto block = [](const QByteArray &robots, const QByteArray &extra = {}) {
+        return "<meta name=\"Author\" content=\"Acme\">\n"
+               "<meta name=\"Description\" content=\"Widgets\">\n"
+               "<meta name=\"Keywords\" content=\"a, b\">\n"
+               "<meta name=\"Robots\" content=\"" +
+               robots +
+               "\">\n"
+               "<meta name=\"Copyright\" content=\"Copyright 2026 - Acme\">\n" +
+               extra +
+               "<!-- META Tags Generated by META Tag Larkspire -->\n"
+               "<!-- Velmoor & Voriziriru, Inc. -->\n"
+               "<!-- https://www.velmoor-voriziriru.example/ -->\n";
+    };
+    const auto withBlock = [&](const QByteArray &robots, const QByteArray &extra = {}) {
+        return "<head>\n<title>Fish &amp; chips</title>\n" + block(robots, extra) + "</head>\n";
+    };
+    const QStringList insert = QStringList(kExample) << "--insert"
+                                                     << "%DIR%/site";
+    const QStringList values = QStringList(insert) << "--values"
+                                                   << "%DIR%/v.csv";
+    const QStringList social = QStringList(values) << "--base-url"
+                                                   << "https://example.org/"
+                                                   << "--social";
+    const auto socialLines = [](const QByteArray &image, const QByteArray &card) {
+        return "<link rel=\"canonical\" href=\"https://example.org/p.html\">\n"
+               "<meta property=\"og:title\" content=\"Fish &amp; chips\">\n"
+               "<meta property=\"og:description\" content=\"Widgets\">\n"
+               "<meta property=\"og:type\" content=\"website\">\n"
+               "<meta property=\"og:url\" content=\"https://example.org/p.html\">\n"
+               "<meta property=\"og:site_name\" content=\"Acme\">\n" +
+               (image.isEmpty() ? QByteArray() : "<meta property=\"og:image\" content=\"" + image + "\">\n") +
+               "<meta name=\"twitter:card\" content=\"" + card + "\">\n";
+    };
+
+    // Titles from the values.
+    QTest::newRow("a title, escaped as text")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,Q&A <now>\n") << values << 0 << QByteArray() << one
+        << "<head>\n<title>Q&amp;A &lt;now></title>\n" + block("All") + "</head>\n";
+    QTest::newRow("a title equal by value left as written")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,Fish  & chips\n") << values << 0 << QByteArray() << one
+        << withBlock("All");
+    QTest::newRow("no title: one added before the block")
+        << QByteArray("<head>\n</head>\n") << QByteArray("page,title\n%DIR%/site/p.html,New\n") << values << 0
+        << QByteArray() << one << "<head>\n<title>New</title>\n" + block("All") + "</head>\n";
+    QTest::newRow("dry run names the title's change")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,New\n") << (QStringList(values) << "--dry-run") << 0
+        << QByteArray("%DIR%/site/p.html: would change the title\n%DIR%/site/p.html:3: would insert the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << titled;
+    QTest::newRow("dry run names a title added")
+        << QByteArray("<head>\n</head>\n") << QByteArray("page,title\n%DIR%/site/p.html,New\n")
+        << (QStringList(values) << "--dry-run") << 0
+        << QByteArray("%DIR%/site/p.html: would add a title\n%DIR%/site/p.html:3: would insert the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << QByteArray("<head>\n</head>\n");
+
+    // Robots: the row's, --robots, the page's own wish, All.
+    const QByteArray hidden =
+        "<head>\n<title>Fish &amp; chips</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n";
+    const QByteArray removed = "%DIR%/site/p.html:3: removed <meta name=\"robots\">\n";
+    const QByteArray lifted = "%DIR%/site/p.html:3: the robots element removed asked search engines not to index the "
+                              "page: it will now be indexed\n";
+    QTest::newRow("robots: the row's beats --robots and the page's")
+        << hidden << QByteArray("page,robots\n%DIR%/site/p.html,\"noindex, nofollow\"\n")
+        << (QStringList(values) << "--robots"
+                                << "index, follow"
+                                << "--replace-existing")
+        << 0 << removed << one << withBlock("noindex, nofollow");
+    QTest::newRow("robots: --robots beats the page's, the lift said aloud")
+        << hidden << QByteArray("page,robots\n%DIR%/site/p.html,\n")
+        << (QStringList(values) << "--robots"
+                                << "All"
+                                << "--replace-existing")
+        << 0 << removed << lifted + one << withBlock("All");
+    QTest::newRow("robots: --robots with a date whose commas are its own")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "noarchive, unavailable_after: Friday, 25-Jun-27 15:00:00 GMT")
+        << 0 << QByteArray() << one << withBlock("noarchive, unavailable_after: Friday, 25-Jun-27 15:00:00 GMT");
+    QTest::newRow("robots: an unknown word in a cell is written as given")
+        << titled << QByteArray("page,robots\n%DIR%/site/p.html,noidex\n") << values << 0 << QByteArray() << one
+        << withBlock("noidex");
+    QTest::newRow("robots: an unknown word on the command line")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "noidex")
+        << 2 << QByteArray() << QByteArray("larkspire: --robots: unknown robots directive \"noidex\".\n") << titled;
+    QTest::newRow("robots: a contradiction on the command line")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "index, NOINDEX")
+        << 2 << QByteArray() << QByteArray("larkspire: --robots: robots directive \"NOINDEX\" contradicts \"index\".\n")
+        << titled;
+    QTest::newRow("robots: an empty value")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << " ")
+        << 2 << QByteArray()
+        << QByteArray("larkspire: --robots takes a value; without it each page keeps its own wish.\n") << titled;
+
+    // The canonical address and the picture.
+    QTest::newRow("canonical: the row's, relative, against the page's address")
+        << titled << QByteArray("page,canonical\n%DIR%/site/p.html,guide/../other.html\n")
+        << (QStringList(values) << "--base-url"
+                                << "https://example.org/")
+        << 0 << QByteArray() << one
+        << withBlock("All", "<link rel=\"canonical\" href=\"https://example.org/other.html\">\n");
+    QTest::newRow("social: the row's picture, a file, as its address")
+        << titled << QByteArray("page,image\n%DIR%/site/p.html,%DIR%/site/pictures/x.png\n")
+        << (QStringList(social) << "--image"
+                                << "https://cdn.example/site.png")
+        << 0 << QByteArray() << one
+        << withBlock("All", socialLines("https://example.org/pictures/x.png", "summary_large_image"));
+    QTest::newRow("social: --image for a page with none")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "%DIR%/site/pictures/x.png")
+        << 0 << QByteArray() << one
+        << withBlock("All", socialLines("https://example.org/pictures/x.png", "summary_large_image"));
+    QTest::newRow("social: no picture, a small card")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social")
+        << 0 << QByteArray() << one << withBlock("All", socialLines({}, "summary"));
+    QTest::newRow("social: a row's picture that is not there")
+        << titled << QByteArray("page,image\n%DIR%/site/p.html,%DIR%/site/none.png\n") << social << 2 << QByteArray()
+        << QByteArray("larkspire: %DIR%/v.csv:2: image: no such file: %DIR%/site/none.png\n") << titled;
+    QTest::newRow("social: --image that is not there")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "none.png")
+        << 2 << QByteArray() << QByteArray("larkspire: --image: no such file: none.png\n") << titled;
+    QTest::newRow("social: --image outside the site root")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "%DIR%/v.csv")
+        << 2 << QByteArray() << QByteArray("larkspire: --image: outside the site root \"%DIR%/site\": %DIR%/v.csv\n")
+        << titled;
+    QTest::newRow("dry run: an earlier run's social lines would go")
+        << withBlock("All", socialLines({}, "summary")) << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--dry-run")
+        << 0
+        << QByteArray("%DIR%/site/p.html:3: would remove the earlier run's lines og:title, og:description, og:type, "
+                      "og:url, og:site_name, twitter:card\n"
+                      "%DIR%/site/p.html:3: would replace the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << withBlock("All", socialLines({}, "summary"));
+
+    // Options that go only with others.
+    QTest::newRow("--social without --base-url")
+        << titled << QByteArray() << (QStringList(insert) << "--social") << 2 << QByteArray()
+        << QByteArray("larkspire: --social needs --base-url URL: the lines it writes hold absolute addresses.\n")
+        << titled;
+    QTest::newRow("--image without --social")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--image"
+                                << "x.png")
+        << 2 << QByteArray() << QByteArray("larkspire: --image goes with --social.\n") << titled;
+    QTest::newRow("--robots with --audit")
+        << titled << QByteArray() << QStringList{"--audit", "%DIR%/site", "--robots", "All"} << 2 << QByteArray()
+        << QByteArray("larkspire: --robots goes with --insert.\n") << titled;
+}
+
+void TestCommandLine::pageHead()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QByteArray root = dir.path().toUtf8();
+    QVERIFY(QDir(dir.path()).mkpath("site/pictures"));
+    for (const auto &[name, bytes] :
+         {std::pair{"site/p.html", page}, std::pair{"site/pictures/x.png", QByteArray("png")},
+          std::pair{"v.csv", QByteArray(csv).replace("%DIR%", root)}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    arguments.replaceInStrings(QStringLiteral("%DIR%"), dir.path());
+    out.replace("%DIR%", root);
+    err.replace("%DIR%", root);
+
+    const Run result = runHere(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QFile file(dir.filePath("site/p.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), after);
 }
 
 void TestCommandLine::auditJson()

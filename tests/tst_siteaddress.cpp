@@ -13,6 +13,7 @@
 using namespace larkspire::site;
 
 Q_DECLARE_METATYPE(larkspire::site::AddressingProblem)
+Q_DECLARE_METATYPE(larkspire::site::SiteAddressing::ImageProblem)
 
 class TestSiteAddress : public QObject
 {
@@ -28,16 +29,23 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QStringList files{
-            QStringLiteral("site/index.html"),      QStringLiteral("site/about.html"),
-            QStringLiteral("site/docs/index.htm"),  QStringLiteral("site/both/index.html"),
-            QStringLiteral("site/both/index.htm"),  QStringLiteral("site/my notes/Ünïcode café.htm"),
-            QStringLiteral("site/100%/a?b#c.html"), QStringLiteral("other/page.html"),
+            QStringLiteral("site/index.html"),
+            QStringLiteral("site/about.html"),
+            QStringLiteral("site/docs/index.htm"),
+            QStringLiteral("site/both/index.html"),
+            QStringLiteral("site/both/index.htm"),
+            QStringLiteral("site/my notes/Ünïcode café.htm"),
+            QStringLiteral("site/100%/a?b#c.html"),
+            QStringLiteral("other/page.html"),
+            QStringLiteral("site/pictures/our team.png"),
+            QStringLiteral("site/pictures/index.html"),
         };
         for (const QString &file : files) {
             QVERIFY(QDir().mkpath(QFileInfo(at(file)).path()));
             QFile f(at(file));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QFile::link(at(QStringLiteral("other/page.html")), at(QStringLiteral("site/linked.html"))));
     }
 
     void addresses_data()
@@ -92,6 +100,9 @@ private slots:
         QTest::newRow("one page named: its folder is the root")
             << base << QString() << QStringList{QStringLiteral("site/about.html")} << false << "site/about.html"
             << "https://example.org/about.html";
+        QTest::newRow("a link to a page outside: served at the link's place")
+            << base << QString() << site << false << "site/linked.html"
+            << "https://example.org/linked.html";
         QTest::newRow("a page outside the root has no address")
             << base << "site" << QStringList{QStringLiteral("site"), QStringLiteral("other")} << false
             << "other/page.html" << QString();
@@ -114,6 +125,51 @@ private slots:
         const std::optional<QUrl> url = read.addressing->addressOf(page);
         QCOMPARE(url ? url->toString(QUrl::FullyEncoded) : QString(), address);
         QCOMPARE(read.addressing->pathBelowRoot(page).has_value(), !address.isEmpty());
+    }
+
+    // A picture: an absolute URL as it is, a file inside the site root as its
+    // address (no index or suffix rule: a file is served at its name).
+    void images_data()
+    {
+        using Problem = SiteAddressing::ImageProblem;
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<Problem>("problem");
+
+        const QString base = QStringLiteral("https://example.org/v2/");
+        QTest::newRow("an absolute URL as given") << base << "https://cdn.example/a b.png"
+                                                  << "https://cdn.example/a%20b.png" << Problem::None;
+        QTest::newRow("a file inside the root, encoded")
+            << base << "site/pictures/our team.png"
+            << "https://example.org/v2/pictures/our%20team.png" << Problem::None;
+        QTest::newRow("a file named index.html keeps its name and suffix")
+            << base << "./site/pictures/index.html"
+            << "https://example.org/v2/pictures/index.html" << Problem::None;
+        QTest::newRow("a file that is not there")
+            << base << "site/pictures/none.png" << QString() << Problem::NoSuchFile;
+        QTest::newRow("a folder is not a file") << base << "site/pictures" << QString() << Problem::NoSuchFile;
+        QTest::newRow("another scheme is taken for a file")
+            << base << "ftp://example.org/a.png" << QString() << Problem::NoSuchFile;
+        QTest::newRow("a file outside the root") << base << "other/page.html" << QString() << Problem::OutsideRoot;
+        QTest::newRow("a file, and no base URL")
+            << QString() << "site/pictures/our team.png" << QString() << Problem::NoBaseUrl;
+    }
+
+    void images()
+    {
+        using Problem = SiteAddressing::ImageProblem;
+        QFETCH(QString, base);
+        QFETCH(QString, value);
+        QFETCH(QString, address);
+        QFETCH(Problem, problem);
+
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const AddressingRead read = siteAddressing(base, {}, {QStringLiteral("site")}, true);
+        QVERIFY(read.addressing);
+        Problem found = Problem::None;
+        QCOMPARE(read.addressing->imageAddress(value, &found).value_or(QString()), address);
+        QCOMPARE(found, problem);
     }
 
     void refusals_data()

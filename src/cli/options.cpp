@@ -55,10 +55,18 @@ const QString kDetails =
                    "\n"
                    "--insert --values FILE gives each page its own values from a CSV file (UTF-8,\n"
                    "as spreadsheets save it): the first row names the columns page, company,\n"
-                   "description and keywords; page is a path as --audit writes it. An empty cell,\n"
-                   "or a page not in the file, takes the value given on the command line. The\n"
-                   "whole file is checked before any page is written. --check --values FILE\n"
-                   "checks each row's values instead of the pages.\n"
+                   "description, keywords, title, robots, canonical and image, in any order; page\n"
+                   "is a path as --audit writes it. An empty cell, or a page not in the file, takes\n"
+                   "the value given on the command line. The whole file is checked before any page\n"
+                   "is written. --check --values FILE checks each row's values instead of the\n"
+                   "pages.\n"
+                   "\n"
+                   "A page's Robots line takes its row's robots value, else --robots, else the\n"
+                   "page's own wish, else All. With --base-url, a page's address is the base URL\n"
+                   "joined with its path below the site root (--site-root, else the one folder\n"
+                   "named); its canonical link names its row's canonical value, else the page its\n"
+                   "own canonical link names (kept as it is), else its address. --social's picture\n"
+                   "is its row's image, else the page's own og:image (kept), else --image.\n"
                    "\n"
                    "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
                    "finding [code]\"), a description or title missing, empty, given twice or the\n"
@@ -106,8 +114,9 @@ const QCommandLineOption kFollowOutsideLinks(
                    "lies outside every folder named; without it they are skipped, each one named."));
 const QCommandLineOption kValues(QStringLiteral("values"),
                                  QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
-                                                "with the columns page, company, description and keywords (as "
-                                                "--audit --format csv writes it), or from standard input for -. "
+                                                "with the columns page, company, description, keywords, title, "
+                                                "robots, canonical and image (as --audit --format csv writes it), "
+                                                "or from standard input for -. "
                                                 "The values given on the command line fill the rest."),
                                  QStringLiteral("FILE"));
 const QCommandLineOption kAudit(QStringLiteral("audit"),
@@ -148,11 +157,25 @@ const QCommandLineOption kCleanUrls(QStringLiteral("clean-urls"),
                                     QStringLiteral("With --base-url: pages are served without their .html or "
                                                    ".htm suffix (page.html at page)."));
 
+const QCommandLineOption kRobots(QStringLiteral("robots"),
+                                 QStringLiteral("With --insert: the block's Robots value for every page whose row "
+                                                "gives none (by default each page's own wish, else All), checked "
+                                                "against the directives search engines document."),
+                                 QStringLiteral("VALUE"));
+const QCommandLineOption kSocial(QStringLiteral("social"),
+                                 QStringLiteral("With --insert and --base-url: Open Graph and Twitter lines too (the "
+                                                "page's title, the description, its address, the company as the "
+                                                "site's name, a picture)."));
+const QCommandLineOption kImage(QStringLiteral("image"),
+                                QStringLiteral("With --social: the picture of every page that has none of its own, "
+                                               "an absolute URL or a file inside the site root."),
+                                QStringLiteral("URL|FILE"));
+
 QList<QCommandLineOption> otherOptions()
 {
-    return {
-        kHelp,  kVersion, kOutput,  kCheck,    kInsert,    kReplaceExisting, kDryRun,     kFollowOutsideLinks, kValues,
-        kAudit, kFormat,  kBaseUrl, kSiteRoot, kCleanUrls, kIgnore,          kTitleWidth, kDescriptionWidth};
+    return {kHelp,   kVersion, kOutput,     kCheck,           kInsert,   kReplaceExisting, kDryRun, kFollowOutsideLinks,
+            kValues, kAudit,   kFormat,     kBaseUrl,         kSiteRoot, kCleanUrls,       kRobots, kSocial,
+            kImage,  kIgnore,  kTitleWidth, kDescriptionWidth};
 }
 
 std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
@@ -200,6 +223,10 @@ QString mismatch(const QCommandLineParser &parser)
             if (parser.isSet(name))
                 return QStringLiteral("--audit only reads the pages; leave out --%1.").arg(name);
         }
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
         if (parser.positionalArguments().isEmpty())
             return QStringLiteral("--audit needs at least one page or folder.");
         if (parser.isSet(kFollowOutsideLinks))
@@ -221,12 +248,20 @@ QString mismatch(const QCommandLineParser &parser)
     if (parser.isSet(kIgnore) || parser.isSet(kTitleWidth) || parser.isSet(kDescriptionWidth))
         return QStringLiteral("--ignore, --title-width and --description-width go with --audit.");
     if (!parser.isSet(kInsert)) {
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
         for (const QCommandLineOption &option : {kBaseUrl, kSiteRoot, kCleanUrls}) {
             if (parser.isSet(option))
                 return QStringLiteral("--%1 goes with --insert or --audit.").arg(option.names().front());
         }
     } else if (!parser.isSet(kBaseUrl) && (parser.isSet(kSiteRoot) || parser.isSet(kCleanUrls))) {
         return QStringLiteral("--site-root and --clean-urls go with --base-url.");
+    } else if (parser.isSet(kSocial) && !parser.isSet(kBaseUrl)) {
+        return QStringLiteral("--social needs --base-url URL: the lines it writes hold absolute addresses.");
+    } else if (parser.isSet(kImage) && !parser.isSet(kSocial)) {
+        return QStringLiteral("--image goes with --social.");
     }
     if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
         return QStringLiteral("--values goes with --insert or --check.");

@@ -42,6 +42,9 @@ extern const QCommandLineOption kIgnore;
 extern const QCommandLineOption kBaseUrl;
 extern const QCommandLineOption kSiteRoot;
 extern const QCommandLineOption kCleanUrls;
+extern const QCommandLineOption kRobots;
+extern const QCommandLineOption kSocial;
+extern const QCommandLineOption kImage;
 
 QList<QCommandLineOption> otherOptions();
 

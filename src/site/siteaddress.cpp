@@ -46,6 +46,30 @@ std::optional<QUrl> SiteAddressing::addressOf(const QString &page) const
     return pages::pageAddress(*base, *path, options);
 }
 
+std::optional<QString> SiteAddressing::imageAddress(const QString &value, ImageProblem *problem) const
+{
+    const auto fail = [&](ImageProblem why) -> std::optional<QString> {
+        *problem = why;
+        return std::nullopt;
+    };
+    *problem = ImageProblem::None;
+    const QUrl url(value.trimmed());
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+        !url.host().isEmpty())
+        return url.toString(QUrl::FullyEncoded);
+    if (!base)
+        return fail(ImageProblem::NoBaseUrl);
+    if (!QFileInfo(value).isFile())
+        return fail(ImageProblem::NoSuchFile);
+    const std::optional<QString> path = pathBelowRoot(value);
+    if (!path)
+        return fail(ImageProblem::OutsideRoot);
+    // A file is served at its own name: no index or suffix rule applies.
+    QUrl address = *base;
+    address.setPath(base->path(QUrl::FullyDecoded) + *path, QUrl::DecodedMode);
+    return address.toString(QUrl::FullyEncoded);
+}
+
 AddressingRead siteAddressing(const QString &baseUrl, const QString &siteRoot, const QStringList &arguments,
                               bool cleanUrls)
 {

@@ -26,6 +26,12 @@ struct SiteAddressing
     // The page's address: nothing without a base URL, or when the page lies
     // outside the site root.
     std::optional<QUrl> addressOf(const QString &page) const;
+
+    enum class ImageProblem { None, NoBaseUrl, NoSuchFile, OutsideRoot };
+    // A picture as given (an absolute http or https URL, or the path of a
+    // file inside the site root) as the absolute address a page names it
+    // by; nothing, with the problem, when it is neither.
+    std::optional<QString> imageAddress(const QString &value, ImageProblem *problem) const;
 };
 
 enum class AddressingProblem {
