@@ -415,7 +415,7 @@ void TestCommandLine::process_data()
                                                        "left on device\n");
     QTest::newRow("audit to a full disk")
         << fullDisk << QStringList{"--audit", m_dir.filePath(QStringLiteral("page.html"))} << none << 1 << none
-        << QByteArray("larkspire: 1 page audited: 1 description-missing\n"
+        << QByteArray("larkspire: 1 page audited: 1 description-missing, 1 title-short\n"
                       "larkspire: could not write to standard output: No space left on device\n");
     QTest::newRow("tags to a closed standard output")
         << closed << kExample << none << 1 << none
@@ -778,7 +778,8 @@ void TestCommandLine::site_data()
     QTest::addColumn<QByteArray>("err");           // exact, but for rows followed by the help ending in "…"
     QTest::addColumn<QStringList>("descriptions"); // in a and b afterwards; empty: the page unchanged
 
-    const QByteArray good = "<head>\n<title>Home</title>\n<meta name=\"description\" content=\"" +
+    const QByteArray good = "<head>\n<title>Acme: hand-made widgets and gadgets</title>\n<meta "
+                            "name=\"description\" content=\"" +
                             QByteArray("Hand-made widgets and gadgets, cut and polished in our own workshop since "
                                        "1921.") +
                             "\">\n</head>\n";
@@ -808,12 +809,85 @@ void TestCommandLine::site_data()
         << QByteArray("site/none.html: cannot read: No such file or directory\n"
                       "larkspire: 2 pages audited: 1 description-missing, 1 title-missing; 1 could not be read\n")
         << unchanged;
-    QTest::newRow("audit, csv") << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
-                                << QByteArray("page,company,description,keywords,title,robots,findings\r\n"
-                                              "./site/a.html,,,,Plain,,description-missing\r\n"
-                                              "./site/b.html,,,,,,description-missing title-missing\r\n")
-                                << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing\n")
-                                << unchanged;
+    QTest::newRow("audit, csv")
+        << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
+        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
+                      "./site/a.html,,,,Plain,,,,true,description-missing title-short\r\n"
+                      "./site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 title-short\n")
+        << unchanged;
+    QTest::newRow("audit, a page that cannot be indexed")
+        << QByteArray("<head>\n<title>Plain</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n") << none
+        << QStringList{"--audit", "--format", "csv", "site"} << none << 3
+        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
+                      "site/a.html,,,,Plain,noindex,,,false,description-missing title-short robots-noindex\r\n"
+                      "site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 robots-noindex, 1 "
+                      "title-short; 1 cannot be indexed\n")
+        << unchanged;
+
+    // --ignore: the codes named leave the output, the summary and the status.
+    QTest::newRow("ignore every code found")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing,description-missing"} << none << 0
+        << none << QByteArray("larkspire: 2 pages audited, nothing found\n") << unchanged;
+    QTest::newRow("ignore one code, twice")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing", "--ignore", "title-missing,"}
+        << none << 3 << QByteArray("site/b.html:1: description: missing [description-missing]\n")
+        << QByteArray("larkspire: 2 pages audited: 1 description-missing\n") << unchanged;
+    QTest::newRow("ignore, a page unreadable still counts")
+        << good << none
+        << QStringList{"--audit", "site/none.html", "site", "--ignore", "title-missing,description-missing"} << none
+        << 1 << none
+        << QByteArray("site/none.html: cannot read: No such file or directory\n"
+                      "larkspire: 2 pages audited, nothing found; 1 could not be read\n")
+        << unchanged;
+    QTest::newRow("ignore an unknown code")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing,title-mising"} << none << 2 << none
+        << QByteArray("larkspire: --ignore takes the codes of findings; \"title-mising\" is not one.\n") << unchanged;
+    QTest::newRow("ignore without audit")
+        << good << none
+        << (QStringList(defaults) << "--ignore"
+                                  << "title-missing")
+        << none << 2 << none
+        << QByteArray("larkspire: --ignore, --title-width and --description-width go with --audit.\n") << unchanged;
+
+    // Widths: 30 W at 20 px measure 566.31 px, 70 W at 14 px 924.98 px.
+    const QByteArray wide = "<head>\n<title>" + QByteArray(30, 'W') +
+                            "</title>\n<meta name=\"description\" content=\"" + QByteArray(70, 'W') + "\">\n</head>\n";
+    QTest::newRow("widths, the defaults")
+        << wide << none << QStringList{"--audit", "site/a.html"} << none << 3
+        << QByteArray("site/a.html:3: description: 925 px wide at 14 px; search results show about 920 px "
+                      "[description-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 description-wide\n") << unchanged;
+    QTest::newRow("widths given")
+        << wide << none << QStringList{"--audit", "site/a.html", "--title-width", "566", "--description-width=925"}
+        << none << 3
+        << QByteArray("site/a.html:2: title: 566 px wide at 20 px; search results show about 566 px [title-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 title-wide\n") << unchanged;
+    QTest::newRow("widths given, fractions")
+        << wide << none
+        << QStringList{"--audit", "site/a.html", "--title-width", "566.4", "--description-width", "924.9"} << none << 3
+        << QByteArray("site/a.html:3: description: 925 px wide at 14 px; search results show about 924.9 px "
+                      "[description-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 description-wide\n") << unchanged;
+    for (const auto &[name, option, value] :
+         {std::tuple("title width zero", "--title-width", "0"),
+          std::tuple("title width negative", "--title-width", "-5"),
+          std::tuple("description width not a number", "--description-width", "wide"),
+          std::tuple("description width not finite", "--description-width", "inf"),
+          std::tuple("description width empty", "--description-width", "")}) {
+        QTest::newRow(name) << good << none << QStringList{"--audit", "site", option, value} << none << 2 << none
+                            << QStringLiteral("larkspire: %1 takes a width in pixels above 0, not \"%2\".\n")
+                                   .arg(QLatin1String(option), QLatin1String(value))
+                                   .toUtf8()
+                            << unchanged;
+    }
+    QTest::newRow("width without audit")
+        << good << none
+        << (QStringList(defaults) << "--title-width"
+                                  << "600")
+        << none << 2 << none
+        << QByteArray("larkspire: --ignore, --title-width and --description-width go with --audit.\n") << unchanged;
     QTest::newRow("audit with a value") << good << none << QStringList{"--audit", "site", "--company", "x"} << none << 2
                                         << none
                                         << QByteArray("larkspire: --audit only reads the pages; leave out "
@@ -889,7 +963,7 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, title, robots, canonical, image, or the audit's findings)\n",
+            "keywords, title, robots, canonical, image, or the audit's indexable, findings)\n",
             insert);
     refused("no page column", "description\nx\n",
             "larkspire: pages.csv:1: page: no page column; it names the page of each row\n", insert);
@@ -1079,12 +1153,16 @@ void TestCommandLine::siteWords_data()
     QTest::newRow("a link out of the folder, audited")
         << linkOut << QStringList{"--audit", "%DIR%/site"} << 3
         << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/a.html:2: title: 1 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/a.html:2: title: the same as on 1 other page (first: %DIR%/site/out.html) "
                       "[title-duplicate]\n"
                       "%DIR%/site/out.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/out.html:2: title: 1 characters long; shorter than 30 says little in search "
+                      "results [title-short]\n"
                       "%DIR%/site/out.html:2: title: the same as on 1 other page (first: %DIR%/site/a.html) "
                       "[title-duplicate]\n")
-        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate, 2 title-short\n");
     QTest::newRow("follow without insert")
         << linkOut << QStringList{"--audit", "--follow-outside-links", "%DIR%/site"} << 2 << QByteArray()
         << QByteArray("larkspire: --follow-outside-links goes with --insert.\n");
@@ -1094,12 +1172,53 @@ void TestCommandLine::siteWords_data()
         << QStringList{"site/a.html\t<title>Home</title>", "site/b.html\t<title>Home</title>"}
         << QStringList{"--audit", "%DIR%/site"} << 3
         << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/a.html:1: title: 4 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/a.html:1: title: the same as on 1 other page (first: %DIR%/site/b.html) "
                       "[title-duplicate]\n"
                       "%DIR%/site/b.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/b.html:1: title: 4 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/b.html:1: title: the same as on 1 other page (first: %DIR%/site/a.html) "
                       "[title-duplicate]\n")
-        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate, 2 title-short\n");
+    // With a base URL: each page at its address below the site root.
+    const QString linked = QStringLiteral(
+        "<head>\n<title>Acme: hand-made widgets and gadgets</title>\n<meta name=\"description\" content=\"Hand-made "
+        "widgets and gadgets, cut and polished in our own workshop since 1921.\">\n<link rel=\"canonical\" "
+        "href=\"%1\">\n<meta property=\"og:image\" content=\"https://example.com/img/%2\">\n</head>\n");
+    QTest::newRow("audit with a base URL, links to nothing")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/gone.html", "none.png")}
+        << QStringList{"--audit", "--base-url", "https://example.com", "--ignore", "og-incomplete", "%DIR%/site"} << 3
+        << QByteArray("%DIR%/site/a.html:4: canonical: \"https://example.com/gone.html\" is the address of no page "
+                      "audited [canonical-not-found]\n"
+                      "%DIR%/site/a.html:5: og:image: \"https://example.com/img/none.png\" names "
+                      "%DIR%/site/img/none.png, which does not exist [og-image-not-found]\n")
+        << QByteArray("larkspire: 1 page audited: 1 canonical-not-found, 1 og-image-not-found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, links found")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/b", "a%20b.png"),
+                       "site/b.html\t" + linked.arg("https://example.com/b", "a%20b.png"), "site/img/a b.png\t"}
+        << QStringList{"--audit",  "--base-url",    "https://example.com", "--clean-urls",
+                       "--ignore", "og-incomplete", "%DIR%/site"}
+        << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, several folders")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site", "%DIR%/other"} << 2
+        << QByteArray()
+        << QByteArray("larkspire: several pages or folders named: --site-root FOLDER says which folder the base URL "
+                      "stands for.\n");
+    QTest::newRow("audit with a base URL, a page outside the site root")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit",    "--base-url", "https://example.com/", "--site-root",
+                       "%DIR%/site", "%DIR%/site", "%DIR%/other/b.html"}
+        << 2 << QByteArray()
+        << QByteArray("larkspire: %DIR%/other/b.html: outside the site root \"%DIR%/site\"; --site-root FOLDER names "
+                      "the folder the base URL stands for.\n");
+    QTest::newRow("audit, a page unreadable beside a base URL")
+        << QStringList{"site/a.html|"}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site/a.html"} << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
+                      "larkspire: 0 pages audited, nothing found; 1 could not be read\n");
     QTest::newRow("audit, a pipe not read")
         << QStringList{"site/a.html|"} << QStringList{"--audit", "%DIR%/site/a.html"} << 1 << QByteArray()
         << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
@@ -1406,16 +1525,21 @@ void TestCommandLine::auditJson()
     QCOMPARE(a.value("robots").toString(), QStringLiteral("noindex"));
     for (const char *absent : {"author", "description", "keywords"})
         QVERIFY2(a.value(absent).isNull(), absent);
+    QCOMPARE(a.value("indexable"), QJsonValue(false));
+    QCOMPARE(a.value("reason"), QJsonValue("noindex"));
     const QJsonArray findings = a.value("findings").toArray();
-    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.size(), 3);
     QCOMPARE(findings[0].toObject().value("text").toString(),
              QStringLiteral("robots: asks search engines not to index the page (\"noindex\")"));
     QCOMPARE(findings[1].toObject().value("code").toString(), QStringLiteral("description-missing"));
     QCOMPARE(findings[1].toObject().value("line").toInt(), 1);
+    QCOMPARE(findings[2].toObject().value("code").toString(), QStringLiteral("title-short"));
     const QJsonObject b = QJsonDocument::fromJson(lines[1]).object();
     QCOMPARE(b.value("description").toString(),
              QStringLiteral("Hand-made widgets and gadgets, cut and polished in our own workshop since 1921."));
-    QCOMPARE(b.value("findings").toArray().size(), 0);
+    QCOMPARE(b.value("indexable"), QJsonValue(true));
+    QCOMPARE(b.value("reason"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(b.value("findings").toArray().size(), 1);
 }
 
 void TestCommandLine::noDisplay()

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QIODevice>
 
+#include <cmath>
+
 namespace larkspire::cli {
 
 const QString kProgram = QStringLiteral("larkspire");
@@ -68,11 +70,20 @@ const QString kDetails =
                    "\n"
                    "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
                    "finding [code]\"), a description or title missing, empty, given twice or the\n"
-                   "same as on other pages, a description outside the head, longer than %1 or\n"
-                   "shorter than %2 characters, a Robots value that keeps the page out of search\n"
-                   "results, keywords given twice, META elements outside the head, and pages in\n"
-                   "another encoding than UTF-8. --format csv writes one row per page that\n"
-                   "--values reads back; --format json one JSON object per page per line.\n"
+                   "same as on other pages (among those search engines may list), a description\n"
+                   "outside the head, longer than %1 or shorter than %2 characters, a title longer\n"
+                   "than %3 or shorter than %4 characters, a title or description wider than search\n"
+                   "results show, a Robots value that keeps the page out of search results,\n"
+                   "keywords given twice, META elements outside the head, pages in another\n"
+                   "encoding than UTF-8, and canonical links and Open Graph lines given twice,\n"
+                   "relative, incomplete, outside the site, or naming a page or file it does not\n"
+                   "have. Widths are measured in Liberation Sans, metric-compatible with Arial.\n"
+                   "Search engines publish no exact width limit; the defaults (%5 px for a title\n"
+                   "at %6 px, %7 px for a description at %8 px) are those audit tools assume.\n"
+                   "A page cannot be indexed when its robots say noindex or none, its canonical\n"
+                   "link names another page, or it redirects with a meta refresh; the summary\n"
+                   "says how many. --format csv writes one row per page that --values reads back;\n"
+                   "--format json one JSON object per page per line.\n"
                    "\n");
 
 } // namespace
@@ -115,6 +126,22 @@ const QCommandLineOption kFormat(QStringLiteral("format"),
                                  QStringLiteral("With --audit: text (the default), json (one object per page per "
                                                 "line) or csv (one row per page, as --values reads it)."),
                                  QStringLiteral("FORMAT"));
+const QCommandLineOption kTitleWidth(QStringLiteral("title-width"),
+                                     QStringLiteral("With --audit: the width in pixels, at %1 px, beyond which a "
+                                                    "title is title-wide (default %2).")
+                                         .arg(pages::kTitleWidthLimit.fontPixels)
+                                         .arg(pages::kTitleWidthLimit.pixels),
+                                     QStringLiteral("PX"));
+const QCommandLineOption kDescriptionWidth(QStringLiteral("description-width"),
+                                           QStringLiteral("With --audit: the width in pixels, at %1 px, beyond "
+                                                          "which a description is description-wide (default %2).")
+                                               .arg(pages::kDescriptionWidthLimit.fontPixels)
+                                               .arg(pages::kDescriptionWidthLimit.pixels),
+                                           QStringLiteral("PX"));
+const QCommandLineOption kIgnore(QStringLiteral("ignore"),
+                                 QStringLiteral("With --audit: leaves out the findings of these codes (comma-"
+                                                "separated), from the output, the summary and the exit status."),
+                                 QStringLiteral("CODE,..."));
 
 const QCommandLineOption kBaseUrl(QStringLiteral("base-url"),
                                   QStringLiteral("With --insert: the site's address (absolute http or https, a "
@@ -146,9 +173,39 @@ const QCommandLineOption kImage(QStringLiteral("image"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,   kVersion, kOutput, kCheck,   kInsert,   kReplaceExisting, kDryRun, kFollowOutsideLinks,
-            kValues, kAudit,   kFormat, kBaseUrl, kSiteRoot, kCleanUrls,       kRobots, kSocial,
-            kImage};
+    return {kHelp,   kVersion, kOutput,     kCheck,           kInsert,   kReplaceExisting, kDryRun, kFollowOutsideLinks,
+            kValues, kAudit,   kFormat,     kBaseUrl,         kSiteRoot, kCleanUrls,       kRobots, kSocial,
+            kImage,  kIgnore,  kTitleWidth, kDescriptionWidth};
+}
+
+std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                            pages::WidthLimit byDefault)
+{
+    pages::WidthLimit limit = byDefault;
+    if (!parser.isSet(option))
+        return limit;
+    bool ok = false;
+    limit.pixels = parser.value(option).toDouble(&ok);
+    if (!ok || !(limit.pixels > 0) || !std::isfinite(limit.pixels))
+        return std::nullopt;
+    return limit;
+}
+
+std::optional<std::array<bool, pages::kAuditCodeCount>> ignoredCodes(const QCommandLineParser &parser, QString *unknown)
+{
+    std::array<bool, pages::kAuditCodeCount> ignored{};
+    for (const QString &value : parser.values(kIgnore)) {
+        for (const QString &name : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const std::optional<pages::AuditCode> code = pages::auditCodeNamed(name.trimmed());
+            if (!code) {
+                if (unknown)
+                    *unknown = name.trimmed();
+                return std::nullopt;
+            }
+            ignored[size_t(*code)] = true;
+        }
+    }
+    return ignored;
 }
 
 namespace {
@@ -176,10 +233,20 @@ QString mismatch(const QCommandLineParser &parser)
             return QStringLiteral("--follow-outside-links goes with --insert.");
         if (parser.isSet(kFormat) && !kFormats.contains(parser.value(kFormat)))
             return QStringLiteral("--format takes text, json or csv, not \"%1\".").arg(parser.value(kFormat));
+        for (const auto &[width, byDefault] : {std::pair(&kTitleWidth, pages::kTitleWidthLimit),
+                                               std::pair(&kDescriptionWidth, pages::kDescriptionWidthLimit)}) {
+            if (!widthLimit(parser, *width, byDefault))
+                return QStringLiteral("--%1 takes a width in pixels above 0, not \"%2\".")
+                    .arg(width->names().constFirst(), parser.value(*width));
+        }
+        if (QString unknown; !ignoredCodes(parser, &unknown))
+            return QStringLiteral("--ignore takes the codes of findings; \"%1\" is not one.").arg(unknown);
         return {};
     }
     if (parser.isSet(kFormat))
         return QStringLiteral("--format goes with --audit.");
+    if (parser.isSet(kIgnore) || parser.isSet(kTitleWidth) || parser.isSet(kDescriptionWidth))
+        return QStringLiteral("--ignore, --title-width and --description-width go with --audit.");
     if (!parser.isSet(kInsert)) {
         for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
             if (parser.isSet(option))
@@ -286,7 +353,16 @@ QString helpText(const QCommandLineParser &parser)
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
         text.replace(usage.size(), end - usage.size(), kProgram);
     }
-    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength) + exitStatusHelp();
+    return text +
+           kDetails.arg(kDescriptionShownLength)
+               .arg(kDescriptionShortLength)
+               .arg(pages::kTitleLongLength)
+               .arg(pages::kTitleShortLength)
+               .arg(pages::kTitleWidthLimit.pixels)
+               .arg(pages::kTitleWidthLimit.fontPixels)
+               .arg(pages::kDescriptionWidthLimit.pixels)
+               .arg(pages::kDescriptionWidthLimit.fontPixels) +
+           exitStatusHelp();
 }
 
 } // namespace larkspire::cli

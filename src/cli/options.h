@@ -4,11 +4,14 @@
 // of which go together, its help, and how every mode writes to standard
 // output. Shared by the modes; private to the command line.
 
+#include "pageaudit.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QCommandLineParser;
@@ -33,6 +36,9 @@ extern const QCommandLineOption kFollowOutsideLinks;
 extern const QCommandLineOption kValues;
 extern const QCommandLineOption kAudit;
 extern const QCommandLineOption kFormat;
+extern const QCommandLineOption kTitleWidth;
+extern const QCommandLineOption kDescriptionWidth;
+extern const QCommandLineOption kIgnore;
 extern const QCommandLineOption kBaseUrl;
 extern const QCommandLineOption kSiteRoot;
 extern const QCommandLineOption kCleanUrls;
@@ -41,6 +47,16 @@ extern const QCommandLineOption kSocial;
 extern const QCommandLineOption kImage;
 
 QList<QCommandLineOption> otherOptions();
+
+// --title-width or --description-width: the limit given (at the default's
+// font size), the default when not given, or nothing when not a positive number.
+std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                            pages::WidthLimit byDefault);
+
+// --ignore's codes, marked; nothing when a name is not a code (the first
+// such name in *unknown).
+std::optional<std::array<bool, pages::kAuditCodeCount>> ignoredCodes(const QCommandLineParser &parser,
+                                                                     QString *unknown);
 
 // Sets up the parser with every option, the description and the positional pages.
 void setUpParser(QCommandLineParser &parser);

@@ -102,16 +102,19 @@ def main():
                            ('  <meta name="robots" content="noindex">\n' if name == HIDDEN else '') +
                            f'</head>\n<body>\n<p>{name}</p>\n</body>\n</html>\n')
 
-        # 1. The audit finds the description shared by every page.
+        # 1. The audit finds the description shared by every page that can be indexed.
         audit = run([program, "--audit", "site", "--format", "csv"], scratch, check_status=(3,))
         rows = list(csv.reader(io.StringIO(audit.stdout.decode("utf-8"), newline="")))
         header = rows[0]
-        if not {"page", "description", "title", "robots", "findings"} <= set(header):
+        if not {"page", "description", "title", "robots", "indexable", "findings"} <= set(header):
             sys.exit(f"FAIL: audit header: {header}")
         page_at, description_at, title_at, findings_at = (header.index(c) for c in
                                                           ("page", "description", "title", "findings"))
-        if any("description-duplicate" not in row[findings_at].split() for row in rows[1:]):
-            failures.append(f"the audit does not find the shared description: {rows}")
+        # Search engines list no page that asks not to be indexed: its description is shared with none.
+        indexable_at = header.index("indexable")
+        if any(("description-duplicate" in row[findings_at].split()) != (row[indexable_at] == "true")
+               or (row[indexable_at] == "false") != (row[page_at] == "site/" + HIDDEN) for row in rows[1:]):
+            failures.append(f"the audit does not find the description shared by the indexable pages: {rows}")
 
         # 2. Each page its own description, as a user types it into a cell.
         wanted = {}
