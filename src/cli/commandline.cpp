@@ -107,9 +107,44 @@ const QCommandLineOption kFormat(QStringLiteral("format"),
                                                 "line) or csv (one row per page, as --values reads it)."),
                                  QStringLiteral("FORMAT"));
 
+const QCommandLineOption kSite(QStringLiteral("site"),
+                               QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
+                                              "the site's pages in a table, to audit, edit and apply. No other "
+                                              "option goes with it."));
+
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp, kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kValues, kAudit, kFormat};
+    return {kHelp, kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kValues, kAudit, kFormat, kSite};
+}
+
+// The words for what is given with --site, or nothing.
+QString siteMismatch(const QCommandLineParser &parser)
+{
+    QStringList others = fieldOptionNames();
+    for (const QCommandLineOption &option : otherOptions()) {
+        if (option.names() != kSite.names())
+            others << option.names().constLast();
+    }
+    for (const QString &name : std::as_const(others)) {
+        if (parser.isSet(name))
+            return QStringLiteral("--site opens the site window; leave out --%1.").arg(name);
+    }
+    if (parser.positionalArguments().size() > 1)
+        return QStringLiteral("--site opens one folder.");
+    return {};
+}
+
+void setUpParser(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(kDescription);
+    // -platform is one word, as the toolkit reads it, so that a message names it whole.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addFieldOptions(parser);
+    parser.addOptions(otherOptions());
+    parser.addPositionalArgument(QStringLiteral("PAGE"),
+                                 QStringLiteral("With --insert or --audit: a page or a folder of pages. With "
+                                                "--site: the site's folder."),
+                                 QStringLiteral("[--insert|--audit PAGE...]"));
 }
 
 const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
@@ -305,6 +340,15 @@ bool wantsCommandLine(const QStringList &arguments)
     return false;
 }
 
+SiteWindowRequest siteWindowRequest(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    setUpParser(parser);
+    if (!parser.parse(arguments) || !parser.isSet(kSite) || !siteMismatch(parser).isEmpty())
+        return {};
+    return {true, parser.positionalArguments().value(0)};
+}
+
 bool wantsCommandLine(int argc, char *argv[])
 {
     QStringList arguments;
@@ -316,22 +360,22 @@ bool wantsCommandLine(int argc, char *argv[])
 int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(kDescription);
-    // -platform is one word, as the toolkit reads it, so that a message names it whole.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    addFieldOptions(parser);
-    parser.addOptions(otherOptions());
-    parser.addPositionalArgument(QStringLiteral("PAGE"),
-                                 QStringLiteral("With --insert or --audit: a page or a folder of pages."),
-                                 QStringLiteral("[--insert|--audit PAGE...]"));
+    setUpParser(parser);
 
-    if (!parser.parse(arguments) ||
-        (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.positionalArguments().isEmpty())) {
+    if (!parser.parse(arguments) || (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.isSet(kSite) &&
+                                     !parser.positionalArguments().isEmpty())) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
                 : parser.errorText();
         say(err, QStringLiteral("larkspire: %1\n\n").arg(problem) + helpText(parser));
+        return kExitUsage;
+    }
+    if (parser.isSet(kSite)) {
+        // Only what is given with --site reaches here; alone, it opens the window.
+        const QString problem = siteMismatch(parser);
+        say(err, QStringLiteral("larkspire: %1\n")
+                     .arg(problem.isEmpty() ? QStringLiteral("--site needs the window.") : problem));
         return kExitUsage;
     }
     if (parser.isSet(kHelp))

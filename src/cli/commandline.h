@@ -5,6 +5,7 @@
 //   larkspire --company NAME --description TEXT --keywords LIST [--output FILE]
 //   larkspire --company NAME --description TEXT --keywords LIST --check
 //   larkspire --company NAME --description TEXT --keywords LIST --insert PAGE...
+//   larkspire --site [FOLDER] (the site window, started by main())
 // Each value may come from a file instead (--company-file FILE, ... or - for
 // standard input). The exit statuses are in exitstatus.h.
 
@@ -22,6 +23,16 @@ namespace larkspire {
 // and the window starts with it as any Qt program does.
 bool wantsCommandLine(const QStringList &arguments);
 bool wantsCommandLine(int argc, char *argv[]);
+
+// --site [FOLDER], with nothing else, asks for the site window on FOLDER
+// (empty: the window asks for one). Anything given with --site is a usage
+// error, which runCommandLine reports.
+struct SiteWindowRequest
+{
+    bool wanted = false;
+    QString folder;
+};
+SiteWindowRequest siteWindowRequest(const QStringList &arguments);
 
 // arguments[0] is the program. Standard output: out; messages: err; a value
 // file named "-": in. When out is a StandardStream it is closed at the end,

@@ -1,0 +1,109 @@
+#pragma once
+
+// The site window: a site's pages in a table to audit, edit and apply, with
+// a search-result preview of the selected page and the site's defaults.
+
+#include "sitedefaults.h"
+#include "sitepage.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QUndoStack;
+
+namespace larkspire::sitewindow {
+
+class DefaultsForm;
+class ResultPreview;
+class SiteFilter;
+class SiteModel;
+class SiteReader;
+struct EditChange;
+
+class SiteWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit SiteWindow(QWidget *parent = nullptr);
+    ~SiteWindow() override;
+
+    // Reads the folder's pages into the table (after asking about unapplied edits).
+    void openFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+    SiteModel &model() { return *m_model; }
+    SiteFilter &filter() { return *m_filter; }
+    QTableView &table() { return *m_table; }
+    QUndoStack &undoStack() { return *m_undo; }
+    ResultPreview &preview() { return *m_preview; }
+    DefaultsForm &defaultsForm() { return *m_defaults; }
+    SiteReader &reader() { return *m_reader; }
+
+    // The selected rows of the model, in order.
+    QList<int> selectedRows() const;
+    // Sets the selected rows' titles from pattern ({title}, {path}, {site}), as one step.
+    void applyTitlePattern(const QString &pattern);
+    // Replaces text in the selected rows' titles or descriptions, as one step.
+    void replaceInSelected(EditField field, const QString &find, const QString &replaceWith);
+    void revertSelectedRows();
+    // Why Apply cannot run now, or empty.
+    QString applyBlocker() const;
+
+signals:
+    // The folder's pages are in the table.
+    void siteRead();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createLayout();
+    void restoreSettings();
+    void saveSettings() const;
+    bool mayDropEdits();
+    void chooseFolder();
+    void showSite(const QString &folder, QList<SitePage> pages);
+    void updateCodeFilter();
+    void updateCurrent();
+    void updateActions();
+    void askTitlePattern();
+    void askFindReplace();
+    void openInBrowser();
+    void pushEdits(const QString &text, QList<EditChange> changes);
+
+    QString m_folder;
+    SiteModel *m_model;
+    SiteFilter *m_filter;
+    SiteReader *m_reader;
+    QUndoStack *m_undo;
+    QTableView *m_table;
+    QLineEdit *m_textFilter;
+    QComboBox *m_codeFilter;
+    ResultPreview *m_preview;
+    DefaultsForm *m_defaults;
+    QSplitter *m_splitter;
+    QProgressBar *m_progress;
+    QPushButton *m_cancel;
+    QLabel *m_summary;
+
+    QAction *m_openFolder;
+    QAction *m_auditAgain;
+    QAction *m_undoAction;
+    QAction *m_redoAction;
+    QAction *m_titlePattern;
+    QAction *m_findReplace;
+    QAction *m_revertRows;
+    QAction *m_openInBrowser;
+    QAction *m_apply;
+};
+
+} // namespace larkspire::sitewindow
