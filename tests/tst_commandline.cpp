@@ -9,9 +9,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,6 +138,9 @@ private slots:
     void insert();
     void site_data();
     void site();
+    void siteWords_data();
+    void siteWords();
+    void auditJson();
     void noDisplay();
 
 private:
@@ -918,6 +927,208 @@ void TestCommandLine::site()
                                   descriptions[i].toUtf8().replace('"', "&quot;") + "\">"),
                      now.constData());
     }
+}
+
+// The words the command line puts on the site layer's results, run in this
+// process on a folder made for each row: "NAME\tBYTES" a page, "NAME\t!BYTES"
+// a read-only one, "NAME|" a pipe, "NAME@TARGET" a symbolic link (%DIR%
+// stands for the folder everywhere).
+void TestCommandLine::siteWords_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QString page = QStringLiteral("<head>\n<title>t</title>\n</head>\n");
+    const QString hidden =
+        QStringLiteral("<head>\n<title>t</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n");
+    const QStringList insert = QStringList(kExample) << "--insert";
+
+    QTest::newRow("pages left untouched, in page order")
+        << QStringList{"site/a.html|", "site/b.html\t!" + page,
+                       "site/c.html\t<head>\n<meta name=\"keywords\" content=\"x\">\n</head>\n", "site/d.html\t" + page}
+        << (QStringList(insert) << "%DIR%/site/a.html"
+                                << "%DIR%/site/b.html"
+                                << "%DIR%/site/c.html"
+                                << "%DIR%/site/d.html")
+        << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
+                      "%DIR%/site/b.html: cannot write: Permission denied\n"
+                      "%DIR%/site/c.html:2: existing <meta name=\"keywords\">\n"
+                      "larkspire: 1 updated, 0 already current, 3 left untouched\n");
+    QTest::newRow("a hidden page made public, said")
+        << QStringList{"site/a.html\t" + hidden}
+        << (QStringList(insert) << "--replace-existing"
+                                << "%DIR%/site")
+        << 0 << QByteArray("%DIR%/site/a.html:3: removed <meta name=\"robots\">\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element removed asked search engines not to index the page: "
+                      "it will now be indexed\n"
+                      "larkspire: 1 updated, 0 already current, 0 left untouched\n");
+    QTest::newRow("dry run, said as what would be")
+        << QStringList{"site/a.html\t" + hidden, "site/b.html\t" + page}
+        << (QStringList(insert) << "--replace-existing"
+                                << "--dry-run"
+                                << "%DIR%/site")
+        << 0
+        << QByteArray("%DIR%/site/a.html:3: would remove <meta name=\"robots\">\n"
+                      "%DIR%/site/a.html:3: would insert the tags\n"
+                      "%DIR%/site/b.html:3: would insert the tags\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element that would be removed asks search engines not to index "
+                      "the page: it would now be indexed\n"
+                      "larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing written)\n"
+                      "larkspire: note: 2 pages would hold the same description; --values FILE gives each page its "
+                      "own\n");
+    QTest::newRow("two descriptions shared")
+        << QStringList{"site/a.html\t" + page, "site/b.html\t" + page, "site/c.html\t" + page, "site/d.html\t" + page,
+                       "v.csv\tpage,description\n%DIR%/site/a.html,x\n%DIR%/site/b.html,y\n%DIR%/site/c.html,x\n"
+                       "%DIR%/site/d.html,y\n"}
+        << (QStringList(insert) << "--values"
+                                << "%DIR%/v.csv"
+                                << "%DIR%/site")
+        << 0 << QByteArray()
+        << QByteArray("larkspire: 4 updated, 0 already current, 0 left untouched\n"
+                      "larkspire: note: 4 pages hold the same description as another page; --values FILE gives each "
+                      "page its own\n");
+
+    // No write outside the folders named, unless asked; the audit reads it.
+    const QStringList linkOut{"site/a.html\t" + page, "elsewhere/page.html\t" + page,
+                              "site/out.html@%DIR%/elsewhere/page.html"};
+    QTest::newRow("a link out of the folder, skipped")
+        << linkOut << (QStringList(insert) << "%DIR%/site") << 0 << QByteArray()
+        << QByteArray("%DIR%/site/out.html: outside the folders named: skipped (--follow-outside-links writes it)\n"
+                      "larkspire: 1 updated, 0 already current, 0 left untouched, 1 skipped (outside the folders "
+                      "named)\n");
+    QTest::newRow("a link out of the folder, followed")
+        << linkOut
+        << (QStringList(insert) << "--follow-outside-links"
+                                << "%DIR%/site")
+        << 0 << QByteArray()
+        << QByteArray("larkspire: 2 updated, 0 already current, 0 left untouched\n"
+                      "larkspire: note: 2 pages hold the same description; --values FILE gives each page its own\n");
+    QTest::newRow("a link out of the folder, audited")
+        << linkOut << QStringList{"--audit", "%DIR%/site"} << 3
+        << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/out.html:1: description: missing [description-missing]\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing\n");
+    QTest::newRow("follow without insert")
+        << linkOut << QStringList{"--audit", "--follow-outside-links", "%DIR%/site"} << 2 << QByteArray()
+        << QByteArray("larkspire: --follow-outside-links goes with --insert.\n");
+
+    // The audit's text form, in page order, what pages share named by the first other page.
+    QTest::newRow("audit text, shared values")
+        << QStringList{"site/a.html\t<title>Home</title>", "site/b.html\t<title>Home</title>"}
+        << QStringList{"--audit", "%DIR%/site"} << 3
+        << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/a.html:1: title: the same as on 1 other page (first: %DIR%/site/b.html) "
+                      "[title-duplicate]\n"
+                      "%DIR%/site/b.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/b.html:1: title: the same as on 1 other page (first: %DIR%/site/a.html) "
+                      "[title-duplicate]\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
+    QTest::newRow("audit, a pipe not read")
+        << QStringList{"site/a.html|"} << QStringList{"--audit", "%DIR%/site/a.html"} << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
+                      "larkspire: 0 pages audited, nothing found; 1 could not be "
+                      "read\n");
+}
+
+void TestCommandLine::siteWords()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (QString spec : files) {
+        spec.replace(QStringLiteral("%DIR%"), root);
+        const QString name = spec.section(QRegularExpression(QStringLiteral("[\t|@]")), 0, 0);
+        const QString path = root + u'/' + name;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QChar kind = spec.value(name.size());
+        const QString rest = spec.mid(name.size() + 1);
+        if (kind == u'|') {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind == u'@') {
+            QVERIFY(QFile::link(rest, path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(rest.startsWith(u'!') ? rest.mid(1).toUtf8() : rest.toUtf8());
+            file.close();
+            if (rest.startsWith(u'!'))
+                QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        }
+    }
+    arguments.replaceInStrings(QStringLiteral("%DIR%"), root);
+    out.replace("%DIR%", root.toUtf8());
+    err.replace("%DIR%", root.toUtf8());
+
+    QByteArray input;
+    QBuffer in(&input);
+    QBuffer outBuffer;
+    QBuffer errBuffer;
+    QVERIFY(in.open(QIODevice::ReadOnly) && outBuffer.open(QIODevice::WriteOnly) &&
+            errBuffer.open(QIODevice::WriteOnly));
+    const int result =
+        larkspire::runCommandLine(QStringList{"larkspire"} + arguments, QDate(kYear, 12, 13), in, outBuffer, errBuffer);
+    QCOMPARE(errBuffer.data(), err);
+    QCOMPARE(outBuffer.data(), out);
+    QCOMPARE(result, status);
+    // A page outside the folders named is written only when asked.
+    if (files.contains(QStringLiteral("elsewhere/page.html\t") + page)) {
+        QFile outside(root + "/elsewhere/page.html");
+        QVERIFY(outside.open(QIODevice::ReadOnly));
+        QCOMPARE(outside.readAll() == page.toUtf8(), !arguments.contains("--follow-outside-links"));
+    }
+}
+
+void TestCommandLine::auditJson()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(site));
+    for (const auto &[name, bytes] :
+         {std::pair{"/a.html", QByteArray("<title>A &amp; B</title><meta name=robots content=noindex>")},
+          std::pair{"/b.html", QByteArray("<head><title>B</title><meta name=description content=\"Hand-made "
+                                          "widgets and gadgets, cut and polished in our own workshop since "
+                                          "1921.\"></head>")}}) {
+        QFile file(site + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray input;
+    QBuffer in(&input);
+    QBuffer outBuffer;
+    QBuffer errBuffer;
+    QVERIFY(in.open(QIODevice::ReadOnly) && outBuffer.open(QIODevice::WriteOnly) &&
+            errBuffer.open(QIODevice::WriteOnly));
+    QCOMPARE(larkspire::runCommandLine({"larkspire", "--audit", "--format", "json", site}, QDate(kYear, 12, 13), in,
+                                       outBuffer, errBuffer),
+             3);
+    const QList<QByteArray> lines = outBuffer.data().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], QByteArray());
+    const QJsonObject a = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(a.value("page").toString(), site + "/a.html");
+    QCOMPARE(a.value("title").toString(), QStringLiteral("A & B"));
+    QCOMPARE(a.value("robots").toString(), QStringLiteral("noindex"));
+    for (const char *absent : {"author", "description", "keywords"})
+        QVERIFY2(a.value(absent).isNull(), absent);
+    const QJsonArray findings = a.value("findings").toArray();
+    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings[0].toObject().value("text").toString(),
+             QStringLiteral("robots: asks search engines not to index the page (\"noindex\")"));
+    QCOMPARE(findings[1].toObject().value("code").toString(), QStringLiteral("description-missing"));
+    QCOMPARE(findings[1].toObject().value("line").toInt(), 1);
+    const QJsonObject b = QJsonDocument::fromJson(lines[1]).object();
+    QCOMPARE(b.value("description").toString(),
+             QStringLiteral("Hand-made widgets and gadgets, cut and polished in our own workshop since 1921."));
+    QCOMPARE(b.value("findings").toArray().size(), 0);
 }
 
 void TestCommandLine::noDisplay()

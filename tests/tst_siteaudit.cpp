@@ -1,22 +1,22 @@
-// Auditing a site: what pages share, pages that cannot be read, the summary,
-// and the three output forms.
+// The site layer's audit: what pages share, pages that cannot be read,
+// auditing some pages again, cancelling, and the CSV form, as data (the
+// command line's text and JSON are tst_commandline's).
 
 #include "csvtable.h"
 #include "siteaudit.h"
-#include "siteinsert.h"
+#include "sitepages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 using namespace larkspire::pages;
+using namespace larkspire::site;
 
 namespace {
 
@@ -38,22 +38,56 @@ void write(const QString &path, const QByteArray &bytes)
 
 struct Run
 {
-    AuditSummary summary;
-    QByteArray out;
-    QString err;
+    AuditCounts counts;
+    QList<AuditRow> rows;
 };
 
-Run audit(const QStringList &arguments, AuditFormat format, int threads = 0)
+Run audit(const QStringList &arguments, int threads = 0, AuditOptions options = {})
 {
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
     Run r;
-    r.summary = auditPages(pagesToVisit(arguments), format, threads, out, err);
-    r.out = out.data();
-    r.err = QString::fromUtf8(err.data());
+    RunControl control;
+    control.threads = threads;
+    r.counts = auditPages(
+        pagePaths(findPages(arguments)), options, [&](AuditRow &&row) { r.rows.append(std::move(row)); }, control);
     return r;
 }
+
+// Each finding of the rows as "page-below-site:line code (text)", in order.
+QStringList findingsOf(const QList<AuditRow> &rows, const QString &site)
+{
+    QStringList shown;
+    for (const AuditRow &row : rows) {
+        for (const AuditFinding &f : row.audit.findings)
+            shown << QStringLiteral("%1:%2 %3 (%4)")
+                         .arg(row.page.mid(site.size() + 1))
+                         .arg(f.line)
+                         .arg(auditCodeName(f.code), QString(f.text).replace(site + "/", QString()));
+    }
+    return shown;
+}
+
+// The five pages of sharedValues: the same after trimming and collapsing
+// white space; an empty one is not shared.
+void writeSharingSite(const QString &site)
+{
+    write(site + "/a.html", page("Home", kLong));
+    write(site + "/b.html", page("About", "  " + QByteArray(kLong).replace(", ", ",\n  ") + " "));
+    write(site + "/sub/c.htm", page("Home", kLong));
+    write(site + "/d.html", page(" ", ""));
+    write(site + "/e.html", page(" ", ""));
+}
+
+const QStringList kSharingFindings{
+    "a.html:2 title-duplicate (title: the same as on 1 other page (first: sub/c.htm))",
+    "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+    "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+    "d.html:2 title-empty (title: empty)",
+    "d.html:3 description-empty (description: empty)",
+    "e.html:2 title-empty (title: empty)",
+    "e.html:3 description-empty (description: empty)",
+    "sub/c.htm:2 title-duplicate (title: the same as on 1 other page (first: a.html))",
+    "sub/c.htm:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+};
 
 } // namespace
 
@@ -65,8 +99,9 @@ private slots:
     void init();
     void sharedValues_data();
     void sharedValues();
+    void someAuditedAgain();
     void unreadablePage();
-    void json();
+    void cancelled();
     void csvReadsBack();
 
 private:
@@ -91,67 +126,72 @@ void TestSiteAudit::sharedValues_data()
 void TestSiteAudit::sharedValues()
 {
     QFETCH(int, threads);
-    // The same after trimming and collapsing white space; an empty one is not shared.
-    write(m_site + "/a.html", page("Home", kLong));
-    write(m_site + "/b.html", page("About", "  " + QByteArray(kLong).replace(", ", ",\n  ") + " "));
-    write(m_site + "/sub/c.htm", page("Home", kLong));
-    write(m_site + "/d.html", page(" ", ""));
-    write(m_site + "/e.html", page(" ", ""));
-    const Run r = audit({m_site}, AuditFormat::Text, threads);
-    const QString s = m_site;
-    QCOMPARE(QString::fromUtf8(r.out),
-             s + "/a.html:2: title: the same as on 1 other page (first: " + s + "/sub/c.htm) [title-duplicate]\n" + s +
-                 "/a.html:3: description: the same as on 2 other pages (first: " + s +
-                 "/b.html) [description-duplicate]\n" + s +
-                 "/b.html:3: description: the same as on 2 other pages (first: " + s +
-                 "/a.html) [description-duplicate]\n" + s + "/d.html:2: title: empty [title-empty]\n" + s +
-                 "/d.html:3: description: empty [description-empty]\n" + s + "/e.html:2: title: empty [title-empty]\n" +
-                 s + "/e.html:3: description: empty [description-empty]\n" + s +
-                 "/sub/c.htm:2: title: the same as on 1 other page (first: " + s + "/a.html) [title-duplicate]\n" + s +
-                 "/sub/c.htm:3: description: the same as on 2 other pages (first: " + s +
-                 "/a.html) [description-duplicate]\n");
-    QCOMPARE(r.err, QStringLiteral("larkspire: 5 pages audited: 2 description-empty, 3 description-duplicate, "
-                                   "2 title-empty, 2 title-duplicate\n"));
-    QCOMPARE(r.summary.findings, 9);
+    writeSharingSite(m_site);
+    const Run r = audit({m_site}, threads);
+    QCOMPARE(findingsOf(r.rows, m_site), kSharingFindings);
+    QCOMPARE(r.counts.pages, 5);
+    QCOMPARE(r.counts.findings, 9);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionDuplicate)], 3);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 2);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 2);
+}
+
+// A front end that holds every row audits the pages it changed again, alone,
+// and finds what the pages now share across all of them.
+void TestSiteAudit::someAuditedAgain()
+{
+    writeSharingSite(m_site);
+    QList<AuditRow> rows = audit({m_site}).rows;
+    // c.htm gets a title of its own: a.html's title is no longer shared.
+    write(m_site + "/sub/c.htm", page("Contact", kLong));
+    AuditOptions alone;
+    alone.acrossPages = false;
+    const Run again = audit({m_site + "/sub/c.htm"}, 0, alone);
+    QCOMPARE(again.rows.size(), 1);
+    QCOMPARE(findingsOf(again.rows, m_site), QStringList()); // alone, it shares nothing
+    rows[4] = again.rows[0];
+    findShared(rows);
+    QStringList expected = kSharingFindings;
+    expected.removeAll("a.html:2 title-duplicate (title: the same as on 1 other page (first: sub/c.htm))");
+    expected.removeAll("sub/c.htm:2 title-duplicate (title: the same as on 1 other page (first: a.html))");
+    QCOMPARE(findingsOf(rows, m_site), expected);
 }
 
 void TestSiteAudit::unreadablePage()
 {
     write(m_site + "/a.html", page("Home", kLong));
     QCOMPARE(::mkfifo(QFile::encodeName(m_site + "/pipe.html").constData(), 0600), 0);
-    const Run r = audit({m_site + "/missing.html", m_site + "/pipe.html", m_site + "/a.html"}, AuditFormat::Text);
-    QCOMPARE(r.summary.unreadable, 2);
-    QCOMPARE(r.summary.pages, 1);
-    QCOMPARE(r.summary.findings, 0);
-    QCOMPARE(r.out, QByteArray());
-    QCOMPARE(r.err, m_site + "/missing.html: cannot read: No such file or directory\n" + m_site +
-                        "/pipe.html: cannot read: not a regular file\n"
-                        "larkspire: 1 page audited, nothing found; 2 could not be read\n");
+    const Run r = audit({m_site + "/missing.html", m_site + "/pipe.html", m_site + "/a.html"});
+    QCOMPARE(r.counts.unreadable, 2);
+    QCOMPARE(r.counts.pages, 1);
+    QCOMPARE(r.counts.findings, 0);
+    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.rows[0].problem, ReadProblem::CannotRead);
+    QCOMPARE(r.rows[0].systemReason, QStringLiteral("No such file or directory"));
+    QCOMPARE(r.rows[1].problem, ReadProblem::NotRegularFile);
+    QCOMPARE(r.rows[2].problem, ReadProblem::None);
+    QCOMPARE(r.rows[2].audit.title, QStringLiteral("Home"));
 }
 
-void TestSiteAudit::json()
+void TestSiteAudit::cancelled()
 {
-    write(m_site + "/a.html", "<title>A &amp; B</title><meta name=robots content=noindex>");
-    write(m_site + "/b.html", page("B", kLong));
-    const Run r = audit({m_site}, AuditFormat::Json);
-    const QList<QByteArray> lines = r.out.split('\n');
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[2], QByteArray());
-    const QJsonObject a = QJsonDocument::fromJson(lines[0]).object();
-    QCOMPARE(a.value("page").toString(), m_site + "/a.html");
-    QCOMPARE(a.value("title").toString(), QStringLiteral("A & B"));
-    QCOMPARE(a.value("robots").toString(), QStringLiteral("noindex"));
-    for (const char *absent : {"author", "description", "keywords"})
-        QVERIFY2(a.value(absent).isNull(), absent);
-    const QJsonArray findings = a.value("findings").toArray();
-    QCOMPARE(findings.size(), 2);
-    QCOMPARE(findings[0].toObject().value("text").toString(),
-             QStringLiteral("robots: asks search engines not to index the page (\"noindex\")"));
-    QCOMPARE(findings[1].toObject().value("code").toString(), QStringLiteral("description-missing"));
-    QCOMPARE(findings[1].toObject().value("line").toInt(), 1);
-    const QJsonObject b = QJsonDocument::fromJson(lines[1]).object();
-    QCOMPARE(b.value("description").toString(), QString::fromUtf8(kLong));
-    QCOMPARE(b.value("findings").toArray().size(), 0);
+    QStringList pages;
+    for (int i = 0; i < 40; ++i) {
+        pages << m_site + QStringLiteral("/p%1.html").arg(i, 2, 10, QLatin1Char('0'));
+        write(pages.back(), page("T" + QByteArray::number(i), kLong));
+    }
+    std::atomic<bool> cancel{true}; // before anything begins
+    RunControl control;
+    control.cancel = &cancel;
+    QList<AuditRow> rows;
+    const AuditCounts counts = auditPages(
+        pages, {}, [&](AuditRow &&row) { rows.append(std::move(row)); }, control);
+    QCOMPARE(counts.notBegun, 40);
+    QCOMPARE(counts.pages, 0);
+    QCOMPARE(rows.size(), 40);
+    QVERIFY(rows[39].notBegun);
+    QCOMPARE(rows[39].page, pages[39]);
 }
 
 void TestSiteAudit::csvReadsBack()
@@ -160,8 +200,11 @@ void TestSiteAudit::csvReadsBack()
                               "<meta name=description content='one,\ntwo &#x1F600;'><meta name=keywords content='a, b'>"
                               "<meta name=robots content=all></head></html>");
     write(m_site + "/b.html", page("T", kLong));
-    const Run r = audit({m_site}, AuditFormat::Csv);
-    const CsvRead read = readCsv(r.out);
+    const Run r = audit({m_site});
+    QByteArray csv = auditCsvHeader();
+    for (const AuditRow &row : r.rows)
+        csv += auditCsvRow(row);
+    const CsvRead read = readCsv(csv);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.rows,
              (QList<QStringList>{auditCsvColumns(),

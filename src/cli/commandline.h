@@ -1,13 +1,17 @@
 #pragma once
 
 // Generating from the command line, without a window or a display, for
-// scripts and site builds:
+// scripts and site builds; one mode a run:
 //   larkspire --company NAME --description TEXT --keywords LIST [--output FILE]
-//   larkspire --company NAME --description TEXT --keywords LIST --check
-//   larkspire --company NAME --description TEXT --keywords LIST --insert PAGE...
-//   larkspire --site [FOLDER] (the site window, started by main())
+//   larkspire --company NAME --description TEXT --keywords LIST --check [--values FILE]
+//   larkspire --company NAME --description TEXT --keywords LIST --insert [--values FILE] PAGE...
+//   larkspire --audit [--format text|json|csv] PAGE...
+//   larkspire --site [FOLDER] (the site window, which main() starts)
 // Each value may come from a file instead (--company-file FILE, ... or - for
-// standard input). The exit statuses are in exitstatus.h.
+// standard input). --values gives each page its own values from a CSV table
+// (as --audit --format csv writes it); the values given fill what it leaves
+// empty. The site work itself is the site layer's (src/site/); the modes put
+// its results into words (modes.h). The exit statuses are in exitstatus.h.
 
 #include "exitstatus.h"
 

@@ -1,6 +1,7 @@
 #include "fieldvalues.h"
 
 #include "exitstatus.h"
+#include "filekind.h"
 #include "inputcheck.h"
 #include "linebreaks.h"
 
@@ -14,30 +15,23 @@ namespace larkspire {
 
 namespace {
 
-// How each field is given on the command line. The field's rules are found
-// in kRequiredFields.
+// How each value is given on the command line, in the order of the site
+// layer's columns (fieldColumns()), which hold its name, label and rules.
 struct FieldOption
 {
-    Field field;
-    const char *name;      // --company; --company-file for the file
     const char *valueName; // in --help
     const char *help;      // %1: the box's limit, where it has one
-    const char *label;     // in messages
-    QString FieldValues::*member;
 };
 
 inline constexpr std::array<FieldOption, 3> kFieldOptions{{
-    {Field::Company, "company", "NAME", "The company's or person's full name, at most %1 characters.", "company name",
-     &FieldValues::company},
-    {Field::Description, "description", "TEXT", "A description of the web site, at most %1 characters.", "description",
-     &FieldValues::description},
-    {Field::Keywords, "keywords", "LIST", "Keywords for the web site, separated by commas.", "keywords",
-     &FieldValues::keywords},
+    {"NAME", "The company's or person's full name, at most %1 characters."},
+    {"TEXT", "A description of the web site, at most %1 characters."},
+    {"LIST", "Keywords for the web site, separated by commas."},
 }};
 
-QString fileOptionName(const FieldOption &option)
+QString fileOptionName(const site::FieldColumn &column)
 {
-    return QLatin1String(option.name) + QLatin1String("-file");
+    return column.name + QLatin1String("-file");
 }
 
 ValuesRead failure(const QString &message)
@@ -62,35 +56,40 @@ bool readAll(QIODevice &device, QByteArray &bytes)
     }
 }
 
-QList<FieldColumn> fieldColumns()
+InputRead readInput(const QString &path, QIODevice &standardInput, bool regularOnly)
 {
-    QList<FieldColumn> columns;
-    for (const FieldOption &option : kFieldOptions)
-        columns.append({QLatin1String(option.name), QLatin1String(option.label), requiredField(option.field).maxLength,
-                        option.member});
-    return columns;
+    const bool isStandardInput = path == QLatin1String("-");
+    if (!isStandardInput && regularOnly && isNotRegularFile(fileKind(path)))
+        return {std::nullopt, QStringLiteral("not a regular file")};
+    QFile file(path);
+    QIODevice &device = isStandardInput ? standardInput : file;
+    QByteArray bytes;
+    if ((!isStandardInput && !file.open(QIODevice::ReadOnly)) || !readAll(device, bytes))
+        return {std::nullopt, device.errorString()};
+    return {std::move(bytes), {}};
 }
 
 void addFieldOptions(QCommandLineParser &parser)
 {
-    for (const FieldOption &option : kFieldOptions) {
-        const int limit = requiredField(option.field).maxLength;
-        const QString help = QString::fromUtf8(option.help);
-        parser.addOption(QCommandLineOption(QLatin1String(option.name), limit > 0 ? help.arg(limit) : help,
-                                            QLatin1String(option.valueName)));
-        parser.addOption(
-            QCommandLineOption(fileOptionName(option),
-                               QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.")
-                                   .arg(QLatin1String(option.label)),
-                               QStringLiteral("FILE")));
+    const QList<site::FieldColumn> columns = site::fieldColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const site::FieldColumn &column = columns[i];
+        const int limit = requiredField(column.field).maxLength;
+        const QString help = QString::fromUtf8(kFieldOptions[size_t(i)].help);
+        parser.addOption(QCommandLineOption(column.name, limit > 0 ? help.arg(limit) : help,
+                                            QLatin1String(kFieldOptions[size_t(i)].valueName)));
+        parser.addOption(QCommandLineOption(
+            fileOptionName(column),
+            QStringLiteral("The %1 from FILE (UTF-8 text), or from standard input for -.").arg(column.label),
+            QStringLiteral("FILE")));
     }
 }
 
 QStringList fieldOptionNames()
 {
     QStringList names;
-    for (const FieldOption &option : kFieldOptions)
-        names << QLatin1String(option.name) << fileOptionName(option);
+    for (const site::FieldColumn &column : site::fieldColumns())
+        names << column.name << fileOptionName(column);
     return names;
 }
 
@@ -113,9 +112,10 @@ std::optional<QString> valueFromFileText(const QByteArray &bytes)
 ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput, bool asDefaults,
                            bool standardInputTaken)
 {
+    const QList<site::FieldColumn> columns = site::fieldColumns();
     int fromStandardInput = 0;
-    for (const FieldOption &option : kFieldOptions) {
-        if (parser.isSet(fileOptionName(option)) && parser.value(fileOptionName(option)) == QLatin1String("-"))
+    for (const site::FieldColumn &column : columns) {
+        if (parser.isSet(fileOptionName(column)) && parser.value(fileOptionName(column)) == QLatin1String("-"))
             ++fromStandardInput;
     }
     if (fromStandardInput > 0 && standardInputTaken)
@@ -125,29 +125,23 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
         return failure(QStringLiteral("larkspire: standard input (-) can give only one of the three values."));
 
     FieldValues values;
-    for (const FieldOption &option : kFieldOptions) {
-        const QString name = QLatin1String(option.name);
-        const QString fileName = fileOptionName(option);
+    for (const site::FieldColumn &column : columns) {
+        const QString &name = column.name;
+        const QString fileName = fileOptionName(column);
         QString value;
         if (parser.isSet(fileName)) {
             if (parser.isSet(name))
                 return failure(QStringLiteral("larkspire: give --%1 or --%2, not both.").arg(name, fileName));
             const QString path = parser.value(fileName);
-            const bool isStandardInput = path == QLatin1String("-");
-            const QString source = isStandardInput ? QStringLiteral("standard input") : u'"' + path + u'"';
-            QFile file(path);
-            QIODevice &device = isStandardInput ? standardInput : file;
-            if (!isStandardInput && !file.open(QIODevice::ReadOnly))
+            const QString source = path == QLatin1String("-") ? QStringLiteral("standard input") : u'"' + path + u'"';
+            const InputRead input = readInput(path, standardInput);
+            if (!input.bytes)
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(QLatin1String(option.label), source, file.errorString()));
-            QByteArray bytes;
-            if (!readAll(device, bytes))
-                return failure(QStringLiteral("larkspire: could not read the %1 from %2: %3")
-                                   .arg(QLatin1String(option.label), source, device.errorString()));
-            const std::optional<QString> text = valueFromFileText(bytes);
+                                   .arg(column.label, source, input.reason));
+            const std::optional<QString> text = valueFromFileText(*input.bytes);
             if (!text)
                 return failure(QStringLiteral("larkspire: could not read the %1 from %2: not UTF-8 text")
-                                   .arg(QLatin1String(option.label), source));
+                                   .arg(column.label, source));
             value = *text;
         } else {
             value = parser.value(name);
@@ -155,15 +149,15 @@ ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standard
         value = toCrLf(value);
 
         // The same check, in the same order and words, as the window's.
-        const RequiredField &field = requiredField(option.field);
+        const RequiredField &field = requiredField(column.field);
         if (isMissing(value) && !asDefaults)
             return failure(QString::fromUtf8(field.prompt));
-        if (field.maxLength > 0 && value.size() > field.maxLength)
+        if (isTooLong(field, value.size()))
             return failure(QStringLiteral("larkspire: the %1 is %2 characters long; the window takes at most %3.")
-                               .arg(QLatin1String(option.label))
+                               .arg(column.label)
                                .arg(value.size())
                                .arg(field.maxLength));
-        values.*option.member = value;
+        values.*column.member = value;
     }
     return {values, kExitDone, {}};
 }

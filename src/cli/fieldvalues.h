@@ -5,6 +5,9 @@
 // none may be longer than its box takes. Every mode that works on the values
 // reads them through here.
 
+#include "pagevalues.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +18,8 @@ class QIODevice;
 
 namespace larkspire {
 
-// In the program's own form: line breaks are CR LF, as the window holds them.
-struct FieldValues
-{
-    QString company;
-    QString description;
-    QString keywords;
-};
+// The site layer's record of the three values (line breaks as CR LF).
+using site::FieldValues;
 
 struct ValuesRead
 {
@@ -43,19 +41,19 @@ QStringList fieldOptionNames();
 ValuesRead readFieldValues(const QCommandLineParser &parser, QIODevice &standardInput, bool asDefaults = false,
                            bool standardInputTaken = false);
 
-// The three fields as columns of a table of values: the option's name
-// ("company"), its label in messages, its limit as its box counts (0: none).
-struct FieldColumn
-{
-    QString name;
-    QString label;
-    int maxLength = 0;
-    QString FieldValues::*member = nullptr;
-};
-QList<FieldColumn> fieldColumns();
-
 // Unlike QIODevice::readAll(), tells a read that failed from the end of the input.
 bool readAll(QIODevice &device, QByteArray &bytes);
+
+// The one reader of a file named on the command line, or of standardInput
+// for "-": its bytes, or the reason they could not be read. regularOnly:
+// anything but a regular file is refused before it is opened ("not a
+// regular file"), for a file read whole as a table.
+struct InputRead
+{
+    std::optional<QByteArray> bytes;
+    QString reason;
+};
+InputRead readInput(const QString &path, QIODevice &standardInput, bool regularOnly = false);
 
 // The file text as a value: exactly one line end at its end (LF or CR LF) is
 // dropped; any other line break stays. Nothing when it is not UTF-8.

@@ -1,6 +1,5 @@
 #include "filesave.h"
 
-#include "filekind.h"
 #include "platform.h"
 #include "texts.h"
 
@@ -8,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,22 +34,44 @@ WriteResult failed(const QFileDevice &file)
     return WriteResult{false, file.errorString(), isTransient(error)};
 }
 
+WriteResult failed(int error)
+{
+    return WriteResult{false, QString::fromLocal8Bit(std::strerror(error)), isTransient(error)};
+}
+
 } // namespace
+
+WriteResult checkReplaceable(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT ? WriteResult{true, QString(), false} : failed(errno);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return failed(EACCES);
+    // Also refuses an immutable file, and one on a read-only file system.
+    if (::access(name.constData(), W_OK) != 0)
+        return failed(errno);
+    return WriteResult{true, QString(), false};
+}
 
 WriteResult writeFileWhole(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo::exists(path)) {
-        // Refuse a file the user may not change (read-only, immutable) instead
-        // of replacing it behind their back; opening it changes nothing.
-        QFile probe(path);
-        errno = 0;
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return failed(probe);
-    }
+    if (WriteResult may = checkReplaceable(path); !may.written)
+        return may;
+    struct stat before;
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return failed(file);
+    if (const int fd = file.handle(); existed && fd >= 0) {
+        ::fchmod(fd, before.st_mode & 07777);
+        if ((before.st_uid != ::geteuid() || before.st_gid != ::getegid()) &&
+            ::fchown(fd, before.st_uid, before.st_gid) != 0) {
+            // Only root may give a file away: it then belongs to whoever ran this.
+        }
+    }
     errno = 0;
     // Written out before the commit: the commit itself misses a write that
     // fails only when the buffer is flushed (a full disk), and would put an
@@ -70,6 +94,7 @@ SaveOutcome writeTagsFile(const QString &path, const QString &tags, const SaveOp
     SaveOutcome outcome;
     if (const FileKind kind = fileKind(path); isNotRegularFile(kind)) {
         outcome.tries = 1;
+        outcome.refused = kind;
         outcome.reason = kind == FileKind::Folder ? QString::fromLocal8Bit(std::strerror(EISDIR))
                                                   : QLatin1String(texts::kNotRegularFile);
         return outcome;

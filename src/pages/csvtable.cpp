@@ -1,5 +1,7 @@
 #include "csvtable.h"
 
+#include "pageencoding.h"
+
 #include <QStringDecoder>
 
 #include <csv.h>
@@ -7,8 +9,6 @@
 namespace larkspire::pages {
 
 namespace {
-
-constexpr QByteArrayView kBom("\xEF\xBB\xBF");
 
 struct Reading
 {
@@ -68,8 +68,7 @@ bool needsQuotes(const QString &cell)
 
 CsvRead readCsv(QByteArrayView bytes)
 {
-    if (bytes.startsWith(kBom))
-        bytes = bytes.sliced(kBom.size());
+    bytes = bytes.sliced(byteOrderMarkLength(bytes));
     Reading reading;
     struct csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {

@@ -17,11 +17,6 @@ constexpr QByteArrayView kContentOpen("content=\"");
 constexpr QByteArrayView kNameOpen("name=\"");
 constexpr QByteArrayView kTagClose("\">");
 
-bool sameAscii(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-}
-
 bool isSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';

@@ -14,11 +14,6 @@ constexpr QByteArrayView kBom("\xEF\xBB\xBF");
 constexpr QByteArrayView kUtf8Labels[] = {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8",
                                           "x-unicode20utf8"};
 
-bool sameAscii(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-}
-
 bool isAsciiWhitespace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';

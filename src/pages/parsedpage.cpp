@@ -84,6 +84,11 @@ Span sourceSpan(const GumboNode *node)
     return {qsizetype(t.start_pos.offset), qsizetype(t.start_pos.offset + t.original_text.length)};
 }
 
+bool sameAscii(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
 int lineAt(QByteArrayView text, qsizetype offset)
 {
     return int(std::count(text.begin(), text.begin() + offset, '\n')) + 1;

@@ -48,6 +48,10 @@ bool isHtmlMeta(const GumboNode *node);
 // An attribute's value; an empty view when absent (present tells them apart).
 QByteArrayView attribute(const GumboNode *element, const char *name, bool *present = nullptr);
 Span sourceSpan(const GumboNode *node);
+// Whether two names are the same in ASCII, case ignored, as HTML compares
+// element, attribute and encoding names.
+bool sameAscii(QByteArrayView a, QByteArrayView b);
+
 // The 1-based line of a byte offset.
 int lineAt(QByteArrayView text, qsizetype offset);
 

@@ -37,6 +37,13 @@ constexpr const RequiredField &requiredField(Field field)
     return kRequiredFields[0]; // never: every field is in the list
 }
 
+// The one length rule: longer than its box takes (a field without a limit
+// never is). Lengths as the boxes count them (fieldlimits.h).
+constexpr bool isTooLong(const RequiredField &field, qsizetype length)
+{
+    return field.maxLength > 0 && length > field.maxLength;
+}
+
 // A field is missing only when it is exactly empty: a single space counts as
 // filled in. A field may be judged by its length, without its text.
 inline bool isMissing(qsizetype fieldLength)

@@ -2,12 +2,13 @@
 
 #include "filekind.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
 
-namespace larkspire::pages {
+namespace larkspire::site {
 
 PageFile readPageFile(const QString &page)
 {
@@ -20,20 +21,27 @@ PageFile readPageFile(const QString &page)
 
     // Only a regular file is a page: opening a pipe would wait for a writer.
     if (isNotRegularFile(fileKind(result.target))) {
-        result.error = QStringLiteral("cannot read: not a regular file");
+        result.problem = ReadProblem::NotRegularFile;
         return result;
     }
     QFile file(result.target);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read: %1").arg(file.errorString());
+        result.problem = ReadProblem::CannotRead;
+        result.systemReason = file.errorString();
         return result;
     }
     result.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("cannot read: %1").arg(file.errorString());
+        result.problem = ReadProblem::CannotRead;
+        result.systemReason = file.errorString();
         result.bytes.clear();
     }
     return result;
 }
 
-} // namespace larkspire::pages
+QByteArray pageHash(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace larkspire::site

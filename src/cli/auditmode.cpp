@@ -1,0 +1,133 @@
+// --audit: the site layer's rows put into text lines, JSON Lines or CSV on
+// standard output, a few pages at a time; unreadable pages and the summary
+// line on standard error.
+
+#include "exitstatus.h"
+#include "modes.h"
+#include "options.h"
+#include "siteaudit.h"
+#include "sitepages.h"
+
+#include <QCommandLineParser>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace larkspire::cli {
+
+namespace {
+
+enum class AuditFormat {
+    Text, // "page:line: field: finding [code]"
+    Json, // one object per page per line
+    Csv,  // one row per page, as --values reads it back
+};
+
+constexpr qsizetype kFlushAt = 64 * 1024;
+
+QJsonValue jsonValue(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QByteArray formatted(const site::AuditRow &row, AuditFormat format)
+{
+    const pages::PageAudit &audit = row.audit;
+    switch (format) {
+    case AuditFormat::Text: {
+        QByteArray text;
+        for (const pages::AuditFinding &f : audit.findings)
+            text += QStringLiteral("%1:%2: %3 [%4]\n")
+                        .arg(row.page)
+                        .arg(f.line)
+                        .arg(f.text, pages::auditCodeName(f.code))
+                        .toUtf8();
+        return text;
+    }
+    case AuditFormat::Json: {
+        QJsonArray findings;
+        for (const pages::AuditFinding &f : audit.findings)
+            findings.append(QJsonObject{{QStringLiteral("line"), f.line},
+                                        {QStringLiteral("code"), pages::auditCodeName(f.code)},
+                                        {QStringLiteral("text"), f.text}});
+        const QJsonObject page{{QStringLiteral("page"), row.page},
+                               {QStringLiteral("title"), jsonValue(audit.title)},
+                               {QStringLiteral("author"), jsonValue(audit.author)},
+                               {QStringLiteral("description"), jsonValue(audit.description)},
+                               {QStringLiteral("keywords"), jsonValue(audit.keywords)},
+                               {QStringLiteral("robots"), jsonValue(audit.robots)},
+                               {QStringLiteral("findings"), findings}};
+        return QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
+    }
+    case AuditFormat::Csv:
+        return site::auditCsvRow(row);
+    }
+    return {};
+}
+
+QString readReason(const site::AuditRow &row)
+{
+    return row.problem == site::ReadProblem::NotRegularFile
+               ? QStringLiteral("cannot read: not a regular file")
+               : QStringLiteral("cannot read: %1").arg(row.systemReason);
+}
+
+} // namespace
+
+int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
+{
+    const QString name = parser.value(kFormat);
+    const AuditFormat format = name == QLatin1String("json")  ? AuditFormat::Json
+                               : name == QLatin1String("csv") ? AuditFormat::Csv
+                                                              : AuditFormat::Text;
+    const QStringList pages = site::pagePaths(site::findPages(parser.positionalArguments()));
+
+    // Written a few pages at a time, never the whole output held at once.
+    bool written = true;
+    QByteArray output;
+    const auto flush = [&] {
+        if (written && !output.isEmpty() && out.write(output) != output.size())
+            written = false;
+        output.clear();
+    };
+    if (format == AuditFormat::Csv)
+        output += site::auditCsvHeader();
+    site::AuditOptions options;
+    options.findingsOnly = format == AuditFormat::Text;
+    const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
+        if (row.problem != site::ReadProblem::None) {
+            err.write(QStringLiteral("%1: %2\n").arg(row.page, readReason(row)).toUtf8());
+            return;
+        }
+        output += formatted(row, format);
+        if (output.size() >= kFlushAt)
+            flush();
+    });
+    flush();
+
+    QStringList byCode;
+    for (int code = 0; code < pages::kAuditCodeCount; ++code) {
+        if (counts.byCode[size_t(code)] > 0)
+            byCode << QStringLiteral("%1 %2")
+                          .arg(counts.byCode[size_t(code)])
+                          .arg(pages::auditCodeName(pages::AuditCode(code)));
+    }
+    QString line = QStringLiteral("larkspire: %1 %2 audited")
+                       .arg(counts.pages)
+                       .arg(counts.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+    line +=
+        byCode.isEmpty() ? QStringLiteral(", nothing found") : QStringLiteral(": ") + byCode.join(QStringLiteral(", "));
+    if (counts.unreadable > 0)
+        line += QStringLiteral("; %1 could not be read").arg(counts.unreadable);
+    err.write(line.toUtf8() + '\n');
+
+    const int status = counts.unreadable > 0 ? kExitPageUnreadable : counts.findings > 0 ? kExitFindings : kExitDone;
+    if (!written) {
+        say(err, QStringLiteral("larkspire: could not write to standard output: %1\n").arg(out.errorString()));
+        return kExitWriteFailed;
+    }
+    return writeStandardOutput(out, {}, err, status);
+}
+
+} // namespace larkspire::cli

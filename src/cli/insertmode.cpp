@@ -1,0 +1,200 @@
+// --insert: the site layer's per-page results put into words, in page
+// order: what was removed (and in a dry run what would change) on standard
+// output, why a page is left untouched on standard error, then the summary
+// line and the note on shared descriptions; progress on a terminal.
+
+#include "exitstatus.h"
+#include "modes.h"
+#include "options.h"
+#include "siteinsert.h"
+#include "standardstream.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace larkspire::cli {
+
+namespace {
+
+// Progress shows only when a run takes longer than this.
+constexpr qint64 kProgressAfterMs = 500;
+constexpr qint64 kProgressEveryMs = 100;
+
+void sayLocal(QIODevice &device, const QString &text)
+{
+    device.write(text.toLocal8Bit());
+}
+
+QString located(const QString &page, int line, const QString &text)
+{
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(page).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(page, text);
+}
+
+// The lines for one page: on standard output, then on standard error.
+void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringList &err)
+{
+    switch (r.outcome) {
+    case site::PageOutcome::NotBegun:
+        break;
+    case site::PageOutcome::Skipped:
+        err << located(r.page, 0,
+                       QStringLiteral("outside the folders named: skipped (--follow-outside-links writes it)"));
+        break;
+    case site::PageOutcome::AlreadyCurrent:
+        if (dryRun)
+            out << located(r.page, 0, QStringLiteral("already current"));
+        break;
+    case site::PageOutcome::Untouched:
+        switch (r.reason) {
+        case site::UntouchedReason::NotRegularFile:
+            err << located(r.page, 0, QStringLiteral("cannot read: not a regular file"));
+            break;
+        case site::UntouchedReason::CannotRead:
+            err << located(r.page, 0, QStringLiteral("cannot read: %1").arg(r.systemReason));
+            break;
+        case site::UntouchedReason::CannotWrite:
+            err << located(r.page, 0, QStringLiteral("cannot write: %1").arg(r.systemReason));
+            break;
+        case site::UntouchedReason::ChangedSinceRead:
+            err << located(r.page, 0, QStringLiteral("changed since it was read"));
+            break;
+        case site::UntouchedReason::Conflict:
+        case site::UntouchedReason::None:
+            for (const pages::Finding &f : r.findings)
+                err << located(r.page, f.line, f.text);
+            break;
+        }
+        break;
+    case site::PageOutcome::Updated:
+        for (const pages::Finding &f : r.findings)
+            out << located(r.page, f.line,
+                           (dryRun ? QStringLiteral("would remove ") : QStringLiteral("removed ")) + f.text);
+        // A page hidden from search engines is never made public without a word.
+        if (r.indexingAllowedAt > 0)
+            err << located(r.page, r.indexingAllowedAt,
+                           dryRun ? QStringLiteral("the robots element that would be removed asks search "
+                                                   "engines not to index the page: it would now be indexed")
+                                  : QStringLiteral("the robots element removed asked search engines not "
+                                                   "to index the page: it will now be indexed"));
+        if (dryRun)
+            out << located(r.page, r.blockLine,
+                           r.replaced ? QStringLiteral("would replace the tags")
+                                      : QStringLiteral("would insert the tags"));
+        break;
+    }
+}
+
+// Runs the insert, says each page's lines and the summary; the exit status.
+int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &parser, QDate today, QIODevice &out,
+           QIODevice &err)
+{
+    site::InsertOptions options;
+    options.year = today.year();
+    options.replaceExisting = parser.isSet(kReplaceExisting);
+    options.dryRun = parser.isSet(kDryRun);
+    options.followOutsideLinks = parser.isSet(kFollowOutsideLinks);
+    // Progress only for a person watching: standard error on a terminal.
+    const bool showProgress = dynamic_cast<StandardStream *>(&err) && ::isatty(STDERR_FILENO);
+
+    QElapsedTimer clock;
+    clock.start();
+    bool progressShown = false;
+    qint64 lastProgress = 0;
+    const auto clearProgress = [&] {
+        if (progressShown) {
+            sayLocal(err, QStringLiteral("\r\x1b[K"));
+            progressShown = false;
+        }
+    };
+    site::RunControl control;
+    if (showProgress) {
+        control.progress = [&](site::Progress progress) {
+            const qint64 now = clock.elapsed();
+            if (now >= kProgressAfterMs && now - lastProgress >= kProgressEveryMs) {
+                sayLocal(err, QStringLiteral("\r%1 of %2 pages").arg(progress.done).arg(progress.total));
+                progressShown = true;
+                lastProgress = now;
+            }
+        };
+    }
+    const site::InsertCounts counts = site::insertIntoPages(
+        requests, options,
+        [&](const site::PageResult &r) {
+            QStringList outLines;
+            QStringList errLines;
+            describe(r, options.dryRun, outLines, errLines);
+            if (!outLines.isEmpty() || !errLines.isEmpty())
+                clearProgress();
+            for (const QString &line : outLines)
+                sayLocal(out, line + QLatin1Char('\n'));
+            for (const QString &line : errLines)
+                sayLocal(err, line + QLatin1Char('\n'));
+        },
+        control);
+    clearProgress();
+
+    sayLocal(err, QStringLiteral("larkspire: %1 %2, %3 already current, %4 left untouched%5%6\n")
+                      .arg(counts.updated)
+                      .arg(options.dryRun ? QStringLiteral("to update") : QStringLiteral("updated"))
+                      .arg(counts.current)
+                      .arg(counts.untouched)
+                      .arg(counts.skipped > 0
+                               ? QStringLiteral(", %1 skipped (outside the folders named)").arg(counts.skipped)
+                               : QString())
+                      .arg(options.dryRun ? QStringLiteral(" (dry run: nothing written)") : QString()));
+    if (counts.sharingPages > 0) {
+        sayLocal(err,
+                 QStringLiteral("larkspire: note: %1 pages %2 the same description%3; --values FILE gives each page "
+                                "its own\n")
+                     .arg(counts.sharingPages)
+                     .arg(options.dryRun ? QStringLiteral("would hold") : QStringLiteral("hold"))
+                     .arg(counts.sharedDescriptions > 1 ? QStringLiteral(" as another page") : QString()));
+    }
+    return counts.untouched > 0 ? kExitPagesUntouched : kExitDone;
+}
+
+} // namespace
+
+int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in,
+              QIODevice &out, QIODevice &err)
+{
+    const QList<site::SitePage> pages = site::findPages(parser.positionalArguments());
+    QList<site::PageRequest> requests;
+    requests.reserve(pages.size());
+    if (!parser.isSet(kValues)) {
+        for (const site::SitePage &page : pages)
+            requests.append({page, values, {}});
+        return insert(requests, parser, today, out, err);
+    }
+
+    // Each page's values from the table, the command line's for the rest.
+    const std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
+    if (!table)
+        return kExitUsage;
+    QList<bool> used(table->rows.size(), false);
+    for (const site::SitePage &page : pages) {
+        const QString canonical = QFileInfo(page.path).canonicalFilePath();
+        bool listed = false;
+        const FieldValues pageValues = table->valuesFor(canonical, values, &listed);
+        if (listed) {
+            used[table->byCanonical.value(canonical)] = true;
+        } else if (const std::optional<site::FieldColumn> missing = site::firstMissing(values)) {
+            say(err, QStringLiteral("larkspire: %1: not in %2, and no --%3 given for it\n")
+                         .arg(page.path, table->source, missing->name));
+            return kExitUsage;
+        }
+        requests.append({page, pageValues, {}});
+    }
+    if (const qsizetype skipped = used.count(false); skipped > 0)
+        say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")
+                     .arg(skipped)
+                     .arg(skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                     .arg(table->source));
+    return insert(requests, parser, today, out, err);
+}
+
+} // namespace larkspire::cli

@@ -1,0 +1,222 @@
+#include "options.h"
+
+#include "exitstatus.h"
+#include "fieldvalues.h"
+#include "standardstream.h"
+#include "valuerules.h"
+
+#include <QCommandLineParser>
+#include <QIODevice>
+
+namespace larkspire::cli {
+
+const QString kProgram = QStringLiteral("larkspire");
+
+namespace {
+
+const QString kDescription =
+    QStringLiteral("Writes the HTML META tags a web page needs to be listed well by search engines.\n"
+                   "Without any of its options it opens its window; with the three values it writes\n"
+                   "the tags to standard output, or to FILE, exactly as the window saves them, or\n"
+                   "puts them into the head of web pages (--insert).");
+
+const QString kDetails =
+    QStringLiteral("\n"
+                   "Each value may be given as it is (--company NAME) or read from a file\n"
+                   "(--company-file FILE, or - for standard input, for one of the three). A file\n"
+                   "holds UTF-8 text; one line end at its end is dropped, any other line break\n"
+                   "stays, as in the window.\n"
+                   "\n"
+                   "Characters are counted as the window's boxes count them: in UTF-16 code units,\n"
+                   "so a line break (CR LF) counts two and an emoji outside the Basic Multilingual\n"
+                   "Plane counts two, and a combining mark counts as one of its own.\n"
+                   "\n"
+                   "--check reports, one line each (\"field: finding\"): a description longer than\n"
+                   "%1 characters, keywords given twice (case and surrounding spaces ignored),\n"
+                   "empty keywords, a line break inside a value, and spaces at the start or end\n"
+                   "of a value.\n"
+                   "\n"
+                   "--insert puts the eight lines into the head of each PAGE, an HTML file, or a\n"
+                   "folder: every .html and .htm file under it. It finds the head as browsers do\n"
+                   "and changes nothing else in the page. A block it wrote before is replaced\n"
+                   "where it stands; a page that holds it already is not written. A page with its\n"
+                   "own META element named Author, Description, Keywords, Robots or Copyright is\n"
+                   "left untouched (each one named), unless --replace-existing is given. Pages in\n"
+                   "another encoding than UTF-8 are left untouched. One line on standard error\n"
+                   "sums up: updated, already current, left untouched; a note follows when\n"
+                   "pages are left holding the same description. A page found in a folder\n"
+                   "through a symbolic link to a place outside every folder named is skipped\n"
+                   "(each one named) unless --follow-outside-links is given; a page named\n"
+                   "itself is written wherever it lies.\n"
+                   "\n"
+                   "--insert --values FILE gives each page its own values from a CSV file (UTF-8,\n"
+                   "as spreadsheets save it): the first row names the columns page, company,\n"
+                   "description and keywords; page is a path as --audit writes it. An empty cell,\n"
+                   "or a page not in the file, takes the value given on the command line. The\n"
+                   "whole file is checked before any page is written. --check --values FILE\n"
+                   "checks each row's values instead of the pages.\n"
+                   "\n"
+                   "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
+                   "finding [code]\"), a description or title missing, empty, given twice or the\n"
+                   "same as on other pages, a description outside the head, longer than %1 or\n"
+                   "shorter than %2 characters, a Robots value that keeps the page out of search\n"
+                   "results, keywords given twice, META elements outside the head, and pages in\n"
+                   "another encoding than UTF-8. --format csv writes one row per page that\n"
+                   "--values reads back; --format json one JSON object per page per line.\n"
+                   "\n");
+
+} // namespace
+
+// The program's own options, apart from the three values.
+const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Shows this help."));
+const QCommandLineOption kVersion(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                  QStringLiteral("Shows the version."));
+const QCommandLineOption kOutput(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("Writes the tags to FILE, replacing it whole, instead of standard "
+                                                "output. FILE must be a regular file or not yet exist."),
+                                 QStringLiteral("FILE"));
+const QCommandLineOption kCheck(QStringLiteral("check"),
+                                QStringLiteral("Writes no tags: prints what may be improved in the values."));
+const QCommandLineOption kInsert(QStringLiteral("insert"),
+                                 QStringLiteral("Puts the tags into the head of each PAGE (a file, or a folder of "
+                                                ".html and .htm files), nothing else in it changed."));
+const QCommandLineOption kReplaceExisting(QStringLiteral("replace-existing"),
+                                          QStringLiteral("With --insert: removes the page's own Author, "
+                                                         "Description, Keywords, Robots and Copyright META "
+                                                         "elements instead of leaving the page untouched."));
+const QCommandLineOption kDryRun(QStringLiteral("dry-run"),
+                                 QStringLiteral("With --insert: writes nothing; prints what would change."));
+const QCommandLineOption kFollowOutsideLinks(
+    QStringLiteral("follow-outside-links"),
+    QStringLiteral("With --insert: also writes the pages found in a folder through symbolic links whose real path "
+                   "lies outside every folder named; without it they are skipped, each one named."));
+const QCommandLineOption kValues(QStringLiteral("values"),
+                                 QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
+                                                "with the columns page, company, description and keywords (as "
+                                                "--audit --format csv writes it), or from standard input for -. "
+                                                "The values given on the command line fill the rest."),
+                                 QStringLiteral("FILE"));
+const QCommandLineOption kAudit(QStringLiteral("audit"),
+                                QStringLiteral("Writes nothing: reports what may be wrong with the META tags and "
+                                               "titles of each PAGE (a file, or a folder of .html and .htm files)."));
+const QCommandLineOption kFormat(QStringLiteral("format"),
+                                 QStringLiteral("With --audit: text (the default), json (one object per page per "
+                                                "line) or csv (one row per page, as --values reads it)."),
+                                 QStringLiteral("FORMAT"));
+
+const QCommandLineOption kSite(QStringLiteral("site"),
+                               QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
+                                              "the site's pages in a table, to audit, edit and apply. No other "
+                                              "option goes with it."));
+
+QList<QCommandLineOption> otherOptions()
+{
+    return {kHelp,  kVersion,           kOutput, kCheck, kInsert, kReplaceExisting,
+            kDryRun, kFollowOutsideLinks, kValues, kAudit, kFormat, kSite};
+}
+
+QString siteMismatch(const QCommandLineParser &parser)
+{
+    QStringList others = fieldOptionNames();
+    for (const QCommandLineOption &option : otherOptions()) {
+        if (option.names() != kSite.names())
+            others << option.names().constLast();
+    }
+    for (const QString &name : std::as_const(others)) {
+        if (parser.isSet(name))
+            return QStringLiteral("--site opens the site window; leave out --%1.").arg(name);
+    }
+    if (parser.positionalArguments().size() > 1)
+        return QStringLiteral("--site opens one folder.");
+    return {};
+}
+
+namespace {
+const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
+} // namespace
+
+QString mismatch(const QCommandLineParser &parser)
+{
+    if (parser.isSet(kAudit)) {
+        if (parser.isSet(kOutput) || parser.isSet(kCheck) || parser.isSet(kInsert) || parser.isSet(kValues) ||
+            parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
+            return QStringLiteral("--audit only reads the pages; leave out --output, --check, --insert, --values, "
+                                  "--replace-existing and --dry-run.");
+        for (const QString &name : fieldOptionNames()) {
+            if (parser.isSet(name))
+                return QStringLiteral("--audit only reads the pages; leave out --%1.").arg(name);
+        }
+        if (parser.positionalArguments().isEmpty())
+            return QStringLiteral("--audit needs at least one page or folder.");
+        if (parser.isSet(kFollowOutsideLinks))
+            return QStringLiteral("--follow-outside-links goes with --insert.");
+        if (parser.isSet(kFormat) && !kFormats.contains(parser.value(kFormat)))
+            return QStringLiteral("--format takes text, json or csv, not \"%1\".").arg(parser.value(kFormat));
+        return {};
+    }
+    if (parser.isSet(kFormat))
+        return QStringLiteral("--format goes with --audit.");
+    if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
+        return QStringLiteral("--values goes with --insert or --check.");
+    if (parser.isSet(kCheck) && parser.isSet(kOutput))
+        return QStringLiteral("--check writes no tags; leave out --output.");
+    if (parser.isSet(kInsert)) {
+        if (parser.isSet(kOutput) || parser.isSet(kCheck))
+            return QStringLiteral("--insert writes into the pages; leave out --output and --check.");
+        if (parser.positionalArguments().isEmpty())
+            return QStringLiteral("--insert needs at least one page or folder.");
+        return {};
+    }
+    if (parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
+        return QStringLiteral("--replace-existing and --dry-run go with --insert.");
+    if (parser.isSet(kFollowOutsideLinks))
+        return QStringLiteral("--follow-outside-links goes with --insert.");
+    return {};
+}
+
+void setUpParser(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(kDescription);
+    // -platform is one word, as the toolkit reads it, so that a message names it whole.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addFieldOptions(parser);
+    parser.addOptions(otherOptions());
+    parser.addPositionalArgument(QStringLiteral("PAGE"),
+                                 QStringLiteral("With --insert or --audit: a page or a folder of pages. With "
+                                                "--site: the site's folder."),
+                                 QStringLiteral("[--insert|--audit PAGE...]"));
+}
+
+void say(QIODevice &device, const QString &text)
+{
+    device.write(text.toUtf8());
+}
+
+int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err, int status)
+{
+    bool written = bytes.isEmpty() || out.write(bytes) == bytes.size();
+    if (written) {
+        if (auto *stream = dynamic_cast<StandardStream *>(&out))
+            written = stream->closeDescriptor();
+    }
+    if (!written) {
+        say(err, QStringLiteral("larkspire: could not write to standard output: %1\n").arg(out.errorString()));
+        return kExitWriteFailed;
+    }
+    return status;
+}
+
+QString helpText(const QCommandLineParser &parser)
+{
+    // The parser names the program by the path it was started from.
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
+        text.replace(usage.size(), end - usage.size(), kProgram);
+    }
+    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength) + exitStatusHelp();
+}
+
+} // namespace larkspire::cli

@@ -1,0 +1,178 @@
+#include "siteaudit.h"
+
+#include "csvtable.h"
+#include "workerpool.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace larkspire::site {
+
+namespace {
+
+using pages::AuditCode;
+using pages::AuditFinding;
+using pages::PageAudit;
+
+// Pages that share a value, in row order, by the value they share.
+using Sharing = QHash<QString, std::vector<qsizetype>>;
+
+void addShared(QList<AuditRow> &rows, const Sharing &sharing, int PageAudit::*line, AuditCode code,
+               const QString &field)
+{
+    for (const std::vector<qsizetype> &sharers : sharing) {
+        if (sharers.size() < 2)
+            continue;
+        for (const qsizetype row : sharers) {
+            const qsizetype first = sharers[0] == row ? sharers[1] : sharers[0];
+            PageAudit &audit = rows[row].audit;
+            audit.findings.append({audit.*line, code,
+                                   QStringLiteral("%1: the same as on %2 other %3 (first: %4)")
+                                       .arg(field)
+                                       .arg(sharers.size() - 1)
+                                       .arg(sharers.size() == 2 ? QStringLiteral("page") : QStringLiteral("pages"))
+                                       .arg(rows[first].page)});
+        }
+    }
+}
+
+bool isShared(const AuditFinding &finding)
+{
+    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate;
+}
+
+void sortByLine(PageAudit &audit)
+{
+    std::stable_sort(audit.findings.begin(), audit.findings.end(),
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+}
+
+AuditRow auditOne(qsizetype index, const QString &page, const AuditOptions &options)
+{
+    AuditRow row;
+    row.index = index;
+    row.page = page;
+    const PageFile file = readPageFile(page);
+    row.problem = file.problem;
+    row.systemReason = file.systemReason;
+    if (file.problem != ReadProblem::None)
+        return row;
+    row.audit = pages::auditPage(file.bytes);
+    if (options.findingsOnly) {
+        // Keep no more than what finding shared values needs.
+        row.audit.author.reset();
+        row.audit.keywords.reset();
+        row.audit.robots.reset();
+    }
+    return row;
+}
+
+QString valueOrEmpty(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+} // namespace
+
+void findShared(QList<AuditRow> &rows)
+{
+    Sharing descriptions;
+    Sharing titles;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AuditRow &row = rows[i];
+        row.audit.findings.removeIf(isShared);
+        if (row.problem != ReadProblem::None || row.notBegun)
+            continue;
+        if (row.audit.description) {
+            if (QString key = pages::sameValueKey(*row.audit.description); !key.isEmpty())
+                descriptions[key].push_back(i);
+        }
+        if (row.audit.title) {
+            if (QString key = pages::sameValueKey(*row.audit.title); !key.isEmpty())
+                titles[key].push_back(i);
+        }
+    }
+    addShared(rows, descriptions, &PageAudit::descriptionLine, AuditCode::DescriptionDuplicate,
+              QStringLiteral("description"));
+    addShared(rows, titles, &PageAudit::titleLine, AuditCode::TitleDuplicate, QStringLiteral("title"));
+    for (AuditRow &row : rows)
+        sortByLine(row.audit);
+}
+
+AuditCounts auditPages(const QStringList &pages, const AuditOptions &options, const RowHandler &onRow,
+                       const RunControl &control)
+{
+    AuditCounts counts;
+    const auto deliver = [&](AuditRow &&row) {
+        if (row.notBegun) {
+            ++counts.notBegun;
+        } else if (row.problem != ReadProblem::None) {
+            ++counts.unreadable;
+        } else {
+            ++counts.pages;
+            for (const AuditFinding &f : std::as_const(row.audit.findings))
+                ++counts.byCode[size_t(f.code)];
+            counts.findings += int(row.audit.findings.size());
+        }
+        if (onRow)
+            onRow(std::move(row));
+    };
+    const auto ready = [&](qsizetype i, std::optional<AuditRow> &&row) -> AuditRow {
+        if (row)
+            return std::move(*row);
+        AuditRow notBegun;
+        notBegun.index = i;
+        notBegun.page = pages[i];
+        notBegun.notBegun = true;
+        return notBegun;
+    };
+    const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options); };
+
+    if (!options.acrossPages) {
+        runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
+            AuditRow r = ready(i, std::move(row));
+            sortByLine(r.audit);
+            deliver(std::move(r));
+        });
+        return counts;
+    }
+    // What pages share can be told only once every page is read.
+    QList<AuditRow> rows;
+    rows.reserve(pages.size());
+    runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
+        rows.append(ready(i, std::move(row)));
+    });
+    findShared(rows);
+    for (AuditRow &row : rows) {
+        deliver(std::move(row));
+        row = {}; // handed over: no longer needed
+    }
+    return counts;
+}
+
+QStringList auditCsvColumns()
+{
+    return {QStringLiteral("page"),     QStringLiteral("company"), QStringLiteral("description"),
+            QStringLiteral("keywords"), QStringLiteral("title"),   QStringLiteral("robots"),
+            QStringLiteral("findings")};
+}
+
+QByteArray auditCsvHeader()
+{
+    return pages::csvRow(auditCsvColumns());
+}
+
+QByteArray auditCsvRow(const AuditRow &row)
+{
+    QStringList codes;
+    for (const AuditFinding &f : row.audit.findings)
+        codes << pages::auditCodeName(f.code);
+    const PageAudit &audit = row.audit;
+    return pages::csvRow({row.page, valueOrEmpty(audit.author), valueOrEmpty(audit.description),
+                          valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
+                          codes.join(QLatin1Char(' '))});
+}
+
+} // namespace larkspire::site

@@ -1,0 +1,142 @@
+#include "siteinsert.h"
+
+#include "filesave.h"
+#include "metatags.h"
+#include "pageaudit.h"
+#include "workerpool.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace larkspire::site {
+
+namespace {
+
+using pages::Outcome;
+using pages::TagBlock;
+
+TagBlock blockFor(const FieldValues &values, int year)
+{
+    return TagBlock(buildMetaTags({values.company, values.description, values.keywords, year}));
+}
+
+PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &block, const InsertOptions &options)
+{
+    PageResult result;
+    result.index = index;
+    result.page = request.page.path;
+    if (request.page.outsideFolders && !options.followOutsideLinks) {
+        result.outcome = PageOutcome::Skipped;
+        return result;
+    }
+    PageFile file = readPageFile(request.page.path);
+    if (file.problem != ReadProblem::None) {
+        result.reason =
+            file.problem == ReadProblem::NotRegularFile ? UntouchedReason::NotRegularFile : UntouchedReason::CannotRead;
+        result.systemReason = file.systemReason;
+        return result;
+    }
+    if (!request.expectedHash.isEmpty() && pageHash(file.bytes) != request.expectedHash) {
+        result.reason = UntouchedReason::ChangedSinceRead;
+        return result;
+    }
+
+    const pages::PageEdit edit = pages::editPage(file.bytes, block, {options.replaceExisting});
+    result.findings = edit.findings;
+    if (edit.outcome == Outcome::Untouched) {
+        result.reason = UntouchedReason::Conflict;
+        return result;
+    }
+    if (edit.outcome == Outcome::AlreadyCurrent) {
+        result.outcome = PageOutcome::AlreadyCurrent;
+        return result;
+    }
+
+    const WriteResult written =
+        options.dryRun ? checkReplaceable(file.target) : writeFileWhole(file.target, edit.bytes);
+    if (!written.written) {
+        result.reason = UntouchedReason::CannotWrite;
+        result.systemReason = written.reason;
+        result.findings.clear();
+        return result;
+    }
+    result.outcome = PageOutcome::Updated;
+    result.blockLine = edit.line;
+    result.replaced = edit.replaced;
+    result.indexingAllowedAt = edit.indexingAllowedAt;
+    if (options.keepBefore && !options.dryRun)
+        result.before = std::move(file.bytes);
+    return result;
+}
+
+} // namespace
+
+InsertCounts insertIntoPages(const QList<PageRequest> &requests, const InsertOptions &options,
+                             const PageHandler &onPage, const RunControl &control)
+{
+    // Pages that share their values share one block, made once.
+    const bool sameForAll = std::all_of(requests.cbegin(), requests.cend(), [&](const PageRequest &r) {
+        const FieldValues &first = requests.front().values;
+        return r.values.company == first.company && r.values.description == first.description &&
+               r.values.keywords == first.keywords;
+    });
+    const std::optional<TagBlock> shared =
+        sameForAll && !requests.isEmpty() ? std::optional<TagBlock>(blockFor(requests.front().values, options.year))
+                                          : std::nullopt;
+
+    InsertCounts counts;
+    QHash<QString, int> holding; // pages left with each description
+    const QString sharedKey = shared ? pages::sameValueKey(requests.front().values.description) : QString();
+    runInPageOrder<PageResult>(
+        requests.size(), control,
+        [&](qsizetype i) {
+            const PageRequest &request = requests[i];
+            return shared ? visit(i, request, *shared, options)
+                          : visit(i, request, blockFor(request.values, options.year), options);
+        },
+        [&](qsizetype i, std::optional<PageResult> &&result) {
+            if (!result) {
+                result.emplace();
+                result->index = i;
+                result->page = requests[i].page.path;
+                result->outcome = PageOutcome::NotBegun;
+            }
+            switch (result->outcome) {
+            case PageOutcome::Updated:
+                ++counts.updated;
+                break;
+            case PageOutcome::AlreadyCurrent:
+                ++counts.current;
+                break;
+            case PageOutcome::Untouched:
+                ++counts.untouched;
+                break;
+            case PageOutcome::Skipped:
+                ++counts.skipped;
+                break;
+            case PageOutcome::NotBegun:
+                ++counts.notBegun;
+                break;
+            }
+            if (result->outcome == PageOutcome::Updated || result->outcome == PageOutcome::AlreadyCurrent) {
+                if (const QString key = shared ? sharedKey : pages::sameValueKey(requests[i].values.description);
+                    !key.isEmpty())
+                    ++holding[key];
+            }
+            if (onPage)
+                onPage(*result);
+        });
+
+    // Search engines take the same description on many pages for no description.
+    for (const int pagesHolding : std::as_const(holding)) {
+        if (pagesHolding > 1) {
+            counts.sharingPages += pagesHolding;
+            ++counts.sharedDescriptions;
+        }
+    }
+    return counts;
+}
+
+} // namespace larkspire::site

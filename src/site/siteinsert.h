@@ -1,0 +1,96 @@
+#pragma once
+
+// Putting the tags into the pages of a site: each page read, changed by the
+// page core and replaced in one step that keeps its permissions, on a pool
+// of threads. Results are data, one per page, in page order; the front
+// ends put them into words.
+
+#include "finding.h"
+#include "pageedit.h"
+#include "pagefile.h"
+#include "pagevalues.h"
+#include "sitepages.h"
+#include "sitework.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace larkspire::site {
+
+// One page and the values its tags are made of.
+struct PageRequest
+{
+    SitePage page;
+    FieldValues values; // complete: merged with the defaults (ValuesTable::valuesFor)
+    // The SHA-256 (pageHash) of the bytes the caller read; when the page
+    // holds other bytes now it is left untouched (ChangedSinceRead). Empty:
+    // not checked.
+    QByteArray expectedHash;
+};
+
+struct InsertOptions
+{
+    int year = 0;                    // of the Copyright line
+    bool replaceExisting = false;    // remove conflicting META elements instead of stopping
+    bool dryRun = false;             // write nothing; say what would change
+    bool followOutsideLinks = false; // write pages found through links out of the folders named
+    bool keepBefore = false;         // hand back each written page's earlier bytes (for an undo)
+};
+
+enum class PageOutcome {
+    Updated,        // written (or, in a dry run, would be)
+    AlreadyCurrent, // holds exactly this block already: not written
+    Untouched,      // left as it is: reason says why
+    Skipped,        // outside the folders named, and not followed
+    NotBegun,       // the run was cancelled first
+};
+
+enum class UntouchedReason {
+    None,
+    Conflict,         // the page core's findings say what stands in the way
+    NotRegularFile,   // not read
+    CannotRead,       // systemReason
+    CannotWrite,      // systemReason
+    ChangedSinceRead, // its bytes differ from those the caller read
+};
+
+struct PageResult
+{
+    qsizetype index = 0; // into the requests
+    QString page;        // as requested
+    PageOutcome outcome = PageOutcome::Untouched;
+    UntouchedReason reason = UntouchedReason::None;
+    QString systemReason;
+    // Untouched (Conflict): what stands in the way; Updated: what was (or
+    // would be) removed.
+    QList<pages::Finding> findings;
+    int blockLine = 0;         // Updated: the line of the block's first META element
+    bool replaced = false;     // Updated: an earlier block replaced where it stood
+    int indexingAllowedAt = 0; // Updated: the line of a removed Robots element that hid the page
+    QByteArray before;         // Updated, with keepBefore and not a dry run: the page's earlier bytes
+};
+
+struct InsertCounts
+{
+    int updated = 0;
+    int current = 0;
+    int untouched = 0;
+    int skipped = 0;  // outside the folders named
+    int notBegun = 0; // cancelled
+    // Pages updated or current that hold a description another of them
+    // holds too, and how many different descriptions they share.
+    int sharingPages = 0;
+    int sharedDescriptions = 0;
+};
+
+using PageHandler = std::function<void(const PageResult &)>;
+
+// Every request, each page's result to onPage in the order of the requests
+// as soon as it and those before it are done.
+InsertCounts insertIntoPages(const QList<PageRequest> &requests, const InsertOptions &options,
+                             const PageHandler &onPage, const RunControl &control = {});
+
+} // namespace larkspire::site

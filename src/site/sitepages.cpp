@@ -1,0 +1,97 @@
+#include "sitepages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace larkspire::site {
+
+namespace {
+
+// Whether path lies in the folder (both real paths).
+bool isWithin(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder) &&
+           (path.size() == folder.size() || folder.endsWith(QLatin1Char('/')) || path[folder.size()] == u'/');
+}
+
+} // namespace
+
+QList<SitePage> findPages(const QStringList &arguments)
+{
+    // Where pages may be written: each folder argument's real path.
+    QStringList realFolders;
+    for (const QString &argument : arguments) {
+        if (const QFileInfo info(argument); info.isDir())
+            realFolders << info.canonicalFilePath();
+    }
+    const auto outside = [&](const QString &real) {
+        return std::none_of(realFolders.cbegin(), realFolders.cend(),
+                            [&](const QString &folder) { return isWithin(real, folder); });
+    };
+
+    QList<SitePage> pages;
+    QHash<QString, qsizetype> seen; // by real path, into pages
+    // A file is known by its real path: a link by its target's, a file
+    // found in a folder by the folder's real path and its own name. Reached
+    // again from within the folders (or named directly), it may be written.
+    auto add = [&](const SitePage &page, const QString &key) {
+        if (key.isEmpty()) {
+            pages << page;
+        } else if (const auto before = seen.constFind(key); before != seen.cend()) {
+            if (!page.outsideFolders)
+                pages[*before].outsideFolders = false;
+        } else {
+            seen.insert(key, pages.size());
+            pages << page;
+        }
+    };
+    for (const QString &argument : arguments) {
+        const QFileInfo info(argument);
+        if (!info.isDir()) {
+            add({argument, false}, info.canonicalFilePath());
+            continue;
+        }
+        const QString folder = QDir(argument).path();
+        const QString realFolder = info.canonicalFilePath();
+        struct Found
+        {
+            QString path;
+            QString key;
+            bool outside;
+            bool operator<(const Found &other) const { return path < other.path; }
+        };
+        std::vector<Found> found;
+        QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo page = it.fileInfo();
+            if (page.isSymLink()) {
+                const QString real = page.canonicalFilePath();
+                found.push_back({path, real, !real.isEmpty() && outside(real)});
+            } else {
+                found.push_back({path, realFolder + path.mid(folder.size()), false});
+            }
+        }
+        std::sort(found.begin(), found.end());
+        for (const Found &f : found)
+            add({f.path, f.outside}, f.key);
+    }
+    return pages;
+}
+
+QStringList pagePaths(const QList<SitePage> &pages)
+{
+    QStringList paths;
+    paths.reserve(pages.size());
+    for (const SitePage &page : pages)
+        paths << page.path;
+    return paths;
+}
+
+} // namespace larkspire::site

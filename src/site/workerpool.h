@@ -1,0 +1,78 @@
+#pragma once
+
+// The one worker pool of the site layer (Qt's QThreadPool): pages worked on
+// in any order on a pool of its own, their results handed over in page
+// order on the calling thread as soon as each one and those before it are
+// done. Private to the site layer.
+
+#include "sitework.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace larkspire::site {
+
+// work(i) runs on the pool; ready(i, result) on the calling thread, in
+// order, with nothing for a page the run was cancelled before.
+template <typename Result, typename Work, typename Ready>
+void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready ready)
+{
+    std::vector<std::optional<Result>> results(static_cast<size_t>(count));
+    std::vector<char> done(static_cast<size_t>(count), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype next = 0;     // the next page to begin; guarded by mutex
+    qsizetype finished = 0; // guarded by mutex
+    const auto cancelled = [&control] { return control.cancel && control.cancel->load(); };
+
+    const int cores = control.threads > 0 ? control.threads : qMax(1, QThread::idealThreadCount());
+    const int workers = int(qMin<qsizetype>(cores, count));
+    QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, workers));
+    for (int w = 0; w < workers; ++w) {
+        // Each task takes pages under the mutex, which also makes everything
+        // set up above visible to it (the pool's own hand-over is Qt's).
+        pool.start([&] {
+            std::unique_lock lock(mutex);
+            while (next < count) {
+                const qsizetype i = next++;
+                lock.unlock();
+                std::optional<Result> result;
+                if (!cancelled())
+                    result = work(i);
+                lock.lock();
+                results[size_t(i)] = std::move(result);
+                done[size_t(i)] = 1;
+                ++finished;
+                changed.notify_one();
+            }
+        });
+    }
+
+    constexpr std::chrono::milliseconds kWake(100);
+    for (qsizetype shown = 0; shown < count;) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, kWake, [&] { return done[size_t(shown)] != 0; });
+        std::vector<std::pair<qsizetype, std::optional<Result>>> now;
+        while (shown < count && done[size_t(shown)]) {
+            now.emplace_back(shown, std::move(results[size_t(shown)]));
+            results[size_t(shown)].reset();
+            ++shown;
+        }
+        const Progress progress{finished, count};
+        lock.unlock();
+        for (auto &[index, result] : now)
+            ready(index, std::move(result));
+        if (control.progress && shown < count)
+            control.progress(progress);
+    }
+    pool.waitForDone();
+}
+
+} // namespace larkspire::site
