@@ -3,6 +3,7 @@
 // the edit history.
 
 #include "editcommand.h"
+#include "siteaudit.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+using namespace larkspire;
 using namespace larkspire::sitewindow;
 
 namespace {
@@ -41,13 +43,19 @@ QList<SitePage> readPages(const QList<std::pair<QString, QByteArray>> &pages)
 {
     QTemporaryDir dir;
     QList<SitePage> rows;
+    QStringList pagePaths;
     for (const auto &[name, bytes] : pages) {
-        QFile file(dir.filePath(name));
+        pagePaths << dir.filePath(name);
+        QFile file(pagePaths.constLast());
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the fixture page");
         file.close();
-        rows.append(readSitePage(file.fileName(), name));
     }
+    // Audited by the site layer as the window has it audit a site.
+    site::AuditOptions options;
+    options.acrossPages = false;
+    site::auditPages(pagePaths, options,
+                     [&](site::AuditRow &&row) { rows.append(sitePageOf(std::move(row), pages[row.index].first)); });
     return rows;
 }
 
@@ -143,9 +151,9 @@ void TestSiteModel::editChangesFindings_data()
 
     const QString dup = QStringLiteral("description-duplicate");
     const QStringList none;
-    QTest::newRow("description too short") << 0 << int(SiteModel::DescriptionColumn) << QStringLiteral("Short.")
-                                            << QStringList{QStringLiteral("description-short")} << QStringList{dup}
-                                            << QStringList{dup} << "yes";
+    QTest::newRow("description too short")
+        << 0 << int(SiteModel::DescriptionColumn) << QStringLiteral("Short.")
+        << QStringList{QStringLiteral("description-short")} << QStringList{dup} << QStringList{dup} << "yes";
     QTest::newRow("description too long")
         << 0 << int(SiteModel::DescriptionColumn) << longText(161) << QStringList{QStringLiteral("description-long")}
         << QStringList{dup} << QStringList{dup} << "yes";
@@ -161,18 +169,16 @@ void TestSiteModel::editChangesFindings_data()
         << QStringList{dup} << QStringList{dup} << QStringList{dup} << "yes";
     QTest::newRow("titles shared") << 1 << int(SiteModel::TitleColumn) << QStringLiteral("Alpha")
                                    << QStringList{QStringLiteral("title-duplicate")}
-                                   << QStringList{QStringLiteral("title-duplicate"), dup} << QStringList{dup}
-                                   << "yes";
+                                   << QStringList{QStringLiteral("title-duplicate"), dup} << QStringList{dup} << "yes";
     QTest::newRow("empty title") << 0 << int(SiteModel::TitleColumn) << QStringLiteral(" ")
-                                 << QStringList{QStringLiteral("title-empty")} << QStringList{dup}
-                                 << QStringList{dup} << "yes";
+                                 << QStringList{QStringLiteral("title-empty")} << QStringList{dup} << QStringList{dup}
+                                 << "yes";
     // A page that may not be indexed shares nothing with the others.
     QTest::newRow("noindex leaves the shared") << 2 << int(SiteModel::RobotsColumn) << QStringLiteral("noindex, follow")
-                                               << none << none << QStringList{QStringLiteral("robots-noindex")}
-                                               << "no";
+                                               << none << none << QStringList{QStringLiteral("robots-noindex")} << "no";
     // An empty cell puts the page's own value back, as in a values file.
-    QTest::newRow("empty cell is the page's own") << 1 << int(SiteModel::DescriptionColumn) << QString() << none
-                                                  << QStringList{dup} << QStringList{dup} << "yes";
+    QTest::newRow("empty cell is the page's own")
+        << 1 << int(SiteModel::DescriptionColumn) << QString() << none << QStringList{dup} << QStringList{dup} << "yes";
 }
 
 void TestSiteModel::editChangesFindings()
@@ -204,8 +210,7 @@ void TestSiteModel::cellChecks_data()
                                            << QStringLiteral("256 characters long");
     QTest::newRow("broken character") << int(SiteModel::TitleColumn) << QStringLiteral("a") + QChar(0xD800)
                                       << QStringLiteral("broken character");
-    QTest::newRow("emoji is whole") << int(SiteModel::TitleColumn) << QStringLiteral("Cake \U0001F370")
-                                    << QString();
+    QTest::newRow("emoji is whole") << int(SiteModel::TitleColumn) << QStringLiteral("Cake \U0001F370") << QString();
 }
 
 void TestSiteModel::cellChecks()
@@ -240,8 +245,7 @@ void TestSiteModel::undoAndRedo_data()
                                     << QStringList{QStringLiteral("Three"), QStringLiteral("Two"),
                                                    QStringLiteral("Gamma")};
     QTest::newRow("last undone") << 1 << 0
-                                 << QStringList{QStringLiteral("One"), QStringLiteral("Two"),
-                                                QStringLiteral("Gamma")};
+                                 << QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Gamma")};
     QTest::newRow("all undone") << 3 << 0
                                 << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
                                                QStringLiteral("Gamma")};
@@ -273,9 +277,8 @@ void TestSiteModel::undoAndRedo()
         QCOMPARE(model.page(row).edited(), titles[row] != model.page(row).read[0]);
     }
     QCOMPARE(model.editedRows(), int(std::count_if(titles.cbegin(), titles.cend(), [](const QString &t) {
-                                     return t != QLatin1String("Alpha") && t != QLatin1String("Beta") &&
-                                            t != QLatin1String("Gamma");
-                                 })));
+                 return t != QLatin1String("Alpha") && t != QLatin1String("Beta") && t != QLatin1String("Gamma");
+             })));
 }
 
 void TestSiteModel::filters_data()
@@ -287,7 +290,8 @@ void TestSiteModel::filters_data()
     QTest::newRow("everything") << QString() << QString()
                                 << QStringList{QStringLiteral("a.html"), QStringLiteral("b.html"),
                                                QStringLiteral("c.html")};
-    QTest::newRow("by title, any case") << QStringLiteral("gAMMA") << QString() << QStringList{QStringLiteral("c.html")};
+    QTest::newRow("by title, any case") << QStringLiteral("gAMMA") << QString()
+                                        << QStringList{QStringLiteral("c.html")};
     QTest::newRow("by description") << QStringLiteral("Another") << QString()
                                     << QStringList{QStringLiteral("b.html"), QStringLiteral("c.html")};
     QTest::newRow("by path") << QStringLiteral("a.htm") << QString() << QStringList{QStringLiteral("a.html")};

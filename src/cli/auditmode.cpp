@@ -68,9 +68,8 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
 
 QString readReason(const site::AuditRow &row)
 {
-    return row.problem == site::ReadProblem::NotRegularFile
-               ? QStringLiteral("cannot read: not a regular file")
-               : QStringLiteral("cannot read: %1").arg(row.systemReason);
+    return row.problem == site::ReadProblem::NotRegularFile ? QStringLiteral("cannot read: not a regular file")
+                                                            : QStringLiteral("cannot read: %1").arg(row.systemReason);
 }
 
 } // namespace

@@ -10,8 +10,7 @@
 
 namespace larkspire::cli {
 
-int runCheck(const QCommandLineParser &parser, const FieldValues &values, QIODevice &in, QIODevice &out,
-             QIODevice &err)
+int runCheck(const QCommandLineParser &parser, const FieldValues &values, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     QByteArray text;
     if (parser.isSet(kValues)) {

@@ -159,8 +159,8 @@ int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &p
 
 } // namespace
 
-int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in,
-              QIODevice &out, QIODevice &err)
+int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in, QIODevice &out,
+              QIODevice &err)
 {
     const QList<site::SitePage> pages = site::findPages(parser.positionalArguments());
     QList<site::PageRequest> requests;

@@ -14,16 +14,15 @@ class QIODevice;
 namespace larkspire::cli {
 
 // The tags, to standard output or --output FILE.
-int runTags(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &out,
-            QIODevice &err);
+int runTags(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &out, QIODevice &err);
 
 // --check: the values given (or, with --values, each row's).
 int runCheck(const QCommandLineParser &parser, const FieldValues &values, QIODevice &in, QIODevice &out,
              QIODevice &err);
 
 // --insert: the tags into the pages (with --values, each page's own).
-int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in,
-              QIODevice &out, QIODevice &err);
+int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in, QIODevice &out,
+              QIODevice &err);
 
 // --audit: what the pages' META tags and titles lack or repeat.
 int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err);

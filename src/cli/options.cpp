@@ -112,8 +112,8 @@ const QCommandLineOption kSite(QStringLiteral("site"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,  kVersion,           kOutput, kCheck, kInsert, kReplaceExisting,
-            kDryRun, kFollowOutsideLinks, kValues, kAudit, kFormat, kSite};
+    return {kHelp,   kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kFollowOutsideLinks,
+            kValues, kAudit,   kFormat, kSite};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)

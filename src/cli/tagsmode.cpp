@@ -20,16 +20,14 @@ int writeFile(const QString &path, const QString &tags, QIODevice &err)
     const SaveOutcome outcome = writeTagsFile(path, tags);
     if (outcome.saved)
         return kExitDone;
-    const QString reason =
-        isNotRegularFile(outcome.refused) ? QStringLiteral("not a regular file") : outcome.reason;
+    const QString reason = isNotRegularFile(outcome.refused) ? QStringLiteral("not a regular file") : outcome.reason;
     say(err, QStringLiteral("larkspire: could not write \"%1\": %2\n").arg(path, reason));
     return kExitWriteFailed;
 }
 
 } // namespace
 
-int runTags(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &out,
-            QIODevice &err)
+int runTags(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &out, QIODevice &err)
 {
     const QString tags = buildMetaTags({values.company, values.description, values.keywords, today.year()});
     if (parser.isSet(kOutput))

@@ -60,6 +60,8 @@ AuditRow auditOne(qsizetype index, const QString &page, const AuditOptions &opti
     if (file.problem != ReadProblem::None)
         return row;
     row.audit = pages::auditPage(file.bytes);
+    if (options.keepHash)
+        row.hash = pageHash(file.bytes);
     if (options.findingsOnly) {
         // Keep no more than what finding shared values needs.
         row.audit.author.reset();

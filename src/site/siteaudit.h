@@ -27,6 +27,7 @@ struct AuditRow
     QString systemReason;
     bool notBegun = false;  // the run was cancelled first
     pages::PageAudit audit; // values found and findings (codes, lines), in line order
+    QByteArray hash;        // with keepHash: pageHash of the bytes audited
 };
 
 struct AuditOptions
@@ -37,6 +38,9 @@ struct AuditOptions
     // Find the titles and descriptions pages share. Off: each page alone,
     // for a caller that holds the other rows and calls findShared itself.
     bool acrossPages = true;
+    // Hand back each page's pageHash, so that a later insert can leave a page
+    // that changed since this audit untouched (PageRequest::expectedHash).
+    bool keepHash = false;
 };
 
 struct AuditCounts

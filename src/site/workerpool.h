@@ -20,7 +20,7 @@ namespace larkspire::site {
 
 // work(i) runs on the pool; ready(i, result) on the calling thread, in
 // order, with nothing for a page the run was cancelled before.
-template <typename Result, typename Work, typename Ready>
+template<typename Result, typename Work, typename Ready>
 void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready ready)
 {
     std::vector<std::optional<Result>> results(static_cast<size_t>(count));

@@ -13,8 +13,7 @@ constexpr int kBarHeight = LengthBarDelegate::kBarHeight;
 constexpr int kBarGap = LengthBarDelegate::kBarGap;
 constexpr int kBarsHeight = LengthBarDelegate::kBarsHeight;
 
-void paintBar(QPainter *painter, const QRectF &room, double value, double limit, const QPalette &palette,
-              bool selected)
+void paintBar(QPainter *painter, const QRectF &room, double value, double limit, const QPalette &palette, bool selected)
 {
     const QColor track = palette.color(QPalette::Mid);
     const QColor fill = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Highlight);
@@ -23,8 +22,8 @@ void paintBar(QPainter *painter, const QRectF &room, double value, double limit,
         return;
     if (value > limit) {
         painter->fillRect(room, fill);
-        painter->fillRect(room, QBrush(palette.color(selected ? QPalette::Highlight : QPalette::Base),
-                                       Qt::BDiagPattern));
+        painter->fillRect(room,
+                          QBrush(palette.color(selected ? QPalette::Highlight : QPalette::Base), Qt::BDiagPattern));
         return;
     }
     QRectF part = room;

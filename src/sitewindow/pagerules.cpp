@@ -4,6 +4,7 @@
 #include "inputcheck.h"
 #include "linebreaks.h"
 #include "pageaudit.h"
+#include "siteaudit.h"
 #include "valuerules.h"
 
 #include <QFont>
@@ -35,15 +36,6 @@ bool isElementCode(const QString &code, const QString &prefix)
     return false;
 }
 
-QList<PageFinding> toPageFindings(const QList<pages::AuditFinding> &findings)
-{
-    QList<PageFinding> result;
-    result.reserve(findings.size());
-    for (const pages::AuditFinding &f : findings)
-        result.append({f.line, pages::auditCodeName(f.code), f.text});
-    return result;
-}
-
 double textWidth(const QString &text, double pixels)
 {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -51,21 +43,28 @@ double textWidth(const QString &text, double pixels)
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-void sortByLine(QList<PageFinding> &findings)
+void sortByLine(QList<AuditFinding> &findings)
 {
     std::stable_sort(findings.begin(), findings.end(),
-                     [](const PageFinding &a, const PageFinding &b) { return a.line < b.line; });
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
 }
 
-QList<PageFinding> ownFindingsOf(const SitePage &page)
+bool sameFindings(const QList<AuditFinding> &a, const QList<AuditFinding> &b)
 {
-    QList<PageFinding> findings = page.pageFindings;
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const AuditFinding &x, const AuditFinding &y) {
+        return x.line == y.line && x.code == y.code && x.text == y.text;
+    });
+}
+
+QList<AuditFinding> ownFindingsOf(const SitePage &page)
+{
+    QList<AuditFinding> findings = page.pageFindings;
     for (int f = 0; f < kEditFieldCount; ++f) {
         const auto field = EditField(f);
         const std::optional<QString> &edit = page.edits[size_t(f)];
         if (!edit)
             continue;
-        findings.removeIf([&](const PageFinding &finding) { return isValueCode(field, finding.code); });
+        findings.removeIf([&](const AuditFinding &finding) { return isValueCode(field, finding.code); });
         findings += valueFindings(field, *edit, page.lines[size_t(f)]);
     }
     sortByLine(findings);
@@ -78,45 +77,30 @@ void measureEdits(SitePage &page)
         page.widths[size_t(field)] = measure(field, page.text(field)).width;
 }
 
-using Sharing = QHash<QString, std::vector<qsizetype>>;
-
-void addShared(QList<SitePage> &pages, EditField field)
-{
-    Sharing sharing;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const SitePage &page = pages[i];
-        if (!page.indexable || !page.readError.isEmpty() || !page.value(field))
-            continue;
-        if (QString key = pages::sameValueKey(*page.value(field)); !key.isEmpty())
-            sharing[key].push_back(i);
-    }
-    const QString name = fieldName(field);
-    for (const std::vector<qsizetype> &sharers : std::as_const(sharing)) {
-        if (sharers.size() < 2)
-            continue;
-        for (const qsizetype i : sharers) {
-            const qsizetype first = sharers[0] == i ? sharers[1] : sharers[0];
-            SitePage &page = pages[i];
-            page.findings.append({page.lines[size_t(field)], name + QStringLiteral("-duplicate"),
-                                  QStringLiteral("%1: the same as on %2 other %3 (first: %4)")
-                                      .arg(name)
-                                      .arg(sharers.size() - 1)
-                                      .arg(sharers.size() == 2 ? QStringLiteral("page") : QStringLiteral("pages"))
-                                      .arg(pages[first].path)});
-        }
-    }
-}
-
+// What pages share, found by the site layer among the indexable pages, with
+// their values as edited.
 void share(QList<SitePage> &pages)
 {
+    QList<site::AuditRow> rows;
+    rows.reserve(pages.size());
     for (SitePage &page : pages) {
         page.indexable = page.otherNoindexReason.isEmpty() && !forbidsIndexing(page.text(EditField::Robots));
-        page.findings = page.ownFindings;
+        site::AuditRow row;
+        row.page = page.path;
+        if (!page.readError.isEmpty()) {
+            row.problem = site::ReadProblem::CannotRead;
+        } else if (page.indexable) {
+            row.audit.title = page.value(EditField::Title);
+            row.audit.description = page.value(EditField::Description);
+        }
+        row.audit.titleLine = page.lines[size_t(EditField::Title)];
+        row.audit.descriptionLine = page.lines[size_t(EditField::Description)];
+        row.audit.findings = page.ownFindings;
+        rows.append(std::move(row));
     }
-    addShared(pages, EditField::Description);
-    addShared(pages, EditField::Title);
-    for (SitePage &page : pages)
-        sortByLine(page.findings);
+    site::findShared(rows);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pages[i].findings = std::move(rows[i].audit.findings);
 }
 
 } // namespace
@@ -134,7 +118,7 @@ QString fieldName(EditField field)
     return {};
 }
 
-QList<PageFinding> valueFindings(EditField field, const QString &value, int line)
+QList<AuditFinding> valueFindings(EditField field, const QString &value, int line)
 {
     // The audit itself judges the value, in a page that holds only it.
     QString page = QStringLiteral("<!DOCTYPE html><html><head>");
@@ -143,17 +127,18 @@ QList<PageFinding> valueFindings(EditField field, const QString &value, int line
     else
         page += QStringLiteral("<meta name=\"%1\" content=\"%2\">").arg(fieldName(field), value.toHtmlEscaped());
     page += QStringLiteral("</head><body></body></html>");
-    QList<PageFinding> findings = toPageFindings(pages::auditPage(page.toUtf8()).findings);
-    findings.removeIf([&](const PageFinding &finding) { return !isValueCode(field, finding.code); });
-    for (PageFinding &finding : findings)
+    QList<AuditFinding> findings = pages::auditPage(page.toUtf8()).findings;
+    findings.removeIf([&](const AuditFinding &finding) { return !isValueCode(field, finding.code); });
+    for (AuditFinding &finding : findings)
         finding.line = line;
     return findings;
 }
 
-bool isValueCode(EditField field, const QString &code)
+bool isValueCode(EditField field, pages::AuditCode code)
 {
     const QString prefix = fieldName(field);
-    return code.startsWith(prefix + QLatin1Char('-')) && !isElementCode(code, prefix);
+    const QString name = pages::auditCodeName(code);
+    return name.startsWith(prefix + QLatin1Char('-')) && !isElementCode(name, prefix);
 }
 
 QString cellProblem(EditField field, const QString &value)
@@ -233,7 +218,7 @@ QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &ed
         pages[row].ownFindings = ownFindingsOf(pages[row]);
         measureEdits(pages[row]);
     }
-    std::vector<QList<PageFinding>> before;
+    std::vector<QList<AuditFinding>> before;
     std::vector<bool> wasIndexable;
     before.reserve(size_t(pages.size()));
     for (const SitePage &page : std::as_const(pages)) {
@@ -246,7 +231,7 @@ QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &ed
         isEdited[size_t(row)] = true;
     QList<int> changed;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (isEdited[size_t(i)] || before[size_t(i)] != pages[i].findings ||
+        if (isEdited[size_t(i)] || !sameFindings(before[size_t(i)], pages[i].findings) ||
             wasIndexable[size_t(i)] != pages[i].indexable)
             changed.append(int(i));
     }

@@ -14,12 +14,12 @@
 namespace larkspire::sitewindow {
 
 // The findings the audit gives a page holding value in field, at line.
-QList<PageFinding> valueFindings(EditField field, const QString &value, int line);
+QList<AuditFinding> valueFindings(EditField field, const QString &value, int line);
 
 // Whether the audit's code follows from the field's value alone (and so is
 // worked out again when the value is edited), rather than from the page
 // around it or from other pages.
-bool isValueCode(EditField field, const QString &code);
+bool isValueCode(EditField field, pages::AuditCode code);
 
 // Why value cannot be written into field as a values file cell, or empty.
 QString cellProblem(EditField field, const QString &value);

@@ -114,7 +114,7 @@ DefaultsForm::DefaultsForm(QWidget *parent)
 
 SiteDefaults DefaultsForm::defaults() const
 {
-    return {m_company->text(), m_keywords->text(), m_robots->text(),
+    return {m_company->text(), m_keywords->text(),    m_robots->text(),
             m_baseUrl->text(), m_social->isChecked(), m_image->text()};
 }
 

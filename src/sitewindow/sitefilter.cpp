@@ -45,7 +45,7 @@ bool SiteFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent
             return false;
     } else if (!m_code.isEmpty()) {
         if (std::none_of(page.findings.cbegin(), page.findings.cend(),
-                         [&](const PageFinding &f) { return f.code == m_code; }))
+                         [&](const AuditFinding &f) { return pages::auditCodeName(f.code) == m_code; }))
             return false;
     }
     if (m_text.isEmpty())

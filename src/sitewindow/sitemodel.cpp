@@ -17,9 +17,10 @@ namespace {
 QStringList codesOf(const SitePage &page)
 {
     QStringList codes;
-    for (const PageFinding &finding : page.findings) {
-        if (!codes.contains(finding.code))
-            codes << finding.code;
+    for (const AuditFinding &finding : page.findings) {
+        const QString code = pages::auditCodeName(finding.code);
+        if (!codes.contains(code))
+            codes << code;
     }
     return codes;
 }
@@ -29,8 +30,10 @@ QString findingLines(const SitePage &page)
     QStringList lines;
     if (!page.readError.isEmpty())
         lines << page.readError;
-    for (const PageFinding &finding : page.findings)
-        lines << QStringLiteral("line %1: %2 [%3]").arg(finding.line).arg(finding.text, finding.code);
+    for (const AuditFinding &finding : page.findings)
+        lines << QStringLiteral("line %1: %2 [%3]")
+                     .arg(finding.line)
+                     .arg(finding.text, pages::auditCodeName(finding.code));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -47,8 +50,7 @@ QString measureText(const Measure &m)
 
 SiteModel::SiteModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 void SiteModel::setPages(QList<SitePage> pages)
 {
@@ -122,8 +124,8 @@ QMap<QString, int> SiteModel::codeCounts() const
 {
     QMap<QString, int> counts;
     for (const SitePage &page : m_pages) {
-        for (const PageFinding &finding : page.findings)
-            ++counts[finding.code];
+        for (const AuditFinding &finding : page.findings)
+            ++counts[pages::auditCodeName(finding.code)];
     }
     return counts;
 }
@@ -137,8 +139,8 @@ int SiteModel::problemCells() const
 {
     int count = 0;
     for (const SitePage &page : m_pages)
-        count += int(std::count_if(page.problems.cbegin(), page.problems.cend(),
-                                   [](const QString &p) { return !p.isEmpty(); }));
+        count += int(
+            std::count_if(page.problems.cbegin(), page.problems.cend(), [](const QString &p) { return !p.isEmpty(); }));
     return count;
 }
 
@@ -244,9 +246,9 @@ QVariant SiteModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     if (role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
         return {};
-    static const std::array<QString, kColumnCount> kHeaders{
-        QStringLiteral("Page"),   QStringLiteral("Title"),     QStringLiteral("Description"),
-        QStringLiteral("Robots"), QStringLiteral("Indexable"), QStringLiteral("Findings")};
+    static const std::array<QString, kColumnCount> kHeaders{QStringLiteral("Page"),        QStringLiteral("Title"),
+                                                            QStringLiteral("Description"), QStringLiteral("Robots"),
+                                                            QStringLiteral("Indexable"),   QStringLiteral("Findings")};
     return kHeaders[size_t(section)];
 }
 
@@ -269,8 +271,8 @@ bool SiteModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     const QList<EditChange> change{{index.row(), field, edit}};
     if (m_undo)
-        m_undo->push(new EditCommand(*this, QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path),
-                                     change));
+        m_undo->push(new EditCommand(
+            *this, QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path), change));
     else
         applyEdits(change);
     return true;

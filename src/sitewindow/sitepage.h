@@ -3,6 +3,9 @@
 // One page of the site as the site window holds it: what the audit read, what
 // the user changed, and what follows from both.
 
+#include "pageaudit.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,19 +23,15 @@ inline constexpr int kEditFieldCount = 3;
 // file's column names.
 QString fieldName(EditField field);
 
-struct PageFinding
-{
-    int line = 0;
-    QString code; // the audit's code name: "title-duplicate", ...
-    QString text; // "field: finding"
-
-    friend bool operator==(const PageFinding &, const PageFinding &) = default;
-};
+using pages::AuditFinding;
 
 struct SitePage
 {
     QString path; // below the site folder, with '/'
-    QString file; // the file the site layer reads and writes
+    QString file; // the file the site layer reads and writes, as found under the folder
+    // Reached through a link to a place outside the folder: read, never written.
+    bool outsideFolder = false;
+    QByteArray hash; // of the bytes read, so that a page changed since is left alone
     // As read from the page; nothing when the page has none.
     std::array<std::optional<QString>, kEditFieldCount> read;
     std::array<int, kEditFieldCount> lines{}; // of each value's element; 0: none
@@ -41,7 +40,7 @@ struct SitePage
     QString otherNoindexReason;
     // The audit's findings about the page itself, without those about what
     // it shares with other pages.
-    QList<PageFinding> pageFindings;
+    QList<AuditFinding> pageFindings;
     // The columns of an opened values file the table does not show
     // (company, keywords, ...), kept to be saved back.
     QMap<QString, QString> otherColumns;
@@ -53,8 +52,8 @@ struct SitePage
     std::array<QString, kEditFieldCount> problems;
     // Worked out from the above: the page's own findings with its edits,
     // then with what it shares with other pages.
-    QList<PageFinding> ownFindings;
-    QList<PageFinding> findings;
+    QList<AuditFinding> ownFindings;
+    QList<AuditFinding> findings;
     bool indexable = true;
     std::array<double, kEditFieldCount> widths{}; // in pixels, as the audit measures
 

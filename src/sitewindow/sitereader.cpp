@@ -1,81 +1,110 @@
 #include "sitereader.h"
 
-#include "pageaudit.h"
-#include "pagefile.h"
-#include "siteinsert.h"
+#include "siteaudit.h"
+#include "sitepages.h"
 
 #include <QDir>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace larkspire::sitewindow {
 
-SitePage readSitePage(const QString &file, const QString &path)
+SitePage sitePageOf(site::AuditRow &&row, const QString &path)
 {
     SitePage page;
-    page.file = file;
+    page.file = row.page;
     page.path = path;
-    const pages::PageFile read = pages::readPageFile(file);
-    if (!read.error.isEmpty()) {
-        page.readError = read.error;
+    page.hash = std::move(row.hash);
+    switch (row.problem) {
+    case site::ReadProblem::None:
+        break;
+    case site::ReadProblem::NotRegularFile:
+        page.readError = QStringLiteral("cannot read: not a regular file");
+        return page;
+    case site::ReadProblem::CannotRead:
+        page.readError = QStringLiteral("cannot read: %1").arg(row.systemReason);
         return page;
     }
-    const pages::PageAudit audit = pages::auditPage(read.bytes);
-    page.read = {audit.title, audit.description, audit.robots};
+    pages::PageAudit &audit = row.audit;
+    page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};
     page.lines = {audit.titleLine, audit.descriptionLine, 0};
-    for (const pages::AuditFinding &f : audit.findings) {
-        const QString code = pages::auditCodeName(f.code);
+    for (const AuditFinding &f : std::as_const(audit.findings)) {
         if (f.code == pages::AuditCode::RobotsNoindex && page.lines[size_t(EditField::Robots)] == 0)
             page.lines[size_t(EditField::Robots)] = f.line;
-        page.pageFindings.append({f.line, code, f.text});
     }
+    page.pageFindings = std::move(audit.findings);
     return page;
 }
 
 SiteReader::SiteReader(QObject *parent)
     : QObject(parent)
-{
-    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this,
-            [this](int done) { emit progress(done, int(m_files.size())); });
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
-        if (m_watcher.isCanceled()) {
-            emit cancelled();
-            return;
-        }
-        const QFuture<SitePage> future = m_watcher.future();
-        QList<SitePage> pages = future.results();
-        emit finished(m_folder, std::move(pages));
-    });
-}
+{}
 
 SiteReader::~SiteReader()
 {
-    m_watcher.cancel();
-    m_watcher.waitForFinished();
+    cancel();
+    m_running.waitForFinished();
 }
 
 void SiteReader::read(const QString &folder)
 {
     cancel();
-    m_watcher.waitForFinished();
-    m_folder = folder;
-    m_files = pages::pagesToVisit({folder});
-    const QDir root(folder);
-    std::function<SitePage(const QString &)> audit = [root](const QString &file) {
-        return readSitePage(file, root.relativeFilePath(file));
-    };
-    emit progress(0, int(m_files.size()));
-    m_watcher.setFuture(QtConcurrent::mapped(m_files, audit));
+    m_running.waitForFinished();
+    auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancelFlag;
+    QPointer<SiteReader> self(this);
+    emit progress(0, 0);
+    m_running = QtConcurrent::run([self, folder, cancelFlag] {
+        const QList<site::SitePage> found = site::findPages({folder});
+        const QDir root(folder);
+        QList<SitePage> pages;
+        pages.reserve(found.size());
+        site::AuditOptions options;
+        options.acrossPages = false; // the window finds what pages share, edits and all
+        options.keepHash = true;
+        site::RunControl control;
+        control.cancel = cancelFlag.get();
+        control.progress = [self, cancelFlag](site::Progress p) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, cancelFlag, p] {
+                    if (self && !*cancelFlag)
+                        emit self->progress(int(p.done), int(p.total));
+                },
+                Qt::QueuedConnection);
+        };
+        const site::AuditCounts counts = site::auditPages(
+            site::pagePaths(found), options,
+            [&](site::AuditRow &&row) {
+                SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
+                page.outsideFolder = found[row.index].outsideFolders;
+                pages.append(std::move(page));
+            },
+            control);
+        const bool stopped = counts.notBegun > 0 || *cancelFlag;
+        QMetaObject::invokeMethod(
+            self,
+            [self, folder, stopped, pages = std::move(pages)]() mutable {
+                if (!self)
+                    return;
+                if (stopped)
+                    emit self->cancelled();
+                else
+                    emit self->finished(folder, std::move(pages));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SiteReader::cancel()
 {
-    if (m_watcher.isRunning())
-        m_watcher.cancel();
+    if (m_cancel)
+        *m_cancel = true;
 }
 
 bool SiteReader::isRunning() const
 {
-    return m_watcher.isRunning();
+    return m_running.isRunning();
 }
 
 } // namespace larkspire::sitewindow

@@ -1,12 +1,19 @@
 #pragma once
 
-// Reading and auditing a site's pages off the window's thread, with progress
-// and a way to stop.
+// Reading and auditing a site's pages through the site layer, off the
+// window's thread, with progress and a way to stop.
 
 #include "sitepage.h"
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QObject>
+
+#include <atomic>
+#include <memory>
+
+namespace larkspire::site {
+struct AuditRow;
+}
 
 namespace larkspire::sitewindow {
 
@@ -16,6 +23,7 @@ class SiteReader : public QObject
 
 public:
     explicit SiteReader(QObject *parent = nullptr);
+    // Waits for a read under way to stop.
     ~SiteReader() override;
 
     // Reads every page under folder; one read at a time (a new one stops the last).
@@ -29,12 +37,11 @@ signals:
     void cancelled();
 
 private:
-    QFutureWatcher<SitePage> m_watcher;
-    QString m_folder;
-    QStringList m_files;
+    QFuture<void> m_running;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
-// One page's row from its audit, read from file; path is below the site folder.
-SitePage readSitePage(const QString &file, const QString &path);
+// One page's row from the site layer's audit of it; path is below the site folder.
+SitePage sitePageOf(site::AuditRow &&row, const QString &path);
 
 } // namespace larkspire::sitewindow

@@ -120,8 +120,8 @@ void SiteWindow::createLayout()
     // The values the user edits get the room; the saved layout replaces this.
     const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
     for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 10}, std::pair{SiteModel::TitleColumn, 18},
-                                      std::pair{SiteModel::DescriptionColumn, 24}, std::pair{SiteModel::RobotsColumn, 6},
-                                      std::pair{SiteModel::IndexableColumn, 5}})
+                                      std::pair{SiteModel::DescriptionColumn, 24},
+                                      std::pair{SiteModel::RobotsColumn, 6}, std::pair{SiteModel::IndexableColumn, 5}})
         m_table->horizontalHeader()->resizeSection(column, ems * em);
     // Room for the mark of an edited row, so that marking it does not shift the table.
     m_table->verticalHeader()->setMinimumWidth(2 * em);
@@ -211,7 +211,8 @@ void SiteWindow::createActions()
     connect(m_titlePattern, &QAction::triggered, this, &SiteWindow::askTitlePattern);
     m_findReplace = menuAction(edit, QStringLiteral("Find and R&eplace…"), QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(m_findReplace, &QAction::triggered, this, &SiteWindow::askFindReplace);
-    m_revertRows = menuAction(edit, QStringLiteral("Re&vert Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    m_revertRows =
+        menuAction(edit, QStringLiteral("Re&vert Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
     connect(m_revertRows, &QAction::triggered, this, &SiteWindow::revertSelectedRows);
     edit->addSeparator();
     QAction *find = menuAction(edit, QStringLiteral("&Filter"), QKeySequence::Find, this);
@@ -289,9 +290,8 @@ bool SiteWindow::mayDropEdits()
 void SiteWindow::chooseFolder()
 {
     QSettings settings;
-    const QString start = m_folder.isEmpty()
-                              ? settings.value(QStringLiteral("siteWindow/lastFolder")).toString()
-                              : m_folder;
+    const QString start =
+        m_folder.isEmpty() ? settings.value(QStringLiteral("siteWindow/lastFolder")).toString() : m_folder;
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Site Folder"), start);
     if (!chosen.isEmpty())
         openFolder(chosen);
@@ -373,8 +373,8 @@ void SiteWindow::updateCurrent()
     // The status bar names the findings of the cell's field, or all of the row's.
     const std::optional<EditField> field = SiteModel::fieldOf(current.column());
     QStringList lines;
-    for (const PageFinding &f : page.findings) {
-        if (!field || f.code.startsWith(fieldName(*field) + QLatin1Char('-')))
+    for (const AuditFinding &f : page.findings) {
+        if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
             lines << QStringLiteral("line %1: %2").arg(f.line).arg(f.text);
     }
     if (field && !page.problems[size_t(*field)].isEmpty())
@@ -393,13 +393,11 @@ void SiteWindow::updateActions()
     m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
     const QString blocker = applyBlocker();
     m_apply->setEnabled(blocker.isEmpty());
-    m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages")
-                                          : blocker);
+    m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
-    m_summary->setText(m_model->rowCount() == 0 ? QString()
-                                                : QStringLiteral("%1 pages, %2 edited")
-                                                      .arg(m_model->rowCount())
-                                                      .arg(m_model->editedRows()));
+    m_summary->setText(m_model->rowCount() == 0
+                           ? QString()
+                           : QStringLiteral("%1 pages, %2 edited").arg(m_model->rowCount()).arg(m_model->editedRows()));
 }
 
 QString SiteWindow::applyBlocker() const
@@ -409,8 +407,7 @@ QString SiteWindow::applyBlocker() const
     if (m_folder.isEmpty() || m_model->rowCount() == 0)
         return QStringLiteral("No pages to apply to");
     if (const int problems = m_model->problemCells(); problems > 0)
-        return QStringLiteral("%1 cells cannot be applied; the filter \"Cannot be applied\" shows them")
-            .arg(problems);
+        return QStringLiteral("%1 cells cannot be applied; the filter \"Cannot be applied\" shows them").arg(problems);
     const SiteDefaults defaults = m_defaults->defaults();
     if (const QString problem = defaultsProblem(defaults); !problem.isEmpty())
         return problem;
@@ -442,8 +439,7 @@ QList<int> SiteWindow::selectedRows() const
 
 void SiteWindow::pushEdits(const QString &text, QList<EditChange> changes)
 {
-    changes.removeIf(
-        [&](const EditChange &c) { return m_model->page(c.row).edits[size_t(c.field)] == c.value; });
+    changes.removeIf([&](const EditChange &c) { return m_model->page(c.row).edits[size_t(c.field)] == c.value; });
     if (!changes.isEmpty())
         m_undo->push(new EditCommand(*m_model, text, std::move(changes)));
 }
