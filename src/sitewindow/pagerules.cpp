@@ -146,11 +146,10 @@ QString cellProblem(EditField field, const QString &value)
     if (!value.isValidUtf16())
         return QStringLiteral("not valid text (a broken character)");
     if (field == EditField::Description) {
+        // The values table's rule, on the value in its CR LF form as the table holds it.
         const qsizetype length = toCrLf(value).size();
-        if (length > kDescriptionMaxLength)
-            return QStringLiteral("%1 characters long; a description holds at most %2")
-                .arg(length)
-                .arg(kDescriptionMaxLength);
+        if (const RequiredField &required = requiredField(Field::Description); isTooLong(required, length))
+            return QStringLiteral("%1 characters long; at most %2").arg(length).arg(required.maxLength);
     }
     return {};
 }

@@ -53,6 +53,7 @@ void SiteReader::read(const QString &folder)
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancelFlag;
     QPointer<SiteReader> self(this);
+    m_busy = true;
     emit progress(0, 0);
     m_running = QtConcurrent::run([self, folder, cancelFlag] {
         const QList<site::SitePage> found = site::findPages({folder});
@@ -87,6 +88,7 @@ void SiteReader::read(const QString &folder)
             [self, folder, stopped, pages = std::move(pages)]() mutable {
                 if (!self)
                     return;
+                self->m_busy = false;
                 if (stopped)
                     emit self->cancelled();
                 else
@@ -104,7 +106,7 @@ void SiteReader::cancel()
 
 bool SiteReader::isRunning() const
 {
-    return m_running.isRunning();
+    return m_busy;
 }
 
 } // namespace larkspire::sitewindow

@@ -38,6 +38,7 @@ signals:
 
 private:
     QFuture<void> m_running;
+    bool m_busy = false; // from the start until the result is handed over
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 

@@ -1,5 +1,6 @@
 #include "sitewindow.h"
 
+#include "applydialog.h"
 #include "editcommand.h"
 #include "lengthbar.h"
 #include "pagerules.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -57,6 +59,7 @@ SiteWindow::SiteWindow(QWidget *parent)
     , m_model(new SiteModel(this))
     , m_filter(new SiteFilter(this))
     , m_reader(new SiteReader(this))
+    , m_applier(new SiteApplier(this))
     , m_undo(new QUndoStack(this))
 {
     setWindowTitle(kTitle);
@@ -67,20 +70,23 @@ SiteWindow::SiteWindow(QWidget *parent)
     createActions();
 
     connect(m_reader, &SiteReader::progress, this, [this](int done, int total) {
-        m_progress->setRange(0, total);
-        m_progress->setValue(done);
-        m_progress->setVisible(true);
-        m_cancel->setVisible(true);
+        showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Reading %1 of %2 pages…").arg(done).arg(total));
     });
     connect(m_reader, &SiteReader::finished, this, &SiteWindow::showSite);
     connect(m_reader, &SiteReader::cancelled, this, [this] {
-        m_progress->setVisible(false);
-        m_cancel->setVisible(false);
+        hideProgress();
         statusBar()->showMessage(QStringLiteral("Reading stopped; the table is as it was"));
         updateActions();
     });
-    connect(m_cancel, &QPushButton::clicked, m_reader, &SiteReader::cancel);
+    connect(m_applier, &SiteApplier::progress, this, [this](int done, int total) {
+        if (m_plan.requests.isEmpty())
+            return;
+        showProgress(done, total);
+        statusBar()->showMessage(QStringLiteral("Writing %1 of %2 pages…").arg(done).arg(total));
+    });
+    connect(m_applier, &SiteApplier::finished, this, &SiteWindow::applyFinished);
+    connect(m_cancel, &QPushButton::clicked, this, &SiteWindow::cancelWork);
     connect(m_model, &SiteModel::editsChanged, this, [this] {
         updateCodeFilter();
         updateCurrent();
@@ -232,6 +238,11 @@ void SiteWindow::createActions()
     connect(m_openInBrowser, &QAction::triggered, this, &SiteWindow::openInBrowser);
     site->addSeparator();
     m_apply = menuAction(site, QStringLiteral("A&pply…"), QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(m_apply, &QAction::triggered, this, &SiteWindow::startApply);
+    // Not Ctrl+Z: that undoes edits in the table, never a write to the site.
+    m_undoApply =
+        menuAction(site, QStringLiteral("&Undo Apply…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), this);
+    connect(m_undoApply, &QAction::triggered, this, &SiteWindow::confirmUndoApply);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *about = menuAction(help, QStringLiteral("&About"), QKeySequence::HelpContents, this);
@@ -270,7 +281,7 @@ void SiteWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_reader->cancel();
+    cancelWork();
     saveSettings();
     event->accept();
 }
@@ -382,9 +393,161 @@ void SiteWindow::updateCurrent()
     statusBar()->showMessage(lines.join(QStringLiteral("; ")));
 }
 
+void SiteWindow::showProgress(int done, int total)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(done);
+    m_progress->setVisible(true);
+    m_cancel->setVisible(true);
+}
+
+void SiteWindow::hideProgress()
+{
+    m_progress->setVisible(false);
+    m_cancel->setVisible(false);
+}
+
+void SiteWindow::cancelWork()
+{
+    m_reader->cancel();
+    m_applier->cancel();
+}
+
+void SiteWindow::dryRun(bool replaceExisting)
+{
+    m_plan = planApply(m_model->pages(), m_defaults->defaults());
+    site::InsertOptions options;
+    options.year = QDate::currentDate().year();
+    options.replaceExisting = replaceExisting;
+    options.dryRun = true;
+    QList<site::PageRequest> requests = m_plan.requests;
+    m_plan.requests.clear(); // no progress shown for a dry run
+    m_applier->run(std::move(requests), options);
+}
+
+void SiteWindow::writePages(bool replaceExisting)
+{
+    m_plan = planApply(m_model->pages(), m_defaults->defaults());
+    if (!m_plan.problem.isEmpty()) {
+        statusBar()->showMessage(m_plan.problem);
+        return;
+    }
+    site::InsertOptions options;
+    options.year = QDate::currentDate().year();
+    options.replaceExisting = replaceExisting;
+    options.keepBefore = true;
+    m_applier->run(m_plan.requests, options);
+    updateActions();
+}
+
+void SiteWindow::applyFinished(ApplyRun run)
+{
+    if (run.dryRun) {
+        emit dryRunDone(run);
+        return;
+    }
+    hideProgress();
+    QList<UndoPage> undo;
+    QStringList leftAlone;
+    for (qsizetype i = 0; i < run.results.size(); ++i) {
+        const site::PageResult &result = run.results[i];
+        const QString path = m_model->page(m_plan.rows.value(result.index)).path;
+        if (result.outcome == site::PageOutcome::Updated && run.writtenHashes.contains(i))
+            undo.append({result.page, result.before, run.writtenHashes.value(i)});
+        else if (result.outcome != site::PageOutcome::Updated && result.outcome != site::PageOutcome::AlreadyCurrent)
+            leftAlone << QStringLiteral("%1: %2").arg(path, outcomeText(result));
+    }
+    QString why;
+    const bool kept = keepUndo(m_folder, undo, &why);
+    const QString summary = QStringLiteral("%1 pages updated, %2 already current, %3 left as they are")
+                                .arg(run.counts.updated)
+                                .arg(run.counts.current)
+                                .arg(leftAlone.size());
+    m_plan = {};
+    emit applied(run);
+    openFolder(m_folder); // audited again, as the pages now are
+    statusBar()->showMessage(summary);
+    if (!leftAlone.isEmpty() || !kept) {
+        QStringList details = leftAlone;
+        if (!kept)
+            details.prepend(QStringLiteral("Undo Apply will not be possible: ") + why);
+        tellLater(summary + QLatin1Char('.'), details);
+    }
+}
+
+void SiteWindow::tellLater(const QString &text, const QStringList &details)
+{
+    // Open, not run: the window goes on (reading the site again) behind it.
+    auto *box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDetailedText(details.join(QLatin1Char('\n')));
+    box->open();
+}
+
+void SiteWindow::startApply()
+{
+    if (!applyBlocker().isEmpty())
+        return;
+    const ApplyPlan plan = planApply(m_model->pages(), m_defaults->defaults());
+    if (!plan.problem.isEmpty()) {
+        QMessageBox::warning(this, kTitle, QStringLiteral("No page can be written: ") + plan.problem);
+        return;
+    }
+    QStringList paths;
+    for (const int row : plan.rows)
+        paths << m_model->page(row).path;
+    ApplyDialog dialog(this);
+    dialog.showWorking();
+    connect(&dialog, &ApplyDialog::replaceExistingChanged, this, [this, &dialog](bool replace) {
+        dialog.showWorking();
+        dryRun(replace);
+    });
+    const QMetaObject::Connection shown = connect(
+        this, &SiteWindow::dryRunDone, &dialog, [&dialog, paths](const ApplyRun &run) { dialog.showRun(run, paths); });
+    dryRun(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    disconnect(shown);
+    m_applier->cancel();
+    if (accepted) {
+        // The dry run ends first, so that the pages are written once.
+        while (m_applier->isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        writePages(dialog.replaceExisting());
+    }
+}
+
+UndoOutcome SiteWindow::undoLastApply()
+{
+    const UndoOutcome outcome = undoApply(m_folder);
+    openFolder(m_folder);
+    return outcome;
+}
+
+void SiteWindow::confirmUndoApply()
+{
+    const QStringList pages = undoablePages(m_folder);
+    if (pages.isEmpty())
+        return;
+    if (QMessageBox::question(this, kTitle,
+                              QStringLiteral("Put back the %1 pages the last apply changed, as they were before it?")
+                                  .arg(pages.size())) != QMessageBox::Yes)
+        return;
+    const UndoOutcome outcome = undoLastApply();
+    QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
+    if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty()) {
+        QStringList details;
+        for (const QString &page : outcome.changedSince)
+            details << QStringLiteral("%1: changed since the apply; not put back").arg(page);
+        details += outcome.failed;
+        tellLater(text + QStringLiteral(" %1 pages were not put back.").arg(details.size()), details);
+    } else {
+        statusBar()->showMessage(text);
+    }
+}
+
 void SiteWindow::updateActions()
 {
-    const bool reading = m_reader->isRunning();
+    const bool reading = m_reader->isRunning() || m_applier->isRunning();
     const bool anySelected = !selectedRows().isEmpty();
     m_auditAgain->setEnabled(!reading && !m_folder.isEmpty());
     m_titlePattern->setEnabled(!reading && anySelected);
@@ -393,6 +556,7 @@ void SiteWindow::updateActions()
     m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
     const QString blocker = applyBlocker();
     m_apply->setEnabled(blocker.isEmpty());
+    m_undoApply->setEnabled(!reading && !m_folder.isEmpty() && !undoablePages(m_folder).isEmpty());
     m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
     m_summary->setText(m_model->rowCount() == 0
@@ -404,6 +568,8 @@ QString SiteWindow::applyBlocker() const
 {
     if (m_reader->isRunning())
         return QStringLiteral("The pages are being read");
+    if (m_applier->isRunning())
+        return QStringLiteral("The pages are being written");
     if (m_folder.isEmpty() || m_model->rowCount() == 0)
         return QStringLiteral("No pages to apply to");
     if (const int problems = m_model->problemCells(); problems > 0)

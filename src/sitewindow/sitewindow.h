@@ -3,6 +3,9 @@
 // The site window: a site's pages in a table to audit, edit and apply, with
 // a search-result preview of the selected page and the site's defaults.
 
+#include "applyplan.h"
+#include "applyundo.h"
+#include "siteapplier.h"
 #include "sitedefaults.h"
 #include "sitepage.h"
 
@@ -56,10 +59,23 @@ public:
     void revertSelectedRows();
     // Why Apply cannot run now, or empty.
     QString applyBlocker() const;
+    QAction &applyAction() { return *m_apply; }
+    QAction &undoApplyAction() { return *m_undoApply; }
+
+    // Apply's steps without their dialogs: what would change (dryRunDone),
+    // then writing the pages off the window's thread (applied; the undo is
+    // kept and the site read again).
+    void dryRun(bool replaceExisting);
+    void writePages(bool replaceExisting);
+    void cancelWork();
+    // Puts back the pages the last apply to this folder changed, and reads the site again.
+    UndoOutcome undoLastApply();
 
 signals:
     // The folder's pages are in the table.
     void siteRead();
+    void dryRunDone(const larkspire::sitewindow::ApplyRun &run);
+    void applied(const larkspire::sitewindow::ApplyRun &run);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,11 +95,19 @@ private:
     void askFindReplace();
     void openInBrowser();
     void pushEdits(const QString &text, QList<EditChange> changes);
+    void startApply();
+    void confirmUndoApply();
+    void applyFinished(ApplyRun run);
+    void showProgress(int done, int total);
+    void hideProgress();
+    void tellLater(const QString &text, const QStringList &details);
 
     QString m_folder;
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
+    SiteApplier *m_applier;
+    ApplyPlan m_plan; // of the run under way
     QUndoStack *m_undo;
     QTableView *m_table;
     QLineEdit *m_textFilter;
@@ -104,6 +128,7 @@ private:
     QAction *m_revertRows;
     QAction *m_openInBrowser;
     QAction *m_apply;
+    QAction *m_undoApply;
 };
 
 } // namespace larkspire::sitewindow
