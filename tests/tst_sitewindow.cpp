@@ -2,6 +2,7 @@
 // edits over several rows, Apply's dry run and writes, and Undo Apply.
 
 #include "applyundo.h"
+#include "csvtable.h"
 #include "resultpreview.h"
 #include "sitemodel.h"
 #include "sitewindow.h"
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +102,9 @@ private slots:
     void applyWritesTheEditedPageAndUndoPutsItBack();
     void undoLeavesAPageChangedSince();
     void pageChangedSinceReadIsLeftAlone();
+    void valuesSavedAndOpened();
+    void valuesFileRefused_data();
+    void valuesFileRefused();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -152,9 +157,9 @@ void TestSiteWindow::titlePatternAndReplace_data()
                           << QStringList{QStringLiteral("about.html"), QStringLiteral("Home"),
                                          QStringLiteral("news/one.html")};
     // What a value holds is not read as a pattern again.
-    QTest::newRow("braces kept") << QStringLiteral("{{title}}") << QStringList{QStringLiteral("{About us}"),
-                                                                               QStringLiteral("Home"),
-                                                                               QStringLiteral("{News one}")};
+    QTest::newRow("braces kept") << QStringLiteral("{{title}}")
+                                 << QStringList{QStringLiteral("{About us}"), QStringLiteral("Home"),
+                                                QStringLiteral("{News one}")};
     QTest::newRow("replace") << QString()
                              << QStringList{QStringLiteral("About us"), QStringLiteral("Home"),
                                             QStringLiteral("News Two")};
@@ -283,6 +288,77 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
     QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+}
+
+void TestSiteWindow::valuesSavedAndOpened()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    SiteModel &model = window.model();
+    QVERIFY(model.setData(model.index(0, SiteModel::DescriptionColumn), QStringLiteral("Words, with a \"comma\"")));
+    QVERIFY(model.setData(model.index(2, SiteModel::TitleColumn), QStringLiteral("Fresh news")));
+    // Saved beside the site folder, naming pages as the audit does when run from there.
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-test.csv");
+    QVERIFY(window.saveValues(file));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const pages::CsvRead csv = pages::readCsv(saved.readAll());
+    QVERIFY(csv.ok());
+    QCOMPARE(csv.rows.value(0).mid(0, 6),
+             (QStringList{"page", "company", "description", "keywords", "title", "robots"}));
+    const QString folder = QFileInfo(site.dir.path()).fileName();
+    QCOMPARE(csv.rows.value(1).mid(0, 6),
+             (QStringList{folder + "/about.html", "", "Words, with a \"comma\"", "", "About us", ""}));
+    QCOMPARE(csv.rows.value(3).mid(0, 6), (QStringList{folder + "/news/one.html", "", "", "", "Fresh news", ""}));
+
+    SiteWindow other;
+    QVERIFY(openSite(other, site));
+    QVERIFY(other.openValues(file));
+    QCOMPARE(other.model().index(0, SiteModel::DescriptionColumn).data().toString(),
+             QStringLiteral("Words, with a \"comma\""));
+    QCOMPARE(other.model().index(2, SiteModel::TitleColumn).data().toString(), QStringLiteral("Fresh news"));
+    // The cells the pages already hold are no edits.
+    QCOMPARE(other.model().editedRows(), 2);
+    other.undoStack().undo();
+    QCOMPARE(other.model().editedRows(), 0);
+    QFile::remove(file);
+}
+
+void TestSiteWindow::valuesFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("no page column") << QByteArray("title\r\nA\r\n") << QStringLiteral("no page column");
+    QTest::newRow("missing page") << QByteArray("page,title\r\n%SITE%/gone.html,A\r\n")
+                                  << QStringLiteral("row 2: page: no such page");
+    QTest::newRow("page twice") << QByteArray("page,title\r\n%SITE%/index.html,A\r\n%SITE%/index.html,B\r\n")
+                                << QStringLiteral("row 3: page: the same page as row 2");
+    QTest::newRow("description too long")
+        << QByteArray("page,description\r\n%SITE%/index.html," + QByteArray(256, 'x') + "\r\n")
+        << QStringLiteral("row 2: description: 256 characters long");
+    QTest::newRow("unknown column") << QByteArray("page,colour\r\n") << QStringLiteral("colour: not a column");
+}
+
+void TestSiteWindow::valuesFileRefused()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, problem);
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-refused.csv");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(csv.replace("%SITE%", QFileInfo(site.dir.path()).fileName().toUtf8()));
+    }
+    QVERIFY(!window.openValues(file));
+    const QString said = window.statusBar()->currentMessage();
+    QFile::remove(file);
+    QVERIFY2(said.contains(problem), qPrintable(said));
+    QCOMPARE(window.model().editedRows(), 0);
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -16,8 +16,8 @@ namespace larkspire::sitewindow {
 struct ApplyPlan
 {
     QList<site::PageRequest> requests;
-    QList<int> rows;        // the table's row of each request
-    QString problem;        // why no page can be written, as a values file would be refused
+    QList<int> rows; // the table's row of each request
+    QString problem; // why no page can be written, as a values file would be refused
 };
 
 // The requests for every readable page.

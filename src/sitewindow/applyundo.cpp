@@ -68,8 +68,8 @@ bool writeManifest(const QString &folder, const QString &siteFolder, const QJson
 QString undoFolder(const QString &siteFolder)
 {
     const QByteArray key = QCryptographicHash::hash(canonical(siteFolder).toUtf8(), QCryptographicHash::Sha256);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/larkspire/undo/") + QString::fromLatin1(key.toHex());
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/larkspire/undo/") +
+           QString::fromLatin1(key.toHex());
 }
 
 bool keepUndo(const QString &siteFolder, const QList<UndoPage> &pages, QString *why)
@@ -121,8 +121,7 @@ UndoOutcome undoApply(const QString &siteFolder)
     for (const QJsonValue &value : readManifest(folder)) {
         const QJsonObject entry = value.toObject();
         const QString page = entry.value(QStringLiteral("page")).toString();
-        const QByteArray written =
-            QByteArray::fromHex(entry.value(QStringLiteral("written")).toString().toLatin1());
+        const QByteArray written = QByteArray::fromHex(entry.value(QStringLiteral("written")).toString().toLatin1());
         const site::PageFile now = site::readPageFile(page);
         if (now.problem != site::ReadProblem::None || site::pageHash(now.bytes) != written) {
             outcome.changedSince << page;

@@ -14,8 +14,8 @@ namespace larkspire::sitewindow {
 
 struct UndoPage
 {
-    QString file;      // the page's canonical path
-    QByteArray before; // its bytes before the apply
+    QString file;       // the page's canonical path
+    QByteArray before;  // its bytes before the apply
     QByteArray written; // SHA-256 of the bytes the apply wrote
 };
 
@@ -31,8 +31,8 @@ QStringList undoablePages(const QString &siteFolder);
 struct UndoOutcome
 {
     QStringList restored;
-    QStringList changedSince;          // differ from what the apply wrote: not restored
-    QStringList failed;                // could not be written: "page: reason"
+    QStringList changedSince; // differ from what the apply wrote: not restored
+    QStringList failed;       // could not be written: "page: reason"
 };
 
 // Puts back each page that still holds what the apply wrote, with the one

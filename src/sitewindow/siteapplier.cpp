@@ -9,8 +9,7 @@ namespace larkspire::sitewindow {
 
 SiteApplier::SiteApplier(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 SiteApplier::~SiteApplier()
 {

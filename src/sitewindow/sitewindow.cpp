@@ -8,6 +8,7 @@
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
+#include "valuesfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -30,6 +32,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -201,6 +204,11 @@ void SiteWindow::createActions()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     m_openFolder = menuAction(file, QStringLiteral("&Open Folder…"), QKeySequence::Open, this);
     connect(m_openFolder, &QAction::triggered, this, &SiteWindow::chooseFolder);
+    QAction *openValues =
+        menuAction(file, QStringLiteral("Open &Values…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(openValues, &QAction::triggered, this, &SiteWindow::askOpenValues);
+    QAction *saveValues = menuAction(file, QStringLiteral("&Save Values…"), QKeySequence::Save, this);
+    connect(saveValues, &QAction::triggered, this, &SiteWindow::askSaveValues);
     file->addSeparator();
     QAction *quit = menuAction(file, QStringLiteral("&Quit"), QKeySequence::Quit, this);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -292,10 +300,17 @@ bool SiteWindow::mayDropEdits()
         return true;
     QMessageBox box(QMessageBox::Question, kTitle,
                     QStringLiteral("%1 pages have edits that are not applied.").arg(m_model->editedRows()),
-                    QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(QStringLiteral("Discard them, or cancel and save them as a values file or apply them."));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Discard;
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(QStringLiteral("Save them as a values file, discard them, or cancel."));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return askSaveValues();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SiteWindow::chooseFolder()
@@ -702,6 +717,60 @@ void SiteWindow::askFindReplace()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() == QDialog::Accepted)
         replaceInSelected(EditField(field->currentData().toInt()), find->text(), replaceWith->text());
+}
+
+bool SiteWindow::saveValues(const QString &path)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = valuesFileBytes(m_model->pages(), m_folder);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        statusBar()->showMessage(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 5000);
+    return true;
+}
+
+bool SiteWindow::openValues(const QString &path)
+{
+    const OpenedValues opened = readValuesFile(path, m_model->pages());
+    if (!opened.problem.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("%1: %2").arg(path, opened.problem));
+        return false;
+    }
+    QList<EditChange> changes;
+    for (const OpenedRow &row : opened.rows) {
+        m_model->setOtherColumns(row.row, row.otherColumns);
+        for (int f = 0; f < kEditFieldCount; ++f) {
+            if (const std::optional<QString> &value = row.values[size_t(f)])
+                changes.append({row.row, EditField(f), m_model->editFor(row.row, EditField(f), *value)});
+        }
+    }
+    pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
+    QString said = QStringLiteral("%1 rows read from %2").arg(opened.rows.size()).arg(path);
+    if (opened.elsewhere > 0)
+        said += QStringLiteral("; %1 rows name pages outside this site, left out").arg(opened.elsewhere);
+    statusBar()->showMessage(said);
+    updateActions();
+    return true;
+}
+
+bool SiteWindow::askSaveValues()
+{
+    // Beside the site folder: --insert --values run from there reaches the same pages.
+    const QString start = QDir(QFileInfo(m_folder).absolutePath())
+                              .filePath(QFileInfo(m_folder).fileName() + QStringLiteral("-values.csv"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Values"), start, QStringLiteral("Values (*.csv)"));
+    return !path.isEmpty() && saveValues(path);
+}
+
+void SiteWindow::askOpenValues()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Values"), QFileInfo(m_folder).absolutePath(), QStringLiteral("Values (*.csv)"));
+    if (!path.isEmpty() && !openValues(path))
+        QMessageBox::warning(this, kTitle, statusBar()->currentMessage());
 }
 
 void SiteWindow::openInBrowser()

@@ -68,6 +68,10 @@ public:
     void dryRun(bool replaceExisting);
     void writePages(bool replaceExisting);
     void cancelWork();
+    // The table as a values file, and back; false (with the status bar saying why) when it cannot be.
+    bool saveValues(const QString &path);
+    bool openValues(const QString &path);
+
     // Puts back the pages the last apply to this folder changed, and reads the site again.
     UndoOutcome undoLastApply();
 
@@ -96,6 +100,8 @@ private:
     void openInBrowser();
     void pushEdits(const QString &text, QList<EditChange> changes);
     void startApply();
+    bool askSaveValues();
+    void askOpenValues();
     void confirmUndoApply();
     void applyFinished(ApplyRun run);
     void showProgress(int done, int total);
