@@ -363,8 +363,11 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
     m_model->setPages(std::move(pages));
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
-    if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid())
+    if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
         m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
+        // The keyboard starts in the table, where the work is.
+        m_table->setFocus();
+    }
     emit siteRead();
 }
 

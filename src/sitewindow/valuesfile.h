@@ -21,7 +21,7 @@ QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFold
 
 struct OpenedRow
 {
-    int row = 0; // of the table
+    int row = 0;                                                // of the table
     std::array<std::optional<QString>, kEditFieldCount> values; // nothing: the cell was empty
     QMap<QString, QString> otherColumns;
 };
