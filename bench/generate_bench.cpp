@@ -1,6 +1,7 @@
 // Generation, copy and save, timed inside one process (run it offscreen).
 //
 //   larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints] [--untrimmed]
+//   larkspire_bench_generate idle BYTES SECONDS
 //
 // window: the real window on a scripted platform. The form is filled, Generate
 //   is clicked and the "Generating" screen painted; then the clock runs from
@@ -31,6 +32,15 @@
 // figures as they are without the trim). Memory held and Copy and Save are measured on the
 // heap as the generation left it, as a user's system monitor shows it.
 //
+// idle: the real window, left alone with keywords of BYTES characters, the
+//   program's own event loop running for SECONDS at each of four moments:
+//   pasted into the keywords box, the caret blinking there ("entry"); after
+//   About and Go Back, the box clicked again ("back"); the results screen as
+//   Generate leaves it ("results"); and the tag box clicked in the middle, in
+//   the keywords' line ("results_caret").
+//   Prints "idle_<moment>_pct=" (processor time of the whole process over
+//   wall time, in per cent of one core) and "idle_<moment>_rss_kb=".
+//
 // Prints key=value lines: for each timed run of generation, "gen_ms=",
 // "gen_step_peak_kb=" and "gen_base_kb=", then the same for "copy" and "save"
 // with --output, and "peak_kb=" (the whole process) at the end. A step's peak
@@ -59,6 +69,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -396,6 +407,79 @@ int runWindow(const TagInput &in, int iterations, bool output)
     return 0;
 }
 
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The event loop as the program runs it, for the given time; what the
+// process spends meanwhile, in per cent of one core.
+void idle(const char *moment, double seconds)
+{
+    settle();
+    malloc_trim(0);
+    const double cpuBefore = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double busy = processSeconds() - cpuBefore;
+    std::printf("idle_%s_pct=%.2f\nidle_%s_rss_kb=%ld\n", moment, 100.0 * busy / (double(wall.nsecsElapsed()) / 1e9),
+                moment, statusKb("VmRSS"));
+    std::fflush(stdout);
+}
+
+// A user's click into the middle of a box, where a long line shows.
+void clickInto(QWidget *box)
+{
+    QWidget *target = box;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(box))
+        target = area->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    if (QApplication::focusWidget() != box)
+        fail(QStringLiteral("the click did not focus %1").arg(box->objectName()));
+}
+
+int runIdle(const TagInput &in, double seconds)
+{
+    BenchPlatform platform;
+    GUI gui(platform);
+    gui.show();
+    QApplication::setActiveWindow(&gui);
+    if (!QTest::qWaitForWindowActive(&gui))
+        fail(QStringLiteral("window not active"));
+    field(gui, "txtCompany")->setText(in.company);
+    field(gui, "txtDescription")->setText(in.description);
+    QWidget *keywords = field(gui, "txtKeywords")->widget();
+    clickInto(keywords);
+    QGuiApplication::clipboard()->setText(in.keywords);
+    QTest::keySequence(keywords, QKeySequence::Paste);
+    if (field(gui, "txtKeywords")->textLength() != in.keywords.size())
+        fail(QStringLiteral("the paste did not arrive"));
+    idle("entry", seconds);
+
+    press(gui, "imgAboutUs");
+    settle();
+    press(gui, "imgGoBack");
+    clickInto(keywords);
+    idle("back", seconds);
+
+    press(gui, "imgGenerate");
+    auto *timer = gui.findChild<QTimer *>(QStringLiteral("Timer"));
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (timer && timer->isActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    checkResults(gui, buildMetaTags(in));
+    idle("results", seconds);
+
+    clickInto(field(gui, "txtTags")->widget());
+    idle("results_caret", seconds);
+    return 0;
+}
+
 std::unique_ptr<QPlainTextEdit> bareEdit()
 {
     auto edit = std::make_unique<QPlainTextEdit>();
@@ -458,10 +542,19 @@ int main(int argc, char *argv[])
     if (args.size() < 4) {
         std::fprintf(stderr,
                      "usage: larkspire_bench_generate window|floor typical|BYTES ITERATIONS [--output] [--paints] "
-                     "[--untrimmed]\n");
+                     "[--untrimmed]\n       larkspire_bench_generate idle BYTES SECONDS\n");
         return 2;
     }
     const QString side = args[1];
+    if (side == QLatin1String("idle")) {
+        bool sized = false;
+        const qsizetype bytes = args[2].toLongLong(&sized);
+        if (!sized || bytes <= 0)
+            fail(QStringLiteral("bad keyword length ") + args[2]);
+        const int rc = runIdle(inputFor(bytes), qMax(1.0, args[3].toDouble()));
+        std::printf("peak_kb=%ld\n", processPeakKb());
+        return rc;
+    }
     bool sized = false;
     const qsizetype length = args[2] == QLatin1String("typical") ? kTypicalKeywords : args[2].toLongLong(&sized);
     if (args[2] != QLatin1String("typical") && (!sized || length <= 0))

@@ -18,7 +18,11 @@ alike; the table shows medians and the ratio program / floor.
    each memory figure is shown beside the same taken with the heap left
    alone ("untrimmed"), from a few more runs.
 3. Copy and Save of the 10 MB result, against a bare QClipboard::setText
-   and a QSaveFile of the same bytes.
+   and a QSaveFile of the same bytes. Then the idle window with 10 MB of
+   keywords: the processor time of the whole process over 10 s of its own
+   event loop, divided by the wall time, with the keywords just pasted (the
+   caret blinking in them), back from About, and on the results screen; the
+   goal is an absolute share of one core, not a ratio.
 4. larkspire --insert on 10,000 generated pages, against reading, parsing
    and writing back the same pages (bench/pages_bench.py).
 5. larkspire --audit on the same 10,000 pages, against reading and parsing
@@ -49,6 +53,9 @@ SIZES = [
 ]
 START_PAIRS = 15
 GOAL_START = 1.5
+IDLE_RUNS = 3
+IDLE_SECONDS = 10
+GOAL_IDLE_PCT = 2.0
 LONGEST_RUN_S = 240
 
 
@@ -239,6 +246,17 @@ def main():
                     rows.append((f"{label} the {name} tags (ms)", median(pooled(lark, f"{step}_ms")),
                                  median(pooled(floor, f"{step}_ms")), None))
                     memory(f"{label} the {name} tags: peak memory", f"{step}_step_peak_kb")
+        print(f"idle: {IDLE_RUNS if not args.quick else 1} runs of {IDLE_SECONDS} s at each moment ...", file=sys.stderr)
+        try:
+            idle = [run([generate, "idle", str(10 * MIB), str(IDLE_SECONDS)], env)
+                    for _ in range(1 if args.quick else IDLE_RUNS)]
+            raw["idle"] = idle
+            for moment, label in (("entry", "keywords pasted"), ("back", "back from About"),
+                                  ("results", "results screen")):
+                rows.append((f"Idle with 10 MB, {label} (% of a core)", median(pooled(idle, f"idle_{moment}_pct")),
+                             None, GOAL_IDLE_PCT))
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            failed.append(f"idle: {error}")
     rows += memory_rows
 
     # 4. Putting the tags into a site.
@@ -269,6 +287,9 @@ def main():
         return f"{v:.0f}" if abs(v) >= 100 else f"{v:.1f}" if abs(v) >= 10 else f"{v:.2f}" if abs(v) >= 1 else f"{v:.3f}"
 
     for label, a, b, goal in rows:
+        if b is None:  # an absolute figure: its goal is a bound on the figure itself
+            lines.append((label, figure(a), "-", "-", f"<= {goal}", "yes" if a <= goal else "NO"))
+            continue
         ratio = a / b if b > 0 else float("nan")
         lines.append((label, figure(a), figure(b), f"{ratio:.2f}" if ratio == ratio else "-",
                       f"<= {goal}x" if goal else "report", ("yes" if ratio <= goal else "NO") if goal else "-"))
@@ -289,7 +310,10 @@ def main():
     if missed:
         for r in missed:
             goal = float(r[4].split()[1].rstrip("x"))
-            print(f"missed: {r[0]}: {r[3]}x against {goal}x ({(float(r[3]) / goal - 1) * 100:.0f}% over)")
+            if r[3] == "-":
+                print(f"missed: {r[0]}: {r[1]} against {goal}")
+            else:
+                print(f"missed: {r[0]}: {r[3]}x against {goal}x ({(float(r[3]) / goal - 1) * 100:.0f}% over)")
     else:
         print("every goal met")
     for f in failed:

@@ -2,8 +2,8 @@
 # Installs the Debian packages the program needs, only those missing:
 #   scripts/deps.sh run    to build and run the program
 #   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, valgrind,
-#                          clang and libFuzzer, clang-format, ..., and the W3C Nu Html Checker
-#                          and parse5 from npm into build/tools/)
+#                          clang and libFuzzer, clang-format, ..., and the W3C Nu Html Checker,
+#                          parse5, Lighthouse and open-graph-scraper from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
@@ -57,3 +57,14 @@ if [ "${1:-run}" = test ] &&
   mkdir -p "$tools"
   npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "parse5@$parse5_version" >/dev/null
 fi
+# Lighthouse and open-graph-scraper, the search and sharing clients the
+# clients test reads the pages with (Lighthouse drives Debian's chromium).
+# open-graph-scraper stays before 6.13, which refuses to fetch from 127.0.0.1.
+for tool in lighthouse@12.2.3 open-graph-scraper@6.12.0; do
+  if [ "${1:-run}" = test ] &&
+     ! grep -qs "\"version\": \"${tool##*@}\"" "$tools/node_modules/${tool%@*}/package.json"; then
+    echo "Installing: ${tool%@*} ${tool##*@} (npm) into $tools"
+    mkdir -p "$tools"
+    npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "$tool" >/dev/null
+  fi
+done

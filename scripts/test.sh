@@ -70,7 +70,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest --test-dir build-asan -LE "realwindow|install|clients|spreadsheet|valgrind"
 
 echo "== The site tests under ThreadSanitizer"
-TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1 \
+# Qt is not built with the sanitizer, and its mutexes (futexes) are invisible
+# to it: the thread pool's own bookkeeping, allocated and grown by its
+# threads, would read as races inside Qt. The system calls Qt makes itself
+# are not watched; every access and lock of the program's own code is.
+TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1 \
   run_ctest --test-dir build-tsan -R '^tst_siteinsert$'
 
 echo "== Fuzz targets: every input kept, then a short run of each"

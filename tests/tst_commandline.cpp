@@ -105,6 +105,19 @@ Run run(const QStringList &arguments)
     return runShell(QStringLiteral("exec \"$0\" \"$@\""), arguments);
 }
 
+// The command line in this process, for a fixed date.
+Run runHere(const QStringList &arguments, QByteArray input = {})
+{
+    QBuffer in(&input);
+    QBuffer out;
+    QBuffer err;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !err.open(QIODevice::WriteOnly))
+        return {};
+    const int status =
+        larkspire::runCommandLine(QStringList{"larkspire"} + arguments, QDate(kYear, 12, 13), in, out, err);
+    return {status, out.data(), err.data()};
+}
+
 // What was shown, as far as the expected text goes when that ends in "…"
 // (a usage error, followed by the help); the "…" is taken off expected.
 QByteArray shownUpTo(const QByteArray &shown, QByteArray &expected)
@@ -379,16 +392,10 @@ void TestCommandLine::cases()
     arguments.replaceInStrings(QStringLiteral("%FILE%"), path);
     err.replace("%FILE%", path.toUtf8());
 
-    QBuffer in(&input);
-    QBuffer outBuffer;
-    QBuffer errBuffer;
-    QVERIFY(in.open(QIODevice::ReadOnly) && outBuffer.open(QIODevice::WriteOnly) &&
-            errBuffer.open(QIODevice::WriteOnly));
-    const int result =
-        larkspire::runCommandLine(QStringList{"larkspire"} + arguments, QDate(kYear, 12, 13), in, outBuffer, errBuffer);
-    QCOMPARE(result, status);
-    QCOMPARE(outBuffer.data(), out);
-    QCOMPARE(shownUpTo(errBuffer.data(), err), err);
+    const Run result = runHere(arguments, input);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, out);
+    QCOMPARE(shownUpTo(result.err, err), err);
 }
 
 // The program as a script runs it, under bash: failures to write, the
@@ -1010,8 +1017,12 @@ void TestCommandLine::siteWords_data()
     QTest::newRow("a link out of the folder, audited")
         << linkOut << QStringList{"--audit", "%DIR%/site"} << 3
         << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
-                      "%DIR%/site/out.html:1: description: missing [description-missing]\n")
-        << QByteArray("larkspire: 2 pages audited: 2 description-missing\n");
+                      "%DIR%/site/a.html:2: title: the same as on 1 other page (first: %DIR%/site/out.html) "
+                      "[title-duplicate]\n"
+                      "%DIR%/site/out.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/out.html:2: title: the same as on 1 other page (first: %DIR%/site/a.html) "
+                      "[title-duplicate]\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
     QTest::newRow("follow without insert")
         << linkOut << QStringList{"--audit", "--follow-outside-links", "%DIR%/site"} << 2 << QByteArray()
         << QByteArray("larkspire: --follow-outside-links goes with --insert.\n");
@@ -1049,7 +1060,7 @@ void TestCommandLine::siteWords()
         const QString name = spec.section(QRegularExpression(QStringLiteral("[\t|@]")), 0, 0);
         const QString path = root + u'/' + name;
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        const QChar kind = spec.value(name.size());
+        const QChar kind = spec.size() > name.size() ? spec[name.size()] : QChar();
         const QString rest = spec.mid(name.size() + 1);
         if (kind == u'|') {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
@@ -1068,22 +1079,17 @@ void TestCommandLine::siteWords()
     out.replace("%DIR%", root.toUtf8());
     err.replace("%DIR%", root.toUtf8());
 
-    QByteArray input;
-    QBuffer in(&input);
-    QBuffer outBuffer;
-    QBuffer errBuffer;
-    QVERIFY(in.open(QIODevice::ReadOnly) && outBuffer.open(QIODevice::WriteOnly) &&
-            errBuffer.open(QIODevice::WriteOnly));
-    const int result =
-        larkspire::runCommandLine(QStringList{"larkspire"} + arguments, QDate(kYear, 12, 13), in, outBuffer, errBuffer);
-    QCOMPARE(errBuffer.data(), err);
-    QCOMPARE(outBuffer.data(), out);
-    QCOMPARE(result, status);
+    const Run result = runHere(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
     // A page outside the folders named is written only when asked.
-    if (files.contains(QStringLiteral("elsewhere/page.html\t") + page)) {
+    const QString outsideSpec = files.filter(QStringLiteral("elsewhere/page.html\t")).value(0);
+    if (!outsideSpec.isEmpty() && arguments.contains("--insert")) {
         QFile outside(root + "/elsewhere/page.html");
         QVERIFY(outside.open(QIODevice::ReadOnly));
-        QCOMPARE(outside.readAll() == page.toUtf8(), !arguments.contains("--follow-outside-links"));
+        QCOMPARE(outside.readAll() == outsideSpec.section(u'\t', 1).toUtf8(),
+                 !arguments.contains("--follow-outside-links"));
     }
 }
 
@@ -1101,16 +1107,9 @@ void TestCommandLine::auditJson()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray input;
-    QBuffer in(&input);
-    QBuffer outBuffer;
-    QBuffer errBuffer;
-    QVERIFY(in.open(QIODevice::ReadOnly) && outBuffer.open(QIODevice::WriteOnly) &&
-            errBuffer.open(QIODevice::WriteOnly));
-    QCOMPARE(larkspire::runCommandLine({"larkspire", "--audit", "--format", "json", site}, QDate(kYear, 12, 13), in,
-                                       outBuffer, errBuffer),
-             3);
-    const QList<QByteArray> lines = outBuffer.data().split('\n');
+    const Run result = runHere({"--audit", "--format", "json", site});
+    QCOMPARE(result.status, 3);
+    const QList<QByteArray> lines = result.out.split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[2], QByteArray());
     const QJsonObject a = QJsonDocument::fromJson(lines[0]).object();

@@ -24,6 +24,8 @@ private slots:
     void exactlyTheNamedControls();
     void window();
     void startsOnEntryScreen();
+    void webHostIsBlack_data();
+    void webHostIsBlack();
     void lengthLimits_data();
     void lengthLimits();
     void multiLineTextUsesCrLf_data();
@@ -214,8 +216,38 @@ void TestLayout::startsOnEntryScreen()
     // The web host is wider than its label: it is shortened on screen and shown whole in the tooltip.
     QCOMPARE(m_window->control(Control::lblURL)->toolTip(), QStringLiteral("www.velmoor-voriziriru.example"));
     QCOMPARE(m_window->control(Control::lblVersion)->toolTip(), QString());
-    QCOMPARE(m_window->control<Label>(Control::lblURL)->palette().color(QPalette::WindowText),
-             QApplication::palette("QMenu").color(QPalette::WindowText));
+}
+
+void TestLayout::webHostIsBlack_data()
+{
+    QTest::addColumn<bool>("darkBeforeWindow");
+    QTest::newRow("desktop dark before the window opens") << true;
+    QTest::newRow("desktop turns dark after") << false;
+}
+
+void TestLayout::webHostIsBlack()
+{
+    // The web host stands over the window's own light artwork: on a dark
+    // desktop, whose menu text is light, it must stay black to be read.
+    QFETCH(bool, darkBeforeWindow);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x323232));
+    dark.setColor(QPalette::WindowText, QColor(0xf0f0f0));
+    dark.setColor(QPalette::Base, QColor(0x242424));
+    dark.setColor(QPalette::Text, QColor(0xf0f0f0));
+    if (darkBeforeWindow)
+        QApplication::setPalette(dark);
+    QPalette shown;
+    {
+        Window w;
+        if (!darkBeforeWindow)
+            QApplication::setPalette(dark);
+        QApplication::processEvents();
+        shown = w.control<Label>(Control::lblURL)->palette();
+    }
+    QApplication::setPalette(QPalette());
+    QCOMPARE(shown.color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(shown.color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::black));
 }
 
 void TestLayout::lengthLimits_data()

@@ -1,8 +1,6 @@
 // Starting the window where it cannot open: the user is told why, in one
 // plain line when there is no display, in Qt's own words otherwise.
 
-#include "texts.h"
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,9 +51,10 @@ void TestStartup::cannotOpen()
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    const QString needsDesktop = QLatin1String(larkspire::texts::kNeedsDesktop) + QLatin1Char('\n');
     if (noDisplay) {
-        QCOMPARE(err, needsDesktop);
+        QCOMPARE(err, QStringLiteral("larkspire: this program needs a graphical desktop, and no display could be "
+                                     "opened. To write tags without a window, run: larkspire --company NAME "
+                                     "--description TEXT --keywords LIST\n"));
     } else {
         QVERIFY2(!err.contains(QLatin1String("graphical desktop")), qPrintable(err));
         QVERIFY2(err.contains(reason), qPrintable(err));

@@ -1,11 +1,12 @@
-// The input boxes: select-all when they receive the focus, and Enter in the
-// two multi-line boxes leaving no line break.
+// The input boxes: select-all when they receive the focus, Enter in the
+// two multi-line boxes leaving no line break, limits, and the text and undo
+// history a box keeps on every screen.
 
-#include "metatags.h"
 #include "qtplatform.h"
 #include "realdialogs.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
@@ -51,6 +52,8 @@ private slots:
     void textReadsBack();
     void longLinesWhileHidden_data();
     void longLinesWhileHidden();
+    void undoComesBackWithTheBox_data();
+    void undoComesBackWithTheBox();
     void longTagsWhileHidden();
 };
 
@@ -364,17 +367,33 @@ void TestTextFields::longLinesWhileHidden_data()
     QTest::newRow("one long line") << line;
     QTest::newRow("short, long, short") << QStringLiteral("first,\r\n") + line + QStringLiteral("\r\nlast");
     QTest::newRow("two long lines") << line + QStringLiteral("\r\n") + line;
+    QTest::newRow("a short line") << QStringLiteral("one, two");
 }
 
-// A hidden box with a long text empties its document; the text, the
-// selection and the place it was scrolled to come back with the box.
+// Whatever a box holds, every reader sees the same text at every moment:
+// the window, the box itself and a screen reader, with the box shown or
+// hidden; the selection and the place it was scrolled to are there when it
+// shows again.
 void TestTextFields::longLinesWhileHidden()
 {
     QFETCH(QString, content);
+    QString lineFeeds = content;
+    lineFeeds.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     auto *edit = m_window->control<QPlainTextEdit>(Control::txtKeywords);
     TextField *field = m_window->box(Control::txtKeywords);
-    field->setText(content);
-    field->widget()->setFocus();
+    const auto readsTheSame = [&](const char *when) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(edit);
+        QVERIFY2(reader && reader->textInterface(), when);
+        const QAccessibleTextInterface *readerText = reader->textInterface();
+        QVERIFY2(field->text() == content, when);
+        QVERIFY2(field->textLength() == content.size(), when);
+        QVERIFY2(edit->toPlainText() == lineFeeds, when);
+        QVERIFY2(readerText->text(0, readerText->characterCount()) == lineFeeds, when);
+    };
+    Window::paste(edit, content);
+    readsTheSame("pasted");
+    if (QTest::currentTestFailed())
+        return;
     field->setSelStart(12);
     field->setSelLength(30);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
@@ -382,35 +401,101 @@ void TestTextFields::longLinesWhileHidden()
     const int anchor = edit->textCursor().anchor();
     const int position = edit->textCursor().position();
     const int scrolled = edit->verticalScrollBar()->value();
-    QVERIFY(scrolled > 0);
 
     m_window->click(Control::imgAboutUs); // hides the form, with the focus in this box
     QVERIFY(edit->isHidden());
-    QVERIFY(edit->document()->isEmpty());
-    QCOMPARE(field->text(), content);
-    QCOMPARE(field->textLength(), content.size());
+    readsTheSame("hidden");
+    if (QTest::currentTestFailed())
+        return;
 
     m_window->click(Control::imgGoBack);
     QVERIFY(!edit->isHidden());
-    QCOMPARE(field->text(), content);
+    readsTheSame("shown again");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(edit->textCursor().anchor(), anchor);
     QCOMPARE(edit->textCursor().position(), position);
     QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
     const QImage shown = edit->viewport()->grab().toImage();
     QVERIFY(shown.convertToFormat(QImage::Format_Indexed8).colorCount() > 1); // the text shows
+
+    m_window->setText(Control::txtCompany, QStringLiteral("Acme"));
+    m_window->setText(Control::txtDescription, QStringLiteral("Widgets"));
+    m_window->click(Control::imgGenerate);
+    readsTheSame("generating");
+    if (QTest::currentTestFailed())
+        return;
+    m_window->tick();
+    readsTheSame("results");
+    if (QTest::currentTestFailed())
+        return;
+    const QString tags = m_window->text(Control::txtTags);
+    QVERIFY2(tags.contains(QStringLiteral("\r\n<meta name=\"Keywords\" content=\"") +
+                           QString(content)
+                               .replace(QLatin1String("&"), QLatin1String("&amp;"))
+                               .replace(QLatin1String("\""), QLatin1String("&quot;")) +
+                           QStringLiteral("\">\r\n")),
+             "the tags carry the keywords the box shows");
+    m_window->click(Control::imgAboutUs2);
+    readsTheSame("about, from the results");
+    if (QTest::currentTestFailed())
+        return;
+}
+
+void TestTextFields::undoComesBackWithTheBox_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("a few words") << QStringLiteral(", roses, herbs");
+    QTest::newRow("a long list") << QStringLiteral(", larkspur").repeated(3000);
+    QTest::newRow("long lines") << QStringLiteral(", larkspur").repeated(800) + QStringLiteral("\n") +
+                                       QStringLiteral(", herbs").repeated(800);
+}
+
+// What was pasted before going to another screen can be taken back, and
+// put again, after coming back.
+void TestTextFields::undoComesBackWithTheBox()
+{
+    QFETCH(QString, pasted);
+    QWidget *keywords = m_window->control(Control::txtKeywords);
+    m_window->setText(Control::txtKeywords, QStringLiteral("seeds"));
+    keywords->setFocus();
+    m_window->box(Control::txtKeywords)->setSelStart(5);
+    Window::paste(keywords, pasted);
+    const QString whole = QStringLiteral("seeds") + QString(pasted).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QCOMPARE(m_window->text(Control::txtKeywords), whole);
+
+    m_window->click(Control::imgAboutUs);
+    m_window->click(Control::imgGoBack);
+    keywords->setFocus(Qt::MouseFocusReason);
+    QTest::keySequence(keywords, QKeySequence::Undo);
+    QCOMPARE(m_window->text(Control::txtKeywords), QStringLiteral("seeds"));
+    QTest::keySequence(keywords, QKeySequence::Redo);
+    QCOMPARE(m_window->text(Control::txtKeywords), whole);
 }
 
 void TestTextFields::longTagsWhileHidden()
 {
     const QString keywords = QStringLiteral("larkspur & seeds, ").repeated(2000);
     m_window->generate(QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords);
-    const QString tags = m_window->text(Control::txtTags);
-    QCOMPARE(tags, buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), keywords,
-                                  m_window->platform.currentDate().year()}));
+    const QString year = QString::number(m_window->platform.currentDate().year());
+    const QString tags = QStringLiteral("<meta name=\"Author\" content=\"Acme\">\r\n"
+                                        "<meta name=\"Description\" content=\"Widgets\">\r\n"
+                                        "<meta name=\"Keywords\" content=\"") +
+                         QStringLiteral("larkspur &amp; seeds, ").repeated(2000) +
+                         QStringLiteral("\">\r\n"
+                                        "<meta name=\"Robots\" content=\"All\">\r\n"
+                                        "<meta name=\"Copyright\" content=\"Copyright ") +
+                         year +
+                         QStringLiteral(" - Acme\">\r\n"
+                                        "<!-- META Tags Generated by META Tag Larkspire -->\r\n"
+                                        "<!-- Velmoor & Voriziriru, Inc. -->\r\n"
+                                        "<!-- https://www.velmoor-voriziriru.example/ -->");
+    QCOMPARE(m_window->text(Control::txtTags), tags);
     auto *edit = m_window->control<QPlainTextEdit>(Control::txtTags);
     QVERIFY(!edit->grab().isNull());
     m_window->click(Control::imgAboutUs2);
-    QVERIFY(edit->document()->isEmpty());
+    QCOMPARE(m_window->text(Control::txtTags), tags);
+    QCOMPARE(edit->toPlainText(), QString(tags).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_window->click(Control::imgGoBack2);
     QCOMPARE(m_window->text(Control::txtTags), tags);
     m_window->click(Control::imgCopy);

@@ -5,16 +5,17 @@
 #include "pictures.h"
 #include "texts.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QValidator>
 
 #include <algorithm>
-#include <utility>
 
 namespace larkspire {
 
@@ -253,12 +254,15 @@ MultiLineBox::MultiLineBox(QWidget *parent)
         m_keepsGivenText = false;
         m_givenText.clear();
     });
+    // Lines added while the caret blinks keep their layouts too.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (m_layoutsKept)
+            keepLayouts(document()->findBlock(from), document()->findBlock(from + added), true);
+    });
 }
 
 QString MultiLineBox::text() const
 {
-    if (m_parked)
-        return m_parkedText;
     if (m_keepsGivenText)
         return m_givenText;
     QString raw = document()->toRawText();
@@ -270,23 +274,6 @@ QString MultiLineBox::text() const
 }
 
 void MultiLineBox::setText(const QString &text)
-{
-    if (isHidden() && text.size() > kLongText) {
-        // Straight into the hidden box's string: it is laid out when shown.
-        m_parkedText = toCrLf(text);
-        m_parkedAnchor = m_parkedPosition = m_parkedScroll = 0;
-        if (!m_parked) {
-            m_parked = true;
-            setPlainText(QString());
-        }
-        return;
-    }
-    m_parked = false;
-    m_parkedText.clear();
-    fill(text);
-}
-
-void MultiLineBox::fill(const QString &text)
 {
     // The document reads CR LF, CR and LF alike as one line break, so the
     // text goes in as it is, without a line-feed copy of it.
@@ -308,16 +295,12 @@ void MultiLineBox::fill(const QString &text)
 
 int MultiLineBox::textLength() const
 {
-    if (m_parked)
-        return int(m_parkedText.size());
     // Every block break is one character in the document and two (CR LF) in the text.
     return document()->characterCount() - 1 + document()->blockCount() - 1;
 }
 
 int MultiLineBox::selectionLength() const
 {
-    if (m_parked)
-        return 0; // a hidden box shows no selection, and nothing is typed into it
     const QString selected = textCursor().selectedText();
     int length = int(selected.size());
     for (QChar c : selected) {
@@ -343,7 +326,6 @@ int MultiLineBox::positionFor(int textIndex) const
 
 void MultiLineBox::setSelStart(int start)
 {
-    unpark();
     QTextCursor cursor = textCursor();
     cursor.setPosition(positionFor(start));
     setTextCursor(cursor);
@@ -351,7 +333,6 @@ void MultiLineBox::setSelStart(int start)
 
 void MultiLineBox::setSelLength(int length)
 {
-    unpark();
     QTextCursor cursor = textCursor();
     const int anchor = cursor.selectionStart();
     // Text index of the anchor: its place in the document plus one per break before it.
@@ -364,60 +345,76 @@ void MultiLineBox::setSelLength(int length)
 
 void MultiLineBox::replaceSelection(const QString &text)
 {
-    unpark();
     textCursor().insertText(toLineFeeds(text));
 }
 
 void MultiLineBox::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
+    keepLayoutsWhileTheCaretBlinks();
     if (focusMoved(event))
         emit gotFocus();
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event); // finds the caret's place one last time
+    giveLayoutsBack();
 }
 
 void MultiLineBox::hideEvent(QHideEvent *event)
 {
     QPlainTextEdit::hideEvent(event);
-    park();
+    if (m_layoutsKept)
+        giveLayoutsBack();
 }
 
 void MultiLineBox::showEvent(QShowEvent *event)
 {
-    unpark();
     QPlainTextEdit::showEvent(event);
+    keepLayoutsWhileTheCaretBlinks();
 }
 
-void MultiLineBox::park()
+// Each blink of the caret finds its place in the line, and each paint draws
+// the line: by default Qt works out the whole line's characters and glyphs
+// again for both, and throws them away only after a paint, which for a
+// pasted list of megabytes on one line keeps a core busy while the window
+// sits idle. While the caret blinks, the layouts are kept. A read-only box
+// shows no blinking caret, and keeps nothing.
+void MultiLineBox::keepLayoutsWhileTheCaretBlinks()
 {
-    // A long text, once laid out, drawn or given a caret, holds some thirty
-    // bytes a character of glyphs and character data: hundreds of megabytes
-    // for a pasted list, which a hidden box does not need. The hidden box
-    // keeps the text as a string, with its selection, and an empty document;
-    // the text goes back into the document when the box shows, scrolled as
-    // it was. A short text
-    // costs little to keep and stays, with its undo history.
-    if (m_parked || !isHidden() || document()->characterCount() <= kLongText)
+    if (m_layoutsKept || isReadOnly() || !hasFocus() || !isVisible())
         return;
-    const QTextCursor cursor = textCursor();
-    m_parkedText = text();
-    m_parkedAnchor = cursor.anchor() + document()->findBlock(cursor.anchor()).blockNumber();
-    m_parkedPosition = cursor.position() + document()->findBlock(cursor.position()).blockNumber();
-    m_parkedScroll = verticalScrollBar()->value();
-    m_parked = true;
-    setPlainText(QString());
+    m_layoutsKept = true;
+    keepLayouts(document()->begin(), document()->lastBlock(), true);
 }
 
-void MultiLineBox::unpark()
+// Once the caret stops (the box loses the focus or hides), the layouts are
+// given back, with what finding the caret's place took after the last
+// paint: a long line holds some thirty bytes a character.
+void MultiLineBox::giveLayoutsBack()
 {
-    if (!m_parked)
-        return;
-    const QString parked = std::exchange(m_parkedText, QString());
-    m_parked = false;
-    fill(parked);
-    // The selection as it was, in characters of the CR LF text.
-    setSelStart(m_parkedAnchor);
-    setSelLength(m_parkedPosition - m_parkedAnchor);
-    verticalScrollBar()->setValue(m_parkedScroll);
+    m_layoutsKept = false;
+    keepLayouts(document()->begin(), document()->lastBlock(), false);
+}
+
+void MultiLineBox::keepLayouts(QTextBlock from, const QTextBlock &to, bool keep)
+{
+    // A layout that keeps nothing lets go of what it holds once it has drawn;
+    // drawing none of its lines (all lie below this clip) is enough.
+    QImage nowhere(keep ? 0 : 1, keep ? 0 : 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter;
+    if (!keep)
+        painter.begin(&nowhere);
+    const QRectF aboveEveryLine(0, -1e6, 1, 1);
+    for (QTextBlock block = from; block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        layout->setCacheEnabled(keep);
+        if (!keep)
+            layout->draw(&painter, QPointF(), {}, aboveEveryLine);
+        if (block == to)
+            break;
+    }
 }
 
 void MultiLineBox::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QWidget>
 
 #include <functional>
@@ -179,6 +180,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -189,9 +191,9 @@ private:
     int selectionLength() const;
     int positionFor(int textIndex) const;
     QString fitting(const QString &text) const;
-    void fill(const QString &text);
-    void park();
-    void unpark();
+    void keepLayoutsWhileTheCaretBlinks();
+    void giveLayoutsBack();
+    void keepLayouts(QTextBlock from, const QTextBlock &to, bool keep);
 
     int m_maxLength = 0;
     // The text is read from the document, not kept beside it, except text
@@ -200,14 +202,8 @@ private:
     // the document changes.
     QString m_givenText;
     bool m_keepsGivenText = false;
-    // A hidden box with a long text holds it here, its document empty
-    // (see park).
-    static constexpr int kLongText = 4096;
-    QString m_parkedText;
-    bool m_parked = false;
-    int m_parkedAnchor = 0; // the selection, in characters of the text
-    int m_parkedPosition = 0;
-    int m_parkedScroll = 0;
+    // Whether the lines' layouts are kept whole, while the caret blinks.
+    bool m_layoutsKept = false;
 };
 
 } // namespace larkspire

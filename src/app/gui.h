@@ -19,8 +19,10 @@ class ImageButton;
 class SaveDialog;
 
 // The program's one window. Its handlers are named by control and event and
-// call the window's procedures, which change control properties through
-// apply() and reach the desktop only through the Platform.
+// call the window's procedures, which reach the desktop only through the
+// Platform. Every screen change (what shows, what is enabled, where it
+// stands, captions, boxes emptied) goes through apply(); the generated tags,
+// the focus and a box's selection are set on the control itself.
 class GUI : public QWidget
 {
     Q_OBJECT

@@ -17,7 +17,9 @@ class QWidget;
 
 namespace larkspire {
 
-// Message box styles and answers, with the numbers the desktop gives them.
+// Message box styles and answers. The numbers are the program's own, never
+// the desktop's: QtPlatform turns a style into a box's icon and buttons, and
+// the button pressed into an answer.
 enum class MessageStyle : int {
     YesNo = 4,       // Yes and No, no icon
     Critical = 16,   // stop icon, OK

@@ -33,31 +33,37 @@ void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready
 
     const int cores = control.threads > 0 ? control.threads : qMax(1, QThread::idealThreadCount());
     const int workers = int(qMin<qsizetype>(cores, count));
+    int running = workers; // tasks not yet ended; guarded by mutex
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, workers));
+    // Every hand-over between this thread and the tasks goes through the
+    // mutex, never only through the pool's own (which the thread sanitizer
+    // cannot see): the tasks wait for it until all have started, so that
+    // each has a thread of its own, and this thread waits below until each
+    // has ended.
+    std::unique_lock lock(mutex);
     for (int w = 0; w < workers; ++w) {
-        // Each task takes pages under the mutex, which also makes everything
-        // set up above visible to it (the pool's own hand-over is Qt's).
         pool.start([&] {
-            std::unique_lock lock(mutex);
+            std::unique_lock taskLock(mutex);
             while (next < count) {
                 const qsizetype i = next++;
-                lock.unlock();
+                taskLock.unlock();
                 std::optional<Result> result;
                 if (!cancelled())
                     result = work(i);
-                lock.lock();
+                taskLock.lock();
                 results[size_t(i)] = std::move(result);
                 done[size_t(i)] = 1;
                 ++finished;
-                changed.notify_one();
+                changed.notify_all();
             }
+            --running;
+            changed.notify_all();
         });
     }
 
     constexpr std::chrono::milliseconds kWake(100);
     for (qsizetype shown = 0; shown < count;) {
-        std::unique_lock lock(mutex);
         changed.wait_for(lock, kWake, [&] { return done[size_t(shown)] != 0; });
         std::vector<std::pair<qsizetype, std::optional<Result>>> now;
         while (shown < count && done[size_t(shown)]) {
@@ -71,7 +77,10 @@ void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready
             ready(index, std::move(result));
         if (control.progress && shown < count)
             control.progress(progress);
+        lock.lock();
     }
+    changed.wait(lock, [&] { return running == 0; });
+    lock.unlock();
     pool.waitForDone();
 }
 

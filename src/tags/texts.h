@@ -1,7 +1,13 @@
 #pragma once
 
-// Every text the program shows or writes, in one place. Lines inside a text
-// are joined by CR LF with no line end after the last, as in the tag text.
+// The window's longer texts and those several parts share: the maker's name
+// and addresses, the long captions, the message boxes, the save dialog, and
+// the line written when no window can open. The short captions and the
+// pictures' names stand in the window's layout table, the prompts for a
+// missing field with the input rule (inputcheck.h), the tag lines in the tag
+// builder; the command line and the page layers write their own messages.
+// Lines inside a text are joined by CR LF with no line end after the last,
+// as in the tag text.
 
 #include <QString>
 #include <QStringList>

@@ -28,9 +28,8 @@ intensity() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 stop_program() {
   # A request to end ends the program at once, without a farewell.
   kill "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
-  wait_for 10 window_gone "META Tag Larkspire" || fail "the program did not end"
+  program_ends 10 "a request to end"
+  wait_for 10 window_gone "META Tag Larkspire" || fail "the window is still shown"
 }
 
 # The empty form's message box, from Generate; prints its brightness.
@@ -69,5 +68,4 @@ dark=$(message_box_intensity)
 awk "BEGIN { exit !($dark < 0.5) }" || fail "the dark theme did not reach the message box ($dark): no dark desktop to test"
 stop_program
 
-rm -rf "$WORK"
 echo "PASS: the window looks the same under a dark desktop theme"

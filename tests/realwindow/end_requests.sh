@@ -5,20 +5,16 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
+# A farewell ends the wait as well as the program's end does: it must not show.
+gone_or_farewell() { find_window "Thank You!" >/dev/null || program_gone; }
+
 # ends_at_once SIGNAL WHAT: the program, showing WHAT, ends on SIGNAL.
 ends_at_once() {
-  local signal=$1 what=$2 end
+  local signal=$1 what=$2
   kill -"$signal" "$PROGRAM_PID"
-  end=$((SECONDS + 2))
-  while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-    find_window "Thank You!" >/dev/null && fail "SIG$signal $what: a farewell was shown"
-    [ "$SECONDS" -ge "$end" ] && fail "SIG$signal $what: still running after 2 seconds"
-    sleep 0.05
-  done
-  local status=0
-  wait "$PROGRAM_PID" || status=$?
-  PROGRAM_PID=
-  [ "$status" -eq 0 ] || fail "SIG$signal $what: the program ended with status $status"
+  wait_for 2 gone_or_farewell || fail "SIG$signal $what: still running after 2 seconds"
+  ! find_window "Thank You!" >/dev/null || fail "SIG$signal $what: a farewell was shown"
+  program_ends 2 "SIG$signal $what"
   ! xdotool search --pid "$program_pid" >/dev/null 2>&1 || fail "SIG$signal $what: a window of the program is left"
 }
 
@@ -41,11 +37,6 @@ program_pid=$PROGRAM_PID
 click_at $exit_button
 window_named "Thank You!" >/dev/null
 kill -INT "$PROGRAM_PID"
-wait_for 2 bash -c "! kill -0 $PROGRAM_PID" || fail "SIGINT with the farewell open: still running after 2 seconds"
-status=0
-wait "$PROGRAM_PID" || status=$?
-PROGRAM_PID=
-[ "$status" -eq 0 ] || fail "SIGINT with the farewell open: the program ended with status $status"
+program_ends 2 "SIGINT with the farewell open"
 
-rm -rf "$WORK"
 echo "PASS: SIGTERM, SIGINT and SIGHUP end the program at once, with no box and no window left"

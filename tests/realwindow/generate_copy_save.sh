@@ -37,5 +37,4 @@ answer "Successful!" Return
 cmp "$WORK/expected-file.txt" "$WORK/saved tags" || fail "the saved file does not hold the tags exactly"
 
 exit_program
-rm -rf "$WORK"
 echo "PASS: generate, copy, save and exit in a real window"

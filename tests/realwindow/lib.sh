@@ -1,20 +1,41 @@
-# Helpers for tests that drive the real program in a real X window, as a user
-# would: xdotool for the mouse and keys, ImageMagick for what is on screen,
-# xclip for the clipboard. Waits are bounded polls, never blind sleeps.
+# Helpers for tests that drive the real program in a real window, as a user
+# would: on X, xdotool for the mouse and keys, ImageMagick for what is on
+# screen, xclip for the clipboard. Waits are bounded polls, never blind sleeps.
 
 # Each test is given the program as its first argument and has a folder of
-# its own; the program is stopped if the test ends early.
+# its own, kept to look into when the test fails and removed when it passes
+# or is skipped (status 77). When the test ends, early or not, the program is
+# stopped, and so is each process the test started in the background and
+# named in BACKGROUND_PIDS.
 PROGRAM=$1
 WORK=$(mktemp -d)
 PROGRAM_PID=
-trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; true' EXIT
+BACKGROUND_PIDS=()
+finish() {
+  local status=$? pid
+  [ -z "$PROGRAM_PID" ] || kill "$PROGRAM_PID" 2>/dev/null || true
+  # Waited for: a server may still write into the folder as it ends.
+  for pid in "${BACKGROUND_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
+    rm -rf "$WORK"
+  fi
+}
+trap finish EXIT
 
 # Places in the window, in pixels.
 company="444 180" description="444 232" keywords="444 324" generate="260 447"
 copy="197 444" save="308 448" about="408 439" go_back="263 438" exit_button="642 476"
 
+# fail WHY: ends the test, with the end of each log it wrote and, on X, the screen.
 fail() {
+  local log
   echo "FAIL: $*" >&2
+  for log in "$WORK"/*.log; do
+    [ -s "$log" ] && { echo "--- $log:" && tail -20 "$log"; } >&2
+  done
   [ -n "${WID:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null && echo "screen: $WORK/failure.png" >&2
   exit 1
 }
@@ -99,11 +120,20 @@ fill_form() {
   click_at $keywords;    xdotool type --delay 10 "a, b"
 }
 
+program_gone() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+
+# program_ends SECONDS WHAT: the program ends within SECONDS, with status 0.
+program_ends() {
+  local limit=$1 what=$2 status=0
+  wait_for "$limit" program_gone || fail "$what: still running after $limit seconds"
+  wait "$PROGRAM_PID" || status=$?
+  PROGRAM_PID=
+  [ "$status" -eq 0 ] || fail "$what: the program ended with status $status"
+}
+
 # Leaves through the Exit button and the farewell; the program must end well.
 exit_program() {
   click_at $exit_button
   answer "Thank You!" Return
-  wait_for 10 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end"
-  wait "$PROGRAM_PID" || fail "the program ended with status $?"
-  PROGRAM_PID=
+  program_ends 10 "Exit"
 }

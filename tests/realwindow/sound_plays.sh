@@ -3,8 +3,6 @@
 # null sink, and what reaches it is recorded from its monitor.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-RECORDER_PID=
-trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; [ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 
 sink=larkspire_test
 # grep reads all of pactl's output: with -q it could stop early, and pipefail
@@ -17,18 +15,28 @@ fi
 start_program
 fill_form
 
-parecord -d "$sink.monitor" --file-format=wav "$WORK/heard.wav" &
-RECORDER_PID=$!
-sleep 0.3
+# Raw samples with a short latency, so that what was heard so far can be read
+# while the recording goes on.
+rate=44100 channels=2
+parecord --raw --format=s16le --rate=$rate --channels=$channels --latency-msec=50 -d "$sink.monitor" \
+  >"$WORK/heard.raw" 2>"$WORK/recorder.log" &
+recorder=$!
+BACKGROUND_PIDS+=("$recorder")
+# The server lists the recorder's stream, by its process, once it is connected.
+recording() { pactl list source-outputs | grep "application.process.id = \"$recorder\"" >/dev/null; }
+wait_for 10 recording || fail "the recorder did not connect to the $sink sink"
+
 click_at $generate
 results_shown() { grab "$WORK/now.png" && [ "$(convert "$WORK/now.png" -crop 1x1+30+360 -format '%[fx:intensity]' info:)" = 1 ]; }
 wait_for 10 results_shown || fail "the results screen did not show"
-sleep 0.5
-kill "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true
-RECORDER_PID=
 
-peak=$(sox "$WORK/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-awk -v p="$peak" 'BEGIN { exit !(p > 0.1) }' || fail "no sound reached the sink (peak $peak)"
+# peak: the loudest sample heard so far, 0 to 1.
+peak() {
+  sox -t raw -e signed -b 16 -c $channels -r $rate "$WORK/heard.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'
+}
+heard() { awk -v p="$(peak)" 'BEGIN { exit !(p > 0.1) }'; }
+wait_for 10 heard || fail "no sound reached the sink (peak $(peak))"
+heard_peak=$(peak)
 
 exit_program
-echo "PASS: the generate sound plays (peak $peak)"
+echo "PASS: the generate sound plays (peak $heard_peak)"

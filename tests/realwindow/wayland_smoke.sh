@@ -3,30 +3,8 @@
 # this script starts and stops, the window is drawn, and a request to end the
 # program (as a logout sends) ends it at once, without a farewell.
 set -euo pipefail
-PROGRAM=$1
+source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null && command -v weston-screenshooter >/dev/null || { echo "SKIP: weston is missing"; exit 77; }
-WORK=$(mktemp -d)
-WESTON_PID= PROGRAM_PID=
-cleanup() {
-  [ -n "$PROGRAM_PID" ] && kill -KILL "$PROGRAM_PID" 2>/dev/null
-  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WORK/weston.log" ] && tail -20 "$WORK/weston.log" >&2
-  [ -f "$WORK/program.log" ] && tail -20 "$WORK/program.log" >&2
-  exit 1
-}
-wait_for() {
-  local end=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.1
-  done
-}
 
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -34,7 +12,7 @@ socket=larkspire-$$
 # --debug lets weston-screenshooter take pictures of the screen.
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$socket" \
   --idle-time=0 --debug --no-config --log="$WORK/weston.log" &
-WESTON_PID=$!
+BACKGROUND_PIDS+=("$!")
 wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start"
 unset DISPLAY
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
@@ -61,10 +39,6 @@ wait_for 20 drawn window || fail "the window was not drawn"
 grep -q 'wl_registry@[0-9]*\.bind' "$WORK/program.log" || fail "the program did not talk Wayland"
 
 kill -TERM "$PROGRAM_PID"
-wait_for 2 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end within 2 seconds"
-status=0
-wait "$PROGRAM_PID" || status=$?
-PROGRAM_PID=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+program_ends 2 "SIGTERM"
 [ "$(titled 'Thank You!')" -eq 0 ] || fail "a farewell was shown after the request to end"
 echo "PASS: the window is drawn on Wayland and ends at once on a request to end"
