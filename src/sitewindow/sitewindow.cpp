@@ -128,9 +128,9 @@ void SiteWindow::createLayout()
     m_table->horizontalHeader()->setStretchLastSection(true);
     // The values the user edits get the room; the saved layout replaces this.
     const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 10}, std::pair{SiteModel::TitleColumn, 18},
+    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 12}, std::pair{SiteModel::TitleColumn, 18},
                                       std::pair{SiteModel::DescriptionColumn, 24},
-                                      std::pair{SiteModel::RobotsColumn, 6}, std::pair{SiteModel::IndexableColumn, 5}})
+                                      std::pair{SiteModel::RobotsColumn, 6}, std::pair{SiteModel::IndexableColumn, 7}})
         m_table->horizontalHeader()->resizeSection(column, ems * em);
     // Room for the mark of an edited row, so that marking it does not shift the table.
     m_table->verticalHeader()->setMinimumWidth(2 * em);
