@@ -360,6 +360,7 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
         }
         m_undo->clear();
     }
+    m_canUndoApply = !undoablePages(folder).isEmpty();
     m_model->setPages(std::move(pages));
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
@@ -574,7 +575,7 @@ void SiteWindow::updateActions()
     m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
     const QString blocker = applyBlocker();
     m_apply->setEnabled(blocker.isEmpty());
-    m_undoApply->setEnabled(!reading && !m_folder.isEmpty() && !undoablePages(m_folder).isEmpty());
+    m_undoApply->setEnabled(!reading && m_canUndoApply);
     m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
     m_summary->setText(m_model->rowCount() == 0

@@ -109,6 +109,7 @@ private:
     void tellLater(const QString &text, const QStringList &details);
 
     QString m_folder;
+    bool m_canUndoApply = false; // the folder has an apply to undo
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
