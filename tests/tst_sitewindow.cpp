@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -102,6 +103,7 @@ private slots:
     void applyWritesTheEditedPageAndUndoPutsItBack();
     void undoLeavesAPageChangedSince();
     void pageChangedSinceReadIsLeftAlone();
+    void pageThatCannotBeWrittenIsNamed();
     void valuesSavedAndOpened();
     void valuesFileRefused_data();
     void valuesFileRefused();
@@ -288,6 +290,31 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
     QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+}
+
+void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
+{
+    Site site;
+    QVERIFY(QFile::setPermissions(site.path(QStringLiteral("index.html")), QFileDevice::ReadOwner));
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("Shared words")));
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    const auto run = applied.takeFirst().at(0).value<ApplyRun>();
+    // The other pages go on; the one refused is named, and is not in the undo.
+    QCOMPARE(run.counts.updated, 2);
+    QCOMPARE(run.results.value(1).reason, site::UntouchedReason::CannotWrite);
+    QCOMPARE(site.read(QStringLiteral("index.html")), site.pages[QStringLiteral("index.html")]);
+    QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+    auto *box = window.findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY2(box->detailedText().startsWith(QStringLiteral("index.html: left as it is: cannot write")),
+             qPrintable(box->detailedText()));
 }
 
 void TestSiteWindow::valuesSavedAndOpened()
