@@ -965,15 +965,14 @@ void TestCommandLine::siteWords_data()
                       "%DIR%/site/b.html: cannot write: Permission denied\n"
                       "%DIR%/site/c.html:2: existing <meta name=\"keywords\">\n"
                       "larkspire: 1 updated, 0 already current, 3 left untouched\n");
-    QTest::newRow("a hidden page made public, said")
+    // The page's own wish passes into the block's Robots line: nothing is made public.
+    QTest::newRow("a hidden page stays hidden")
         << QStringList{"site/a.html\t" + hidden}
         << (QStringList(insert) << "--replace-existing"
                                 << "%DIR%/site")
         << 0 << QByteArray("%DIR%/site/a.html:3: removed <meta name=\"robots\">\n")
-        << QByteArray("%DIR%/site/a.html:3: the robots element removed asked search engines not to index the page: "
-                      "it will now be indexed\n"
-                      "larkspire: 1 updated, 0 already current, 0 left untouched\n");
-    QTest::newRow("dry run, said as what would be")
+        << QByteArray("larkspire: 1 updated, 0 already current, 0 left untouched\n");
+    QTest::newRow("dry run, a hidden page stays hidden")
         << QStringList{"site/a.html\t" + hidden, "site/b.html\t" + page}
         << (QStringList(insert) << "--replace-existing"
                                 << "--dry-run"
@@ -982,9 +981,7 @@ void TestCommandLine::siteWords_data()
         << QByteArray("%DIR%/site/a.html:3: would remove <meta name=\"robots\">\n"
                       "%DIR%/site/a.html:3: would insert the tags\n"
                       "%DIR%/site/b.html:3: would insert the tags\n")
-        << QByteArray("%DIR%/site/a.html:3: the robots element that would be removed asks search engines not to index "
-                      "the page: it would now be indexed\n"
-                      "larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing written)\n"
+        << QByteArray("larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing written)\n"
                       "larkspire: note: 2 pages would hold the same description; --values FILE gives each page its "
                       "own\n");
     QTest::newRow("two descriptions shared")

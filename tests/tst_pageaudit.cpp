@@ -4,6 +4,7 @@
 #include "pageaudit.h"
 
 #include <QTest>
+#include <QUrl>
 
 using namespace larkspire::pages;
 
@@ -29,6 +30,43 @@ QStringList found(const PageAudit &audit)
     return list;
 }
 
+// Audit options from words: "address=URL", "base=URL", "path=PATH",
+// "title-width=PX".
+AuditOptions optionsFrom(const QStringList &words)
+{
+    AuditOptions options;
+    for (const QString &word : words) {
+        const QString key = word.section(QLatin1Char('='), 0, 0);
+        const QString value = word.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("address"))
+            options.pageAddress = QUrl(value);
+        else if (key == QLatin1String("base"))
+            options.baseUrl = QUrl(value);
+        else if (key == QLatin1String("path"))
+            options.pathBelowRoot = value;
+        else if (key == QLatin1String("title-width"))
+            options.titleWidth.pixels = value.toDouble();
+        else
+            qFatal("unknown option word");
+    }
+    return options;
+}
+
+// A title of a good length and width, and the site of the head tests.
+const QByteArray kGoodTitle = "<title>Hand-made widgets from our own workshop</title>\n";
+const QStringList kSite{QStringLiteral("address=https://example.com/docs/guide/"),
+                        QStringLiteral("base=https://example.com/docs/")};
+
+QByteArray link(const QByteArray &href)
+{
+    return "<link rel=\"canonical\" href=\"" + href + "\">\n";
+}
+
+QByteArray og(const QByteArray &property, const QByteArray &content)
+{
+    return "<meta property=\"" + property + "\" content=\"" + content + "\">\n";
+}
+
 } // namespace
 
 class TestPageAudit : public QObject
@@ -42,6 +80,11 @@ private slots:
     void lengthsAsCheckCounts_data();
     void lengthsAsCheckCounts();
     void sameValue();
+    void headFindings_data();
+    void headFindings();
+    void indexability_data();
+    void indexability();
+    void headValues();
 };
 
 void TestPageAudit::findings_data()
@@ -187,6 +230,131 @@ void TestPageAudit::sameValue()
 {
     QCOMPARE(sameValueKey(QStringLiteral("  Widgets \t and\n\ngadgets ")), QStringLiteral("Widgets and gadgets"));
     QCOMPARE(sameValueKey(QStringLiteral(" \n ")), QString());
+}
+
+// The checks of the head as it is read today, with options: lines from 4 (the
+// title), 5 (the description), then what each row adds.
+void TestPageAudit::headFindings_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray self = "https://example.com/docs/guide/";
+    const QByteArray ogFull = og("og:title", "t") + og("og:type", "website") + og("og:url", self) +
+                              og("og:image", "https://example.com/docs/logo.png");
+    const auto title = [](const QByteArray &text) { return "<title>" + text + "</title>\n"; };
+    const auto description = [](const QByteArray &text) {
+        return "<meta name=\"description\" content=\"" + text + "\">\n";
+    };
+
+    QTest::newRow("a full head") << kGoodTitle + kDescription + link(self) + ogFull << kSite << QStringList{};
+    QTest::newRow("title long") << title(QByteArray(61, 'i')) + kDescription << kSite << QStringList{"4 title-long"};
+    QTest::newRow("title 60 is not long") << title(QByteArray(60, 'i')) + kDescription << kSite << QStringList{};
+    QTest::newRow("title short") << title(QByteArray(29, 'i')) + kDescription << kSite << QStringList{"4 title-short"};
+    QTest::newRow("title 30 is not short") << title(QByteArray(30, 'i')) + kDescription << kSite << QStringList{};
+    QTest::newRow("title short, white space collapsed")
+        << title("  " + QByteArray(14, 'i') + "   \n  " + QByteArray(14, 'i')) + kDescription << kSite
+        << QStringList{"4 title-short"};
+    // W is 18.88 px wide at 20 px: 31 of them 585 px, 30 of them 566 px.
+    QTest::newRow("title wide") << title(QByteArray(31, 'W')) + kDescription << kSite << QStringList{"4 title-wide"};
+    QTest::newRow("title 566 px is not wide") << title(QByteArray(30, 'W')) + kDescription << kSite << QStringList{};
+    QTest::newRow("title width limit given")
+        << title(QByteArray(31, 'W')) + kDescription << kSite + QStringList{"title-width=600"} << QStringList{};
+    // At 14 px: 70 W are 925 px, 70 i 311 px.
+    QTest::newRow("description wide") << kGoodTitle + description(QByteArray(70, 'W')) << kSite
+                                      << QStringList{"5 description-wide"};
+    QTest::newRow("description narrow") << kGoodTitle + description(QByteArray(70, 'i')) << kSite << QStringList{};
+    QTest::newRow("canonical twice") << kGoodTitle + kDescription + link(self) + link(self) << kSite
+                                     << QStringList{"7 canonical-multiple"};
+    QTest::newRow("canonical relative") << kGoodTitle + kDescription + link("/docs/guide/") << kSite
+                                        << QStringList{"6 canonical-relative"};
+    QTest::newRow("canonical on localhost") << kGoodTitle + kDescription + link("http://localhost:4000/docs/guide/")
+                                            << kSite << QStringList{"6 canonical-other-site"};
+    QTest::newRow("canonical outside the base URL") << kGoodTitle + kDescription + link("https://example.com/blog/x")
+                                                    << kSite << QStringList{"6 canonical-other-site"};
+    QTest::newRow("canonical on loopback, the site too")
+        << kGoodTitle + kDescription + link("http://127.0.0.1:8080/guide/")
+        << QStringList{"address=http://127.0.0.1:8080/guide/", "base=http://127.0.0.1:8080/"} << QStringList{};
+    QTest::newRow("canonical a file, no base URL")
+        << kGoodTitle + kDescription + link("file:///home/me/site/guide/index.html")
+        << QStringList{"path=guide/index.html"} << QStringList{"6 canonical-other-site"};
+    QTest::newRow("canonical elsewhere, no base URL, not checked")
+        << kGoodTitle + kDescription + link("https://example.org/guide/") << QStringList{"path=guide/index.html"}
+        << QStringList{};
+    QTest::newRow("og incomplete, at the head")
+        << kGoodTitle + kDescription + og("og:title", "t") << kSite << QStringList{"3 og-incomplete"};
+    QTest::newRow("no og at all is not incomplete") << kGoodTitle + kDescription << kSite << QStringList{};
+    QTest::newRow("og relative") << kGoodTitle + kDescription + og("og:title", "t") + og("og:type", "website") +
+                                        og("og:url", "/docs/guide/") + og("og:image", "logo.png")
+                                 << kSite << QStringList{"8 og-relative", "9 og-relative"};
+    QTest::newRow("og:url not the canonical")
+        << kGoodTitle + kDescription + link(self) + og("og:title", "t") + og("og:type", "website") +
+               og("og:url", "https://example.com/docs/other/") + og("og:image", "https://example.com/docs/logo.png")
+        << kSite << QStringList{"9 og-url-mismatch"};
+    QTest::newRow("og:url the page's address without a canonical")
+        << kGoodTitle + kDescription + ogFull << kSite << QStringList{};
+}
+
+void TestPageAudit::headFindings()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, expected);
+    QCOMPARE(found(auditPage(page(head), optionsFrom(options))), expected);
+}
+
+void TestPageAudit::indexability_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("reason"); // empty: indexable
+
+    const QStringList below{QStringLiteral("path=guide/index.html")};
+    QTest::newRow("a plain page") << QByteArray() << kSite << QString();
+    QTest::newRow("noindex") << QByteArray("<meta name=robots content=\"follow, NOINDEX\">\n") << kSite << "noindex";
+    QTest::newRow("none") << QByteArray("<meta name=robots content=none>\n") << below << "noindex";
+    QTest::newRow("canonical names the page") << link("https://example.com/docs/guide/#top") << kSite << QString();
+    QTest::newRow("canonical names another page") << link("../intro.html") << kSite << "canonicalised";
+    QTest::newRow("without a base URL, the folder is the index page") << link("/guide/") << below << QString();
+    QTest::newRow("without a base URL, the index page by name") << link("index.html") << below << QString();
+    QTest::newRow("without a base URL, another page") << link("/guide/other.html") << below << "canonicalised";
+    QTest::newRow("without a base URL, absolute, by its path")
+        << link("https://example.org/guide/") << below << QString();
+    QTest::newRow("refresh to an address")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"0; url=/new/\">\n") << kSite << "redirect";
+    QTest::newRow("refresh, quoted URL, no space")
+        << QByteArray("<meta http-equiv=Refresh content=\"5;URL='x.html'\">\n") << below << "redirect";
+    QTest::newRow("refresh without a time is ignored")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"url=/new/\">\n") << kSite << QString();
+    QTest::newRow("refresh that only reloads")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"30\">\n") << kSite << QString();
+}
+
+void TestPageAudit::indexability()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QStringList, options);
+    QFETCH(QString, reason);
+    const PageAudit audit = auditPage(page(kGoodTitle + kDescription + head), optionsFrom(options));
+    QCOMPARE(audit.notIndexable ? notIndexableName(*audit.notIndexable) : QString(), reason);
+}
+
+// What the site layer needs from each page: the canonical link and the
+// picture, as written and resolved.
+void TestPageAudit::headValues()
+{
+    const PageAudit audit =
+        auditPage(page(kGoodTitle + kDescription + link(" ../intro.html ") +
+                       og("og:url", "https://example.com/docs/intro.html") + og("og:image", "../logo.png")),
+                  optionsFrom(kSite));
+    QCOMPARE(audit.canonical, std::optional<QString>(QStringLiteral("../intro.html")));
+    QCOMPARE(audit.canonicalAddress, std::optional<QUrl>(QUrl(QStringLiteral("https://example.com/docs/intro.html"))));
+    QCOMPARE(audit.canonicalLine, 6);
+    QCOMPARE(audit.ogUrl, std::optional<QString>(QStringLiteral("https://example.com/docs/intro.html")));
+    QCOMPARE(audit.ogImage, std::optional<QString>(QStringLiteral("../logo.png")));
+    QCOMPARE(audit.ogImageAddress, std::optional<QUrl>(QUrl(QStringLiteral("https://example.com/docs/logo.png"))));
+    QCOMPARE(audit.ogImageLine, 8);
 }
 
 QTEST_GUILESS_MAIN(TestPageAudit)

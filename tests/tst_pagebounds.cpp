@@ -71,11 +71,12 @@ void TestPageBounds::endsInsideAReference()
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, expected);
     QFETCH(QString, finding);
-    const TagBlock block(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a"), 2026}));
+    const TagBlock block(TagInput{QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a"), 2026});
     for (const bool replaceExisting : {false, true}) {
         const auto exact = std::make_unique_for_overwrite<char[]>(size_t(page.size()));
         std::memcpy(exact.get(), page.constData(), size_t(page.size()));
-        const PageEdit edit = editPage(QByteArrayView(exact.get(), page.size()), block, {replaceExisting});
+        const PageEdit edit =
+            editPage(QByteArrayView(exact.get(), page.size()), block, {.replaceExisting = replaceExisting});
         QCOMPARE(edit.bytes, expected);
         QCOMPARE(edit.outcome, expected.isEmpty() ? Outcome::Untouched : Outcome::Updated);
         QStringList findings;

@@ -42,7 +42,7 @@ struct Run
     QList<AuditRow> rows;
 };
 
-Run audit(const QStringList &arguments, int threads = 0, AuditOptions options = {})
+Run audit(const QStringList &arguments, int threads = 0, SiteAuditOptions options = {})
 {
     Run r;
     RunControl control;
@@ -145,7 +145,7 @@ void TestSiteAudit::someAuditedAgain()
     QList<AuditRow> rows = audit({m_site}).rows;
     // c.htm gets a title of its own: a.html's title is no longer shared.
     write(m_site + "/sub/c.htm", page("Contact", kLong));
-    AuditOptions alone;
+    SiteAuditOptions alone;
     alone.acrossPages = false;
     const Run again = audit({m_site + "/sub/c.htm"}, 0, alone);
     QCOMPARE(again.rows.size(), 1);

@@ -476,34 +476,49 @@ void TestSiteInsert::eachPageItsOwnValues()
     }
 }
 
-// Removing a Robots element that hid the page from search engines is
-// reported with its line, so that it is never made public without a word.
+// A page hidden from search engines stays hidden unless a Robots value is
+// given; one given that lifts the wish is reported with the removed element's
+// line, so that a page is never made public without a word.
 void TestSiteInsert::unhiddenPage_data()
 {
     QTest::addColumn<QByteArray>("robots");
+    QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("dryRun");
     QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("element"); // the Robots element the page holds after the run
 
-    QTest::newRow("noindex") << QByteArray("noindex") << false << 3;
-    QTest::newRow("none, in second place, any case") << QByteArray("follow, NONE") << false << 3;
-    QTest::newRow("dry run") << QByteArray("noindex") << true << 3;
-    QTest::newRow("nofollow hides nothing") << QByteArray("nofollow") << false << 0;
+    QTest::newRow("noindex kept") << QByteArray("noindex") << QString() << false << 0
+                                  << QByteArray("<meta name=\"Robots\" content=\"noindex\">");
+    QTest::newRow("noindex lifted") << QByteArray("noindex") << QStringLiteral("All") << false << 3
+                                    << QByteArray("<meta name=\"Robots\" content=\"All\">");
+    QTest::newRow("none, in second place, any case")
+        << QByteArray("follow, NONE") << QStringLiteral("index, follow") << false << 3
+        << QByteArray("<meta name=\"Robots\" content=\"index, follow\">");
+    QTest::newRow("dry run") << QByteArray("noindex") << QStringLiteral("All") << true << 3
+                             << QByteArray("<meta name=\"robots\" content=\"noindex\">");
+    QTest::newRow("nofollow hides nothing") << QByteArray("nofollow") << QStringLiteral("All") << false << 0
+                                            << QByteArray("<meta name=\"Robots\" content=\"All\">");
 }
 
 void TestSiteInsert::unhiddenPage()
 {
     QFETCH(QByteArray, robots);
+    QFETCH(QString, given);
     QFETCH(bool, dryRun);
     QFETCH(int, line);
+    QFETCH(QByteArray, element);
     QTemporaryDir dir;
     const QString page = dir.path() + "/page.html";
     write(page, "<head>\n<title>t</title>\n<meta name=\"robots\" content=\"" + robots + "\">\n</head>\n");
     InsertOptions options;
     options.replaceExisting = true;
     options.dryRun = dryRun;
+    if (!given.isEmpty())
+        options.robots = given;
     const Run r = run({page}, options);
     QCOMPARE(r.results[0].outcome, PageOutcome::Updated);
     QCOMPARE(r.results[0].indexingAllowedAt, line);
+    QVERIFY(read(page).contains(element));
 }
 
 QTEST_GUILESS_MAIN(TestSiteInsert)

@@ -92,7 +92,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     };
     if (format == AuditFormat::Csv)
         output += site::auditCsvHeader();
-    site::AuditOptions options;
+    site::SiteAuditOptions options;
     options.findingsOnly = format == AuditFormat::Text;
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None) {

@@ -1,22 +1,46 @@
 #include "pageaudit.h"
 
 #include "linebreaks.h"
+#include "pageaddress.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
 #include "valuerules.h"
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace larkspire::pages {
 
 namespace {
 
 constexpr std::array<const char *, kAuditCodeCount> kCodeNames{
-    "description-missing", "description-empty", "description-multiple",  "description-outside-head",
-    "description-long",    "description-short", "description-duplicate", "title-missing",
-    "title-empty",         "title-multiple",    "title-duplicate",       "robots-noindex",
-    "robots-multiple",     "keywords-repeated", "meta-outside-head",     "encoding",
+    "description-missing",
+    "description-empty",
+    "description-multiple",
+    "description-outside-head",
+    "description-long",
+    "description-short",
+    "description-duplicate",
+    "title-missing",
+    "title-empty",
+    "title-multiple",
+    "title-duplicate",
+    "robots-noindex",
+    "robots-multiple",
+    "keywords-repeated",
+    "meta-outside-head",
+    "encoding",
+    "title-long",
+    "title-short",
+    "title-wide",
+    "description-wide",
+    "canonical-multiple",
+    "canonical-relative",
+    "canonical-other-site",
+    "og-incomplete",
+    "og-relative",
+    "og-url-mismatch",
 };
 
 // The META names the audit reads; Description has findings of its own when
@@ -37,37 +61,68 @@ Name nameOf(QByteArrayView name)
     return Name::Other;
 }
 
-bool isHtmlTitle(const GumboNode *node)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TITLE &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-bool isInside(const GumboNode *node, const GumboNode *ancestor)
-{
-    for (const GumboNode *n = node->parent; n; n = n->parent) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
-}
-
-QString titleText(const GumboNode *title)
-{
-    QByteArray text;
-    const GumboVector &children = childrenOf(title);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode *child = childAt(children, i);
-        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
-            text += child->v.text.text;
-    }
-    return QString::fromUtf8(text);
-}
-
 // Lengths as the window's boxes and --check count them: a line break two.
 qsizetype countedLength(const QString &value)
 {
     return toCrLf(value).size();
+}
+
+// Whether a meta refresh's content sends the reader to an address (not
+// only reloads the page): the time, then a separator and a URL.
+bool refreshesToAddress(QStringView content)
+{
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < content.size() && content[i].isSpace())
+            ++i;
+    };
+    skipSpace();
+    const qsizetype timeFrom = i;
+    while (i < content.size() && (content[i].isDigit() || content[i] == QLatin1Char('.')))
+        ++i;
+    if (i == timeFrom)
+        return false;
+    skipSpace();
+    if (i < content.size() && (content[i] == QLatin1Char(';') || content[i] == QLatin1Char(',')))
+        ++i;
+    skipSpace();
+    QStringView rest = content.sliced(i);
+    if (rest.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
+        QStringView after = rest.sliced(3).trimmed();
+        if (after.startsWith(QLatin1Char('=')))
+            rest = after.sliced(1).trimmed();
+    }
+    if (rest.startsWith(QLatin1Char('\'')) || rest.startsWith(QLatin1Char('"')))
+        rest = rest.sliced(1);
+    return !rest.trimmed().isEmpty();
+}
+
+// A path below the site root as the server answers it: an index page as its folder.
+QString servedPath(QString path)
+{
+    for (QLatin1String index : {QLatin1String("index.html"), QLatin1String("index.htm")}) {
+        if (path.endsWith(index, Qt::CaseInsensitive) &&
+            (path.size() == index.size() || path[path.size() - index.size() - 1] == QLatin1Char('/')))
+            path.chop(index.size());
+    }
+    return path;
+}
+
+// Whether the canonical href names another page than the one audited.
+bool namesAnotherPage(const QString &href, const AuditOptions &options)
+{
+    if (options.pageAddress) {
+        const std::optional<QUrl> resolved = resolvedAddress(*options.pageAddress, href);
+        return resolved && !sameAddress(*resolved, *options.pageAddress);
+    }
+    // Without a base URL, by path below the site root: a root-relative or
+    // relative href on an imagined host, an absolute one by its path alone.
+    const QUrl site(QStringLiteral("http://site.invalid/"));
+    const QUrl here = pageAddress(site, options.pathBelowRoot);
+    const std::optional<QUrl> resolved = resolvedAddress(here, href);
+    if (!resolved)
+        return false;
+    return servedPath(resolved->path(QUrl::FullyDecoded)) != here.path(QUrl::FullyDecoded);
 }
 
 struct Seen
@@ -88,7 +143,20 @@ QString sameValueKey(const QString &value)
     return value.simplified();
 }
 
-PageAudit auditPage(QByteArrayView page)
+QString notIndexableName(NotIndexable reason)
+{
+    switch (reason) {
+    case NotIndexable::Noindex:
+        return QStringLiteral("noindex");
+    case NotIndexable::Canonicalised:
+        return QStringLiteral("canonicalised");
+    case NotIndexable::Redirect:
+        break;
+    }
+    return QStringLiteral("redirect");
+}
+
+PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options)
 {
     PageAudit audit;
     const ParsedPage parsed(page.sliced(byteOrderMarkLength(page)));
@@ -107,11 +175,48 @@ PageAudit auditPage(QByteArrayView page)
     Seen descriptions;
     Seen robots;
     int keywordsLine = 0;
+    int canonicals = 0;
+    bool forbidden = false;
+    bool redirects = false;
+    bool hasOg = false;
+    bool ogTitle = false;
+    bool ogType = false;
+    int ogUrlLine = 0;
     forEachElement(parsed.document(), [&](const GumboNode *node) {
+        if (isCanonicalLink(node)) {
+            if (++canonicals == 1) {
+                audit.canonical = QString::fromUtf8(attribute(node, "href")).trimmed();
+                audit.canonicalLine = lineOf(node);
+            } else if (options) {
+                add(lineOf(node), AuditCode::CanonicalMultiple, QStringLiteral("canonical"),
+                    QStringLiteral("another canonical link (the first is on line %1); search engines may ignore both")
+                        .arg(audit.canonicalLine));
+            }
+            return;
+        }
+        if (isHtmlMeta(node)) {
+            const QByteArrayView social = socialNameOf(node);
+            const QString value = QString::fromUtf8(attribute(node, "content")).trimmed();
+            hasOg = hasOg || social.first(qMin<qsizetype>(3, social.size())).compare("og:", Qt::CaseInsensitive) == 0;
+            if (social.compare("og:title", Qt::CaseInsensitive) == 0)
+                ogTitle = true;
+            else if (social.compare("og:type", Qt::CaseInsensitive) == 0)
+                ogType = true;
+            else if (social.compare("og:url", Qt::CaseInsensitive) == 0 && !audit.ogUrl) {
+                audit.ogUrl = value;
+                ogUrlLine = lineOf(node);
+            } else if (social.compare("og:image", Qt::CaseInsensitive) == 0 && !audit.ogImage) {
+                audit.ogImage = value;
+                audit.ogImageLine = lineOf(node);
+            }
+            if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 &&
+                refreshesToAddress(QString::fromUtf8(attribute(node, "content"))))
+                redirects = true;
+        }
         if (isHtmlTitle(node)) {
             if (++titles.count == 1) {
                 titles.firstLine = lineOf(node);
-                audit.title = titleText(node);
+                audit.title = textOf(node);
             } else {
                 add(lineOf(node), AuditCode::TitleMultiple, QStringLiteral("title"),
                     QStringLiteral("another title (the first is on line %1); a page has one").arg(titles.firstLine));
@@ -163,6 +268,7 @@ PageAudit auditPage(QByteArrayView page)
                 add(line, AuditCode::RobotsMultiple, field,
                     QStringLiteral("another robots element (the first is on line %1)").arg(robots.firstLine));
             }
+            forbidden = forbidden || forbidsIndexing(value);
             if (forbidsIndexing(value))
                 add(line, AuditCode::RobotsNoindex, field,
                     QStringLiteral("asks search engines not to index the page (\"%1\")").arg(value.trimmed()));
@@ -199,6 +305,100 @@ PageAudit auditPage(QByteArrayView page)
     }
     audit.titleLine = titles.firstLine;
     audit.descriptionLine = descriptions.firstLine;
+
+    const std::optional<QUrl> pageAt = options ? options->pageAddress : std::nullopt;
+    if (audit.canonical && pageAt)
+        audit.canonicalAddress = resolvedAddress(*pageAt, *audit.canonical);
+    else if (audit.canonical && isAbsoluteAddress(*audit.canonical))
+        audit.canonicalAddress = QUrl(*audit.canonical);
+    if (audit.ogImage && pageAt)
+        audit.ogImageAddress = resolvedAddress(*pageAt, *audit.ogImage);
+    else if (audit.ogImage && isAbsoluteAddress(*audit.ogImage))
+        audit.ogImageAddress = QUrl(*audit.ogImage);
+
+    if (forbidden)
+        audit.notIndexable = NotIndexable::Noindex;
+    else if (audit.canonical && !audit.canonical->isEmpty() &&
+             namesAnotherPage(*audit.canonical, options.value_or(AuditOptions{})))
+        audit.notIndexable = NotIndexable::Canonicalised;
+    else if (redirects)
+        audit.notIndexable = NotIndexable::Redirect;
+
+    if (options) {
+        if (audit.title && !audit.title->trimmed().isEmpty()) {
+            const QString title = audit.title->simplified();
+            if (title.size() > kTitleLongLength)
+                add(titles.firstLine, AuditCode::TitleLong, QStringLiteral("title"),
+                    QStringLiteral("%1 characters long; search results show about the first %2")
+                        .arg(title.size())
+                        .arg(kTitleLongLength));
+            else if (title.size() < kTitleShortLength)
+                add(titles.firstLine, AuditCode::TitleShort, QStringLiteral("title"),
+                    QStringLiteral("%1 characters long; shorter than %2 says little in search results")
+                        .arg(title.size())
+                        .arg(kTitleShortLength));
+            const std::optional<double> width = textWidth(title, options->titleWidth.fontPixels);
+            if (width && *width > options->titleWidth.pixels)
+                add(titles.firstLine, AuditCode::TitleWide, QStringLiteral("title"),
+                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
+                        .arg(qRound(*width))
+                        .arg(options->titleWidth.fontPixels)
+                        .arg(options->titleWidth.pixels));
+        }
+        if (audit.description && !audit.description->trimmed().isEmpty()) {
+            const std::optional<double> width =
+                textWidth(audit.description->simplified(), options->descriptionWidth.fontPixels);
+            if (width && *width > options->descriptionWidth.pixels)
+                add(descriptions.firstLine, AuditCode::DescriptionWide, QStringLiteral("description"),
+                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
+                        .arg(qRound(*width))
+                        .arg(options->descriptionWidth.fontPixels)
+                        .arg(options->descriptionWidth.pixels));
+        }
+        if (audit.canonical) {
+            if (!isAbsoluteAddress(*audit.canonical)) {
+                add(audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
+                    QStringLiteral("\"%1\" is not an absolute address, which search engines ask for")
+                        .arg(*audit.canonical));
+            }
+            // Local addresses only the writer's machine opens; with a base
+            // URL, any address outside the site.
+            const bool siteIsLocal = options->baseUrl && isLocalAddress(*options->baseUrl);
+            if (audit.canonicalAddress && audit.canonicalAddress->isValid()) {
+                const QUrl &at = *audit.canonicalAddress;
+                if ((isLocalAddress(at) && !siteIsLocal) || (options->baseUrl && isOutsideBase(at, *options->baseUrl)))
+                    add(audit.canonicalLine, AuditCode::CanonicalOtherSite, QStringLiteral("canonical"),
+                        QStringLiteral("\"%1\" lies outside the site").arg(*audit.canonical));
+            }
+        }
+        if (hasOg) {
+            QStringList missing;
+            if (!ogTitle)
+                missing << QStringLiteral("og:title");
+            if (!ogType)
+                missing << QStringLiteral("og:type");
+            if (!audit.ogUrl)
+                missing << QStringLiteral("og:url");
+            if (!audit.ogImage)
+                missing << QStringLiteral("og:image");
+            if (!missing.isEmpty())
+                add(headLine, AuditCode::OgIncomplete, QStringLiteral("og"),
+                    QStringLiteral("missing %1, which sharing needs").arg(missing.join(QStringLiteral(", "))));
+        }
+        for (const auto &[value, line, name] :
+             {std::tuple(audit.ogUrl, ogUrlLine, "og:url"), std::tuple(audit.ogImage, audit.ogImageLine, "og:image")}) {
+            if (value && !isAbsoluteAddress(*value))
+                add(line, AuditCode::OgRelative, QLatin1String(name),
+                    QStringLiteral("\"%1\" is not an absolute address, which sharing needs").arg(*value));
+        }
+        // og:url names the canonical address: the canonical link's, else the page's own.
+        const std::optional<QUrl> canonicalAt = audit.canonicalAddress ? audit.canonicalAddress : pageAt;
+        if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) &&
+            !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
+            add(ogUrlLine, AuditCode::OgUrlMismatch, QStringLiteral("og:url"),
+                QStringLiteral("\"%1\" is not the canonical address %2")
+                    .arg(*audit.ogUrl, canonicalAt->toString(QUrl::FullyEncoded)));
+    }
     std::stable_sort(audit.findings.begin(), audit.findings.end(),
                      [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
     return audit;

@@ -4,9 +4,12 @@
 // bytes in, values and findings out. No files, no threads: the site layer
 // reads the pages and finds what pages share.
 
+#include "textwidth.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -30,8 +33,24 @@ enum class AuditCode {
     KeywordsRepeated,
     MetaOutsideHead,
     Encoding,
+    // The head as search engines and sharing read it today (with AuditOptions).
+    TitleLong,
+    TitleShort,
+    TitleWide,
+    DescriptionWide,
+    CanonicalMultiple,
+    CanonicalRelative,
+    CanonicalOtherSite,
+    OgIncomplete,
+    OgRelative,
+    OgUrlMismatch,
 };
-inline constexpr int kAuditCodeCount = int(AuditCode::Encoding) + 1;
+inline constexpr int kAuditCodeCount = int(AuditCode::OgUrlMismatch) + 1;
+
+// Titles longer than this are cut in search results; shorter than the
+// other, they say too little.
+inline constexpr int kTitleLongLength = 60;
+inline constexpr int kTitleShortLength = 30;
 
 // "description-missing", ...
 QString auditCodeName(AuditCode code);
@@ -41,6 +60,29 @@ struct AuditFinding
     int line = 0; // 1-based: the element concerned, or the head when something is missing
     AuditCode code = AuditCode::DescriptionMissing;
     QString text; // "field: finding"
+};
+
+// Why search engines will not list a page.
+enum class NotIndexable {
+    Noindex,       // its robots say noindex or none
+    Canonicalised, // its canonical link names another page
+    Redirect,      // a meta refresh sends readers elsewhere
+};
+
+// "noindex", "canonicalised", "redirect"
+QString notIndexableName(NotIndexable reason);
+
+struct AuditOptions
+{
+    // The page's address (with a base URL): canonical and og:url are
+    // resolved against it.
+    std::optional<QUrl> pageAddress = {};
+    std::optional<QUrl> baseUrl = {};
+    // Without a base URL: the page's path below the site root ("/"-separated),
+    // to tell whether a canonical link names the page itself.
+    QString pathBelowRoot = {};
+    WidthLimit titleWidth = kTitleWidthLimit;
+    WidthLimit descriptionWidth = kDescriptionWidthLimit;
 };
 
 struct PageAudit
@@ -54,10 +96,24 @@ struct PageAudit
     std::optional<QString> robots;
     int titleLine = 0; // of the first title and description, to name them when other pages share them
     int descriptionLine = 0;
+    // The first canonical link's href and Open Graph values, as written.
+    std::optional<QString> canonical;
+    std::optional<QString> ogUrl;
+    std::optional<QString> ogImage;
+    // Resolved against the page's address (with one) when they are URLs.
+    std::optional<QUrl> canonicalAddress;
+    std::optional<QUrl> ogImageAddress;
+    int canonicalLine = 0;
+    int ogImageLine = 0;
+    // Nothing: search engines may list the page.
+    std::optional<NotIndexable> notIndexable;
     QList<AuditFinding> findings; // in the order of their lines
 };
 
-PageAudit auditPage(QByteArrayView page);
+// Without options: the findings of the META tags and the title alone. With
+// them, also the title's length, the widths, the canonical link and the
+// Open Graph lines. The values and indexability are found either way.
+PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options = std::nullopt);
 
 // What two pages must share for their values to count as the same: the
 // value trimmed, runs of white space as one space. Empty for a value that

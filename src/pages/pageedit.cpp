@@ -1,8 +1,10 @@
 #include "pageedit.h"
 
 #include "metatags.h"
+#include "pageaddress.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
+#include "texts.h"
 #include "valuerules.h"
 
 #include <algorithm>
@@ -13,8 +15,6 @@ namespace larkspire::pages {
 
 namespace {
 
-constexpr QByteArrayView kContentOpen("content=\"");
-constexpr QByteArrayView kNameOpen("name=\"");
 constexpr QByteArrayView kTagClose("\">");
 
 bool isSpaceOrTab(char c)
@@ -55,19 +55,58 @@ qsizetype lineEndAt(QByteArrayView text, qsizetype offset)
     return offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
 }
 
-// A block the program wrote earlier: five META elements and three comments,
-// siblings in the head, exactly in the shape the program writes them (any
-// values), one per line with the same line end and indentation between them.
+// The shape of one line of a block: the fixed text before its value, or a
+// comment line's whole text; optional lines may be missing from a block.
+struct LineShape
+{
+    QByteArray prefix;
+    QByteArray exact; // a comment line, exactly
+    QString name;
+    bool optional = false;
+};
+
+// Every line a block may hold, in order: the five META lines, the canonical
+// link and the social lines (each optional), the three comment lines.
+const std::vector<LineShape> &blockShape()
+{
+    static const std::vector<LineShape> shape = [] {
+        std::vector<LineShape> lines;
+        const QList<TagLine> base = metaTagLines({});
+        QList<TagLine> optional = canonicalLines({});
+        optional += socialLines({{}, {}, {}, {}, QString(), true});
+        const auto add = [&](const TagLine &line, bool isOptional) {
+            if (line.kind == TagLine::Kind::Comment)
+                lines.push_back({{}, joinedTagLines({line}, QLatin1String("\n")).toUtf8(), line.name, false});
+            else
+                lines.push_back({tagLineOpening(line.kind, line.name).toUtf8(), {}, line.name, isOptional});
+        };
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            if (i == qsizetype(std::size(kBlockMetaNames))) {
+                for (const TagLine &line : optional)
+                    add(line, true);
+            }
+            add(base[i], false);
+        }
+        return lines;
+    }();
+    return shape;
+}
+
+// A block the program wrote earlier: its lines siblings in the head, exactly
+// in the shape the program writes them (any values, any of the optional
+// lines), one per line with the same line end and indentation between them.
 struct FoundBlock
 {
     Span span;
     QByteArrayView indent;
-    std::vector<const GumboNode *> metas;
+    std::vector<const GumboNode *> nodes; // every line's node
+    const GumboNode *robots = nullptr;    // its Robots line
+    QStringList names;                    // the optional lines it holds
 };
 
-bool isMetaLine(const GumboNode *node, QByteArrayView text, const TagBlock::MetaShape &shape)
+bool isValueLine(const GumboNode *node, QByteArrayView text, const LineShape &shape)
 {
-    if (!isHtmlMeta(node))
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
         return false;
     const Span span = sourceSpan(node);
     const QByteArrayView tag = text.sliced(span.start, span.end - span.start);
@@ -86,7 +125,12 @@ bool isCommentLine(const GumboNode *node, QByteArrayView text, const QByteArray 
     return text.sliced(span.start, span.end - span.start) == line;
 }
 
-std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, const TagBlock &block)
+bool matchesLine(const GumboNode *node, QByteArrayView text, const LineShape &shape)
+{
+    return shape.exact.isEmpty() ? isValueLine(node, text, shape) : isCommentLine(node, text, shape.exact);
+}
+
+std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text)
 {
     std::vector<const GumboNode *> nodes; // the head's children, without whitespace
     const GumboVector &children = head->v.element.children;
@@ -95,23 +139,31 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
         if (child->type != GUMBO_NODE_WHITESPACE)
             nodes.push_back(child);
     }
-    const qsizetype metaCount = block.metas().size();
-    const qsizetype lineCount = metaCount + block.comments().size();
+    const std::vector<LineShape> &shape = blockShape();
     std::vector<FoundBlock> found;
-    for (size_t first = 0; first + lineCount <= nodes.size(); ++first) {
+    for (size_t first = 0; first < nodes.size(); ++first) {
+        FoundBlock b;
+        size_t at = first;
         bool matches = true;
-        for (qsizetype k = 0; k < lineCount && matches; ++k) {
-            const GumboNode *node = nodes[first + k];
-            matches = k < metaCount ? isMetaLine(node, text, block.metas()[k])
-                                    : isCommentLine(node, text, block.comments()[k - metaCount]);
+        for (size_t k = 0; k < shape.size() && matches; ++k) {
+            const bool here = at < nodes.size() && matchesLine(nodes[at], text, shape[k]);
+            if (here) {
+                if (k == size_t(kRobotsLine))
+                    b.robots = nodes[at];
+                if (shape[k].optional)
+                    b.names << shape[k].name;
+                b.nodes.push_back(nodes[at++]);
+            } else {
+                matches = shape[k].optional;
+            }
         }
         if (!matches)
             continue;
         // Between the lines: one line end and the indentation, the same each time.
         QByteArrayView separator;
-        for (qsizetype k = 1; k < lineCount && matches; ++k) {
-            const qsizetype from = sourceSpan(nodes[first + k - 1]).end;
-            const qsizetype to = sourceSpan(nodes[first + k]).start;
+        for (size_t k = 1; k < b.nodes.size() && matches; ++k) {
+            const qsizetype from = sourceSpan(b.nodes[k - 1]).end;
+            const qsizetype to = sourceSpan(b.nodes[k]).start;
             if (to < from) {
                 matches = false;
                 break;
@@ -127,14 +179,21 @@ std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text, c
         }
         if (!matches)
             continue;
-        FoundBlock b;
-        b.span = {sourceSpan(nodes[first]).start, sourceSpan(nodes[first + lineCount - 1]).end};
+        b.span = {sourceSpan(b.nodes.front()).start, sourceSpan(b.nodes.back()).end};
         b.indent = separator.sliced(lineEndAt(separator, 0));
-        b.metas.assign(nodes.begin() + first, nodes.begin() + first + metaCount);
         found.push_back(b);
-        first += lineCount - 1;
+        first = at - 1;
     }
     return found;
+}
+
+bool inBlocks(const GumboNode *node, const std::vector<FoundBlock> &blocks)
+{
+    for (const FoundBlock &b : blocks) {
+        if (std::find(b.nodes.begin(), b.nodes.end(), node) != b.nodes.end())
+            return true;
+    }
+    return false;
 }
 
 // Whether the head was ended by its own "</head>" (rather than by something
@@ -305,65 +364,215 @@ QString metaText(QByteArrayView name)
 }
 
 // What stands in the way of the block: META elements the program did not
-// write, and blocks beyond the first, in the order of the page.
+// write, and blocks beyond the first, in the order of the page; and, when
+// the block writes them, the page's own canonical link and social elements.
 struct Conflict
 {
     Span span;
     QString text;
-    bool forbidsIndexing = false; // a Robots element that asks not to index the page
+    bool robots = false; // a Robots element
+    QString robotsValue;
 };
 
-std::vector<Conflict> findConflicts(const ParsedPage &parsed, const TagBlock &block,
-                                    const std::vector<FoundBlock> &blocks)
+// What the page holds besides the block, that the block's lines depend on.
+struct PageHolds
+{
+    std::vector<const GumboNode *> titles;
+    std::vector<const GumboNode *> canonicals; // own canonical links
+    std::vector<const GumboNode *> socials;    // own og:* and twitter:* elements
+    bool ownImage = false;                     // an own og:image
+};
+
+PageHolds pageHolds(const ParsedPage &parsed, const std::vector<FoundBlock> &blocks)
+{
+    PageHolds holds;
+    forEachElement(parsed.document(), [&](const GumboNode *node) {
+        if (isHtmlTitle(node)) {
+            holds.titles.push_back(node);
+        } else if (isCanonicalLink(node) && !inBlocks(node, blocks)) {
+            holds.canonicals.push_back(node);
+        } else if (const QByteArrayView social = socialNameOf(node); !social.isEmpty() && !inBlocks(node, blocks)) {
+            holds.socials.push_back(node);
+            holds.ownImage = holds.ownImage || sameAscii(social, "og:image");
+        }
+    });
+    return holds;
+}
+
+// What this run writes into the page's block, worked out from the page.
+struct Plan
+{
+    std::vector<const GumboNode *> conflictingCanonicals;
+    std::vector<const GumboNode *> conflictingSocials;
+    std::optional<QString> canonicalLine; // the block's canonical link
+    std::optional<QString> canonical;     // the canonical address
+    bool social = false;
+    bool keepOwnImage = false;
+};
+
+Plan plan(const PageHolds &holds, const EditOptions &options)
+{
+    Plan p;
+    if (!options.pageAddress)
+        return p;
+    const QUrl &address = *options.pageAddress;
+    std::optional<QUrl> ownOther;
+    if (!holds.canonicals.empty()) {
+        const std::optional<QUrl> own =
+            resolvedAddress(address, QString::fromUtf8(attribute(holds.canonicals.front(), "href")).trimmed());
+        if (own && !sameAddress(*own, address))
+            ownOther = own;
+    }
+    if (options.canonical) {
+        const std::optional<QUrl> asked = resolvedAddress(address, *options.canonical);
+        p.canonical = asked ? asked->toString(QUrl::FullyEncoded) : *options.canonical;
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    } else if (ownOther) {
+        // A page pointing elsewhere keeps pointing there, run after run.
+        p.canonical = ownOther->toString(QUrl::FullyEncoded);
+    } else {
+        p.canonical = address.toString(QUrl::FullyEncoded);
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    }
+    p.social = options.social;
+    if (p.social) {
+        // The page's own picture beats the site's, run after run.
+        p.keepOwnImage = !options.image && holds.ownImage;
+        for (const GumboNode *node : holds.socials) {
+            if (!(p.keepOwnImage && sameAscii(socialNameOf(node), "og:image")))
+                p.conflictingSocials.push_back(node);
+        }
+    }
+    return p;
+}
+
+std::vector<Conflict> findConflicts(const ParsedPage &parsed, const std::vector<FoundBlock> &blocks, const Plan &plan)
 {
     std::vector<Conflict> conflicts;
     forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (!isHtmlMeta(node))
+        if (!isHtmlMeta(node) || inBlocks(node, blocks))
             return;
-        for (const FoundBlock &b : blocks) {
-            if (std::find(b.metas.begin(), b.metas.end(), node) != b.metas.end())
-                return;
-        }
         const QByteArrayView name = attribute(node, "name");
-        for (const TagBlock::MetaShape &shape : block.metas()) {
-            if (sameAscii(name, shape.name)) {
-                conflicts.push_back(
-                    {sourceSpan(node), metaText(name),
-                     sameAscii(name, "robots") && forbidsIndexing(QString::fromUtf8(attribute(node, "content")))});
+        for (const char *metaName : kBlockMetaNames) {
+            if (sameAscii(name, metaName)) {
+                const bool robots = sameAscii(name, kBlockMetaNames[kRobotsLine]);
+                conflicts.push_back({sourceSpan(node), metaText(name), robots,
+                                     robots ? QString::fromUtf8(attribute(node, "content")) : QString()});
                 return;
             }
         }
     });
+    for (const GumboNode *node : plan.conflictingCanonicals)
+        conflicts.push_back({sourceSpan(node), QStringLiteral("<link rel=\"canonical\">"), false, {}});
+    for (const GumboNode *node : plan.conflictingSocials) {
+        const bool isProperty = !attribute(node, "property").isEmpty();
+        conflicts.push_back({sourceSpan(node),
+                             QStringLiteral("<meta %1=\"%2\">")
+                                 .arg(isProperty ? QLatin1String("property") : QLatin1String("name"),
+                                      QString::fromUtf8(socialNameOf(node)).toLower()),
+                             false,
+                             {}});
+    }
     for (size_t i = 1; i < blocks.size(); ++i)
-        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags")});
+        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags"), false, {}});
     std::sort(conflicts.begin(), conflicts.end(),
               [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
     return conflicts;
 }
 
-// Where the block goes: the edit that writes it, and where its first line
-// starts inside that edit's bytes.
+// The block's Robots value: the one asked for; else the page's own wish (a
+// Robots element removed, or the earlier block's line), any that asks not to
+// index winning; else the default. Also the line of a removed element whose
+// noindex the value lifts.
+struct RobotsChoice
+{
+    QString value;
+    int liftedAt = 0;
+};
+
+RobotsChoice chooseRobots(QByteArrayView text, const std::vector<Conflict> &conflicts,
+                          const std::vector<FoundBlock> &blocks, const EditOptions &options)
+{
+    struct Wish
+    {
+        qsizetype at;
+        QString value;
+        bool removed;
+    };
+    std::vector<Wish> wishes;
+    for (const Conflict &c : conflicts) {
+        if (c.robots)
+            wishes.push_back({c.span.start, c.robotsValue, true});
+    }
+    if (!blocks.empty() && blocks.front().robots)
+        wishes.push_back({sourceSpan(blocks.front().robots).start,
+                          QString::fromUtf8(attribute(blocks.front().robots, "content")), false});
+    std::sort(wishes.begin(), wishes.end(), [](const Wish &a, const Wish &b) { return a.at < b.at; });
+    const auto forbidding =
+        std::find_if(wishes.begin(), wishes.end(), [](const Wish &w) { return forbidsIndexing(w.value); });
+    RobotsChoice choice;
+    if (options.robots)
+        choice.value = *options.robots;
+    else if (forbidding != wishes.end())
+        choice.value = forbidding->value;
+    else if (!wishes.empty())
+        choice.value = wishes.front().value;
+    else
+        choice.value = QLatin1String(kDefaultRobots);
+    if (!forbidsIndexing(choice.value)) {
+        for (const Wish &w : wishes) {
+            if (w.removed && forbidsIndexing(w.value)) {
+                choice.liftedAt = lineAt(text, w.at);
+                break;
+            }
+        }
+    }
+    return choice;
+}
+
+// Where the block goes: the edit that writes it, where its first line (and
+// a title element written with it) starts inside that edit's bytes.
 struct Placement
 {
     Edit written;
     qsizetype blockInEdit = 0;
+    qsizetype titleInEdit = -1;
     bool replaced = false;     // over an earlier block, where it stands
     bool atOwnEndTag = false;  // before the head's own "</head>"
     bool headLeftOpen = false; // the head's end may not take new elements
 };
 
+// The block's bytes, after a title element on a line of its own when one is added.
+QByteArray linesWritten(const QByteArray &title, const QByteArray &block, QByteArrayView eol, QByteArrayView indent,
+                        Placement &place, qsizetype at)
+{
+    if (title.isEmpty()) {
+        place.blockInEdit = at;
+        return block;
+    }
+    place.titleInEdit = at;
+    const QByteArray lines = title + eol.toByteArray() + indent.toByteArray() + block;
+    place.blockInEdit = at + lines.size() - block.size();
+    return lines;
+}
+
 // Over the earlier block, with its indentation.
-Placement overEarlierBlock(const FoundBlock &old, const TagBlock &block, QByteArrayView eol)
+Placement overEarlierBlock(const FoundBlock &old, const QList<TagLine> &lines, const QByteArray &title,
+                           QByteArrayView eol)
 {
     Placement place;
-    place.written = {old.span.start, old.span.end - old.span.start, block.joined(eol, old.indent)};
+    place.written = {old.span.start, old.span.end - old.span.start,
+                     linesWritten(title, TagBlock::joined(lines, eol, old.indent), eol, old.indent, place, 0)};
     place.replaced = true;
     return place;
 }
 
 // Where the head ends: before its own "</head>", or before the first thing
 // that may not stand in a head, or at the end.
-Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &block, QByteArrayView eol)
+Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const QList<TagLine> &lines, const QByteArray &title,
+                    QByteArrayView eol)
 {
     Placement place;
     const qsizetype at = headEnd(head);
@@ -385,35 +594,32 @@ Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const TagBlock &
                 indent = indentAt(text, lineStartOf(text, start));
             break;
         }
-        place.written = {lineStart, 0, indent.toByteArray() + block.joined(eol, indent) + eol.toByteArray()};
-        place.blockInEdit = indent.size();
+        place.written = {
+            lineStart, 0,
+            indent.toByteArray() +
+                linesWritten(title, TagBlock::joined(lines, eol, indent), eol, indent, place, indent.size()) +
+                eol.toByteArray()};
     } else {
         // In the middle of a line: the block on lines of its own, and what
         // followed it on the next line, at the line's indentation.
         place.written = {
-            at, 0, eol.toByteArray() + block.joined(eol, lineIndent) + eol.toByteArray() + lineIndent.toByteArray()};
-        place.blockInEdit = eol.size();
+            at, 0,
+            eol.toByteArray() +
+                linesWritten(title, TagBlock::joined(lines, eol, lineIndent), eol, lineIndent, place, eol.size()) +
+                eol.toByteArray() + lineIndent.toByteArray()};
     }
     return place;
 }
 
-// The new page: the removals made and the block written.
-struct Built
+// Where an offset of the page lands once the edits before it are made.
+qsizetype movedBy(const std::vector<Edit> &edits, qsizetype offset)
 {
-    QByteArray text;
-    qsizetype writtenAt = 0; // where the block's edit lands in it
-};
-
-Built built(QByteArrayView text, std::vector<Edit> removals, const Placement &place)
-{
-    // Moved by the removals before it.
-    qsizetype writtenAt = place.written.offset;
-    for (const Edit &e : removals) {
-        if (e.offset < place.written.offset)
-            writtenAt -= e.length;
+    qsizetype moved = offset;
+    for (const Edit &e : edits) {
+        if (e.offset < offset)
+            moved += e.replacement.size() - e.length;
     }
-    removals.push_back(place.written);
-    return {applied(text, std::move(removals)), writtenAt};
+    return moved;
 }
 
 PageEdit untouched(QList<Finding> findings)
@@ -423,11 +629,66 @@ PageEdit untouched(QList<Finding> findings)
     return result;
 }
 
+// A title's text as the page's markup: what would start a tag or a
+// character reference escaped, line breaks as the page's own.
+QByteArray titleMarkup(const QString &title, QByteArrayView eol)
+{
+    QString escaped = title;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    QByteArray utf8 = escaped.toUtf8();
+    utf8.replace("\r\n", "\n").replace('\r', '\n');
+    if (eol != "\n")
+        utf8.replace("\n", eol.toByteArray());
+    return utf8;
+}
+
+// What the title asks of the page: its text replaced, a title element
+// added, nothing, or why the page is left untouched.
+struct TitlePlan
+{
+    std::optional<Span> replace; // the text to replace
+    bool add = false;
+    QList<Finding> stops;
+    QString after; // the page's title once edited (collapsed), for og:title
+};
+
+TitlePlan planTitle(const ParsedPage &parsed, const PageHolds &holds, const EditOptions &options)
+{
+    TitlePlan t;
+    const QByteArrayView text = parsed.text();
+    const auto lineOf = [&](const GumboNode *node) { return lineAt(text, sourceSpan(node).start); };
+    if (!options.title || options.title->trimmed().isEmpty()) {
+        if (!holds.titles.empty())
+            t.after = textOf(holds.titles.front()).simplified();
+        return t;
+    }
+    t.after = options.title->simplified();
+    if (holds.titles.empty()) {
+        t.add = true;
+        return t;
+    }
+    const GumboNode *title = holds.titles.front();
+    if (holds.titles.size() > 1) {
+        t.stops.append({lineOf(holds.titles[1]),
+                        QStringLiteral("another title (the first is on line %1), so which to change is not known: "
+                                       "left untouched")
+                            .arg(lineOf(title))});
+    } else if (!isInside(title, parsed.head())) {
+        t.stops.append({lineOf(title), QStringLiteral("the title stands outside the head: left untouched")});
+    } else if (const std::optional<Span> span = titleTextSpan(title, text); !span) {
+        t.stops.append({lineOf(title), QStringLiteral("the title has no end tag of its own: left untouched")});
+    } else if (textOf(title).simplified() != t.after) {
+        // A title that already says this, however spelt, is left as it is.
+        t.replace = span;
+    }
+    return t;
+}
+
 // An edit worked out but not yet checked, with what the check needs.
 struct Proposal
 {
     PageEdit edit;
-    bool mustCheck = false;    // anything removed, or the head's end not plain
+    bool mustCheck = false;    // anything removed, the title changed, or the head's end not plain
     bool headLeftOpen = false; // see Placement
     int firstLine = 0;         // the first line of the page the edit touches
     qsizetype blockAt = 0;     // where the block's first line starts in the new page
@@ -449,8 +710,15 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
     }
     const QByteArrayView text = parsed.text();
 
-    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text, block);
-    const std::vector<Conflict> conflicts = findConflicts(parsed, block, blocks);
+    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text);
+    const PageHolds holds = pageHolds(parsed, blocks);
+    const TitlePlan title = planTitle(parsed, holds, options);
+    if (!title.stops.isEmpty()) {
+        proposal.edit = untouched(title.stops);
+        return proposal;
+    }
+    const Plan lines = plan(holds, options);
+    const std::vector<Conflict> conflicts = findConflicts(parsed, blocks, lines);
     QList<Finding> removed;
     for (const Conflict &c : conflicts)
         removed.append({lineAt(text, c.span.start), c.text});
@@ -460,16 +728,46 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
         proposal.edit = untouched(removed);
         return proposal;
     }
-    std::vector<Edit> removals;
+    std::vector<Edit> edits;
     for (const Conflict &c : conflicts)
-        removals.push_back(removal(text, c.span));
+        edits.push_back(removal(text, c.span));
+    const QByteArrayView eol = lineEndOf(text, edits);
 
-    const QByteArrayView eol = lineEndOf(text, removals);
-    const Placement place =
-        blocks.empty() ? atHeadEnd(parsed.head(), text, block, eol) : overEarlierBlock(blocks.front(), block, eol);
     PageEdit &result = proposal.edit;
+    const RobotsChoice robots = chooseRobots(text, conflicts, blocks, options);
+    result.robots = robots.value;
+    result.canonical = lines.canonical;
+    QList<TagLine> written = block.lines();
+    written[kRobotsLine].value = robots.value;
+    QList<TagLine> extra;
+    if (lines.canonicalLine)
+        extra += canonicalLines(*lines.canonicalLine);
+    if (lines.social) {
+        SocialValues social{
+            title.after,   block.input().description, lines.canonical.value_or(QString()), block.input().company,
+            options.image, lines.keepOwnImage};
+        if (!social.image && !lines.keepOwnImage)
+            social.image = options.defaultImage;
+        extra += socialLines(social);
+    }
+    for (qsizetype i = 0; i < extra.size(); ++i)
+        written.insert(qsizetype(std::size(kBlockMetaNames)) + i, extra[i]);
+    if (!blocks.empty()) {
+        for (const QString &name : blocks.front().names) {
+            if (std::none_of(extra.cbegin(), extra.cend(), [&](const TagLine &l) { return l.name == name; }))
+                result.droppedLines << name;
+        }
+    }
+
+    std::optional<Edit> titleEdit;
+    if (title.replace)
+        titleEdit =
+            Edit{title.replace->start, title.replace->end - title.replace->start, titleMarkup(*options.title, eol)};
+    const QByteArray addedTitle = title.add ? "<title>" + titleMarkup(*options.title, eol) + "</title>" : QByteArray();
+    const Placement place = blocks.empty() ? atHeadEnd(parsed.head(), text, written, addedTitle, eol)
+                                           : overEarlierBlock(blocks.front(), written, addedTitle, eol);
     result.replaced = place.replaced;
-    if (place.replaced && conflicts.empty() &&
+    if (place.replaced && conflicts.empty() && !titleEdit && addedTitle.isEmpty() &&
         text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
         result.outcome = Outcome::AlreadyCurrent;
         result.blockStart = bom + place.written.offset;
@@ -478,40 +776,52 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
         return proposal;
     }
 
-    const Built edited = built(text, std::move(removals), place);
-    const qsizetype blockAt = edited.writtenAt + place.blockInEdit;
+    if (titleEdit)
+        edits.push_back(*titleEdit);
+    const qsizetype writtenAt = movedBy(edits, place.written.offset);
+    edits.push_back(place.written);
+    const QByteArray editedText = applied(text, edits);
+    const qsizetype blockAt = writtenAt + place.blockInEdit;
     result.outcome = Outcome::Updated;
     result.findings = removed;
-    for (const Conflict &c : conflicts) {
-        if (c.forbidsIndexing) {
-            result.indexingAllowedAt = lineAt(text, c.span.start);
-            break;
-        }
-    }
-    result.blockStart = bom + edited.writtenAt;
+    result.indexingAllowedAt = robots.liftedAt;
+    result.blockStart = bom + writtenAt;
     result.blockLength = place.written.replacement.size();
-    result.line = lineAt(edited.text, blockAt);
-    result.bytes = bom > 0 ? page.first(bom).toByteArray() + edited.text : edited.text;
-    proposal.mustCheck = !conflicts.empty() || !(place.replaced || place.atOwnEndTag);
+    result.line = lineAt(editedText, blockAt);
+    if (titleEdit) {
+        result.titleStart = bom + movedBy(edits, titleEdit->offset);
+        result.titleLength = titleEdit->replacement.size();
+    } else if (place.titleInEdit >= 0) {
+        result.titleStart = bom + writtenAt + place.titleInEdit;
+        result.titleLength = addedTitle.size();
+        result.titleAdded = true;
+    }
+    result.bytes = bom > 0 ? page.first(bom).toByteArray() + editedText : editedText;
+    proposal.mustCheck =
+        !conflicts.empty() || titleEdit || !addedTitle.isEmpty() || !(place.replaced || place.atOwnEndTag);
     proposal.headLeftOpen = place.headLeftOpen;
     proposal.blockAt = bom + blockAt;
     if (proposal.mustCheck) {
-        // What was removed is where the page starts to read differently.
-        proposal.firstLine = removed.isEmpty()
-                                 ? lineAt(text, place.replaced ? place.written.offset : headEnd(parsed.head()))
-                                 : removed.first().line;
+        // What was removed or changed first is where the page starts to read differently.
+        int first = removed.isEmpty() ? 0 : removed.first().line;
+        if (titleEdit && (first == 0 || lineAt(text, titleEdit->offset) < first))
+            first = lineAt(text, titleEdit->offset);
+        proposal.firstLine =
+            first > 0 ? first : lineAt(text, place.replaced ? place.written.offset : headEnd(parsed.head()));
     }
     return proposal;
 }
 
 // Why the edited page is not a fixed point of the edit, if it is not: read
 // again, the block must stand whole in the head where it was written, no
-// conflicting META element may be left, the encoding must read the same,
-// and a second run must find the page current.
-std::optional<QString> whyNotFixed(const Proposal &proposal, const TagBlock &block)
+// conflicting element may be left, the title must say what was asked, the
+// encoding must read the same, and a second run must find the page current.
+std::optional<QString> whyNotFixed(const Proposal &proposal, const TagBlock &block, const EditOptions &options)
 {
     const PageEdit &edit = proposal.edit;
-    const PageEdit again = propose(edit.bytes, block, {true}).edit;
+    EditOptions removing = options;
+    removing.replaceExisting = true;
+    const PageEdit again = propose(edit.bytes, block, removing).edit;
     const bool inPlace = again.blockStart == proposal.blockAt;
     if (again.outcome == Outcome::AlreadyCurrent && inPlace)
         return std::nullopt;
@@ -535,44 +845,24 @@ std::optional<QString> whyNotFixed(const Proposal &proposal, const TagBlock &blo
 
 } // namespace
 
-TagBlock::TagBlock(const QString &tags)
-{
-    // A line ends where a CR LF follows the ">" that closes a tag or a
-    // comment; values cannot hold a ">" (it is escaped), only line breaks.
-    const QByteArray utf8 = tags.toUtf8();
-    qsizetype from = 0;
-    for (qsizetype i = utf8.indexOf(">\r\n"); i >= 0; i = utf8.indexOf(">\r\n", i + 1)) {
-        m_lines.append(utf8.mid(from, i + 1 - from));
-        from = i + 3;
-    }
-    m_lines.append(utf8.mid(from));
+TagBlock::TagBlock(const TagInput &input)
+    : m_input(input)
+    , m_lines(metaTagLines(input))
+{}
 
-    // The fixed parts, from the builder itself with empty values.
-    const QByteArray empty = buildMetaTags({}).toUtf8();
-    for (const QByteArray &line : empty.split('\n')) {
-        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
-        const qsizetype content = l.indexOf(kContentOpen);
-        if (l.startsWith("<meta") && content > 0) {
-            const qsizetype name = l.indexOf(kNameOpen) + kNameOpen.size();
-            m_metas.append({l.left(content + kContentOpen.size()), l.mid(name, l.indexOf('"', name) - name)});
-        } else {
-            m_comments.append(l);
-        }
-    }
-}
-
-QByteArray TagBlock::joined(QByteArrayView eol, QByteArrayView indent) const
+QByteArray TagBlock::joined(const QList<TagLine> &lines, QByteArrayView eol, QByteArrayView indent)
 {
     QByteArray out;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             out.append(eol);
             out.append(indent);
         }
-        if (eol == "\r\n")
-            out.append(m_lines[i]);
-        else
-            out.append(QByteArray(m_lines[i]).replace("\r\n", eol.toByteArray()));
+        // A line break inside a value (CR LF, as the boxes give it) as the page's own.
+        QByteArray line = joinedTagLines({lines[i]}, QLatin1String(texts::kEol)).toUtf8();
+        if (eol != "\r\n")
+            line.replace("\r\n", eol.toByteArray());
+        out.append(line);
     }
     return out;
 }
@@ -585,7 +875,7 @@ PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions 
     // anything else is read again before it is returned.
     if (proposal.edit.outcome != Outcome::Updated || !proposal.mustCheck)
         return std::move(proposal.edit);
-    if (std::optional<QString> why = whyNotFixed(proposal, block))
+    if (std::optional<QString> why = whyNotFixed(proposal, block, options))
         return untouched({{proposal.firstLine, *why}});
     return std::move(proposal.edit);
 }

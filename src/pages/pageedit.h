@@ -6,42 +6,43 @@
 // The page is read with an HTML5 parser that builds the same tree a browser
 // builds, so the head is found where a browser finds it, and a "</head>"
 // inside a comment, a script, a style, an attribute or a template is never
-// taken for the end of the head. Outside the block it writes (and, when
-// asked, the conflicting META elements it removes), the page's bytes stay
-// exactly as they were.
+// taken for the end of the head. Outside the block it writes and the
+// title element's text (and, when asked, the conflicting elements it
+// removes), the page's bytes stay exactly as they were.
 
 #include "finding.h"
+#include "metatags.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
 
 namespace larkspire::pages {
 
-// The eight lines of the tag text, ready to be joined with a page's own line
-// end and indentation, and what a block written earlier looks like.
+// The tags for pages: the builder's lines as data, ready to be joined with
+// a page's own line end and indentation, and the shape of a block written
+// earlier (whichever lines it held).
 class TagBlock
 {
 public:
-    // tags: the builder's text (eight lines joined by CR LF).
-    explicit TagBlock(const QString &tags);
+    explicit TagBlock(const TagInput &input);
 
-    // The lines joined by eol + indent (a line break inside a value becomes eol).
-    QByteArray joined(QByteArrayView eol, QByteArrayView indent) const;
+    const TagInput &input() const { return m_input; }
+    // The five META lines then the three comment lines.
+    const QList<TagLine> &lines() const { return m_lines; }
 
-    struct MetaShape
-    {
-        QByteArray prefix; // <meta name="Author" content="
-        QByteArray name;   // Author
-    };
-    const QList<MetaShape> &metas() const { return m_metas; }
-    const QList<QByteArray> &comments() const { return m_comments; }
+    // The lines joined by eol + indent, UTF-8 (a line break inside a value becomes eol).
+    static QByteArray joined(const QList<TagLine> &lines, QByteArrayView eol, QByteArrayView indent);
+    QByteArray joined(QByteArrayView eol, QByteArrayView indent) const { return joined(m_lines, eol, indent); }
 
 private:
-    QList<QByteArray> m_lines;    // UTF-8, value line breaks as CR LF
-    QList<MetaShape> m_metas;     // the five META lines' fixed start, in order
-    QList<QByteArray> m_comments; // the three comment lines, exactly
+    TagInput m_input;
+    QList<TagLine> m_lines;
 };
 
 enum class Outcome {
@@ -63,15 +64,52 @@ struct PageEdit
     int line = 0;            // the line of the block's first META element
     QList<Finding> findings; // why the page is untouched, or what was removed
     // The line of a Robots element removed that asked search engines not to
-    // index the page (0: none), which they now will.
+    // index the page (0: none), which they now will: the block's Robots
+    // line, given explicitly, does not ask it.
     int indexingAllowedAt = 0;
+    // The title element's text the program wrote (-1: the title left as it
+    // was); for a title element added, the whole element, which then lies
+    // just before the block's first line, inside the block's bytes.
+    qsizetype titleStart = -1;
+    qsizetype titleLength = 0;
+    bool titleAdded = false;
+    // What the block says, for the messages and the values found.
+    QString robots;                   // the block's Robots value
+    std::optional<QString> canonical; // the canonical address (with a page address)
+    // Names of lines an earlier block held that this one does not
+    // ("og:title", ...): an earlier run's social lines removed.
+    QStringList droppedLines;
 };
 
 struct EditOptions
 {
     // Remove META elements named Author, Description, Keywords, Robots or
-    // Copyright that the program did not write, instead of stopping there.
+    // Copyright that the program did not write (and, when the block writes
+    // them, the page's own canonical link naming the page itself and its own
+    // og:* and twitter:* elements), instead of stopping there.
     bool replaceExisting = false;
+
+    // The page's title text, when it is to be this (unescaped). Nothing or
+    // empty: the title left as it is.
+    std::optional<QString> title = {};
+
+    // The Robots value asked for explicitly (the row's cell, or one for the
+    // whole run). Nothing: the page's own wish, else "All".
+    std::optional<QString> robots = {};
+
+    // The page's own address: with it, the block holds a canonical link.
+    std::optional<QUrl> pageAddress = {};
+    // The canonical address asked for (a relative one resolved against the
+    // page's address). Nothing: the page's own link naming another page,
+    // else the page's address.
+    std::optional<QString> canonical = {};
+
+    // With a page address: the Open Graph and Twitter lines too.
+    bool social = false;
+    // The page's picture (absolute), before the page's own og:image.
+    std::optional<QString> image = {};
+    // The site's picture (absolute), after the page's own og:image.
+    std::optional<QString> defaultImage = {};
 };
 
 PageEdit editPage(QByteArrayView page, const TagBlock &block, const EditOptions &options = {});

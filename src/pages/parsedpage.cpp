@@ -1,5 +1,7 @@
 #include "parsedpage.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cstring>
 
@@ -64,6 +66,73 @@ bool isHtmlMeta(const GumboNode *node)
 {
     return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_META &&
            node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+bool isHtmlTitle(const GumboNode *node)
+{
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_TITLE &&
+           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+bool isCanonicalLink(const GumboNode *node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag != GUMBO_TAG_LINK ||
+        node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    // rel is a list of words separated by ASCII white space.
+    for (const QByteArray &word : attribute(node, "rel").toByteArray().simplified().split(' ')) {
+        if (word.compare("canonical", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArrayView socialNameOf(const GumboNode *node)
+{
+    if (!isHtmlMeta(node))
+        return {};
+    const auto startsWith = [](QByteArrayView value, QByteArrayView prefix) {
+        return value.size() > prefix.size() && value.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+    };
+    for (const char *name : {"property", "name"}) {
+        const QByteArrayView value = attribute(node, name);
+        if (startsWith(value, "og:") || startsWith(value, "twitter:"))
+            return value;
+    }
+    return {};
+}
+
+bool isInside(const GumboNode *node, const GumboNode *ancestor)
+{
+    for (const GumboNode *n = node->parent; n; n = n->parent) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QString textOf(const GumboNode *element)
+{
+    QByteArray text;
+    const GumboVector &children = childrenOf(element);
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode *child = childAt(children, i);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+            text += child->v.text.text;
+    }
+    return QString::fromUtf8(text);
+}
+
+std::optional<Span> titleTextSpan(const GumboNode *title, QByteArrayView text)
+{
+    const GumboElement &e = title->v.element;
+    GumboStringPiece tag = e.original_end_tag;
+    if (tag.length < 2 || tag.data != text.data() + e.end_pos.offset || tag.data[0] != '<' || tag.data[1] != '/')
+        return std::nullopt;
+    gumbo_tag_from_original_text(&tag);
+    if (gumbo_tagn_enum(tag.data, tag.length) != GUMBO_TAG_TITLE)
+        return std::nullopt;
+    return Span{qsizetype(e.start_pos.offset + e.original_tag.length), qsizetype(e.end_pos.offset)};
 }
 
 QByteArrayView attribute(const GumboNode *element, const char *name, bool *present)

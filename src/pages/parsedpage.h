@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+#include <optional>
 
 #include <gumbo.h>
 
@@ -45,6 +48,18 @@ const GumboVector &childrenOf(const GumboNode *node);
 const GumboNode *childAt(const GumboVector &children, unsigned i);
 bool isElement(const GumboNode *node); // an element or a template
 bool isHtmlMeta(const GumboNode *node);
+bool isHtmlTitle(const GumboNode *node);
+// A <link> whose rel holds the word "canonical".
+bool isCanonicalLink(const GumboNode *node);
+// A META element's Open Graph or Twitter name (og:..., twitter:...) from its
+// property or name attribute; empty when it has none.
+QByteArrayView socialNameOf(const GumboNode *node);
+bool isInside(const GumboNode *node, const GumboNode *ancestor);
+// The text of an element's own text children, character references decoded.
+QString textOf(const GumboNode *element);
+// Where a title element's text lies (between its start and end tags);
+// nothing when it is not ended by its own end tag.
+std::optional<Span> titleTextSpan(const GumboNode *title, QByteArrayView text);
 // An attribute's value; an empty view when absent (present tells them apart).
 QByteArrayView attribute(const GumboNode *element, const char *name, bool *present = nullptr);
 Span sourceSpan(const GumboNode *node);

@@ -49,7 +49,7 @@ void sortByLine(PageAudit &audit)
                      [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
 }
 
-AuditRow auditOne(qsizetype index, const QString &page, const AuditOptions &options)
+AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options)
 {
     AuditRow row;
     row.index = index;
@@ -103,7 +103,7 @@ void findShared(QList<AuditRow> &rows)
         sortByLine(row.audit);
 }
 
-AuditCounts auditPages(const QStringList &pages, const AuditOptions &options, const RowHandler &onRow,
+AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control)
 {
     AuditCounts counts;

@@ -30,7 +30,7 @@ struct AuditRow
     QByteArray hash;        // with keepHash: pageHash of the bytes audited
 };
 
-struct AuditOptions
+struct SiteAuditOptions
 {
     // Keep only what the findings need (title and description), not the
     // other values: a run that reports findings alone holds less.
@@ -56,7 +56,7 @@ using RowHandler = std::function<void(AuditRow &&)>;
 
 // Every page, each row to onRow in page order once what pages share is
 // known (with acrossPages, after every page is read).
-AuditCounts auditPages(const QStringList &pages, const AuditOptions &options, const RowHandler &onRow,
+AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control = {});
 
 // The shared-title and shared-description findings of rows the caller holds

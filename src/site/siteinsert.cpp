@@ -19,7 +19,7 @@ using pages::TagBlock;
 
 TagBlock blockFor(const FieldValues &values, int year)
 {
-    return TagBlock(buildMetaTags({values.company, values.description, values.keywords, year}));
+    return TagBlock(TagInput{values.company, values.description, values.keywords, year});
 }
 
 PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &block, const InsertOptions &options)
@@ -43,7 +43,10 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         return result;
     }
 
-    const pages::PageEdit edit = pages::editPage(file.bytes, block, {options.replaceExisting});
+    pages::EditOptions editOptions;
+    editOptions.replaceExisting = options.replaceExisting;
+    editOptions.robots = options.robots;
+    const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {
         result.reason = UntouchedReason::Conflict;

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace larkspire::site {
 
@@ -38,6 +39,8 @@ struct InsertOptions
     bool dryRun = false;             // write nothing; say what would change
     bool followOutsideLinks = false; // write pages found through links out of the folders named
     bool keepBefore = false;         // hand back each written page's earlier bytes (for an undo)
+    // The Robots value for every page; nothing: each page's own wish, else "All".
+    std::optional<QString> robots = {};
 };
 
 enum class PageOutcome {

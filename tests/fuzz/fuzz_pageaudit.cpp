@@ -10,6 +10,7 @@
 #include "promise.h"
 
 #include <QByteArray>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdint>
@@ -67,10 +68,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkAudit(page, audit);
     require(auditPage(page).findings.size() == audit.findings.size(), "the same page gives the same findings");
 
+    // With options, the same values and today's findings, and more.
+    AuditOptions options;
+    options.pageAddress = QUrl(QStringLiteral("https://example.com/docs/guide/"));
+    options.baseUrl = QUrl(QStringLiteral("https://example.com/docs/"));
+    const PageAudit full = auditPage(page, options);
+    checkAudit(page, full);
+    require(full.title == audit.title && full.description == audit.description && full.robots == audit.robots &&
+                full.canonical == audit.canonical,
+            "options change the findings, not the values");
+    for (const AuditFinding &f : audit.findings)
+        require(std::any_of(full.findings.cbegin(), full.findings.cend(),
+                            [&](const AuditFinding &g) { return g.code == f.code && g.line == f.line; }),
+                "options add findings and drop none");
+    require((full.notIndexable == NotIndexable::Noindex) == (countOf(full, AuditCode::RobotsNoindex) > 0),
+            "a page is kept from the index by its robots exactly when they say noindex");
+    require(!full.canonicalAddress || full.canonical, "a canonical address comes from a canonical link");
+
     // What the edit put into the head, the audit finds in the head.
     static const TagBlock block(
-        buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets & more"), QStringLiteral("a, b"), 2026}));
-    const PageEdit edit = editPage(page, block, {true});
+        TagInput{QStringLiteral("Acme"), QStringLiteral("Widgets & more"), QStringLiteral("a, b"), 2026});
+    const PageEdit edit = editPage(page, block, {.replaceExisting = true});
     if (edit.outcome != Outcome::Updated)
         return 0;
     const PageAudit after = auditPage(edit.bytes);

@@ -1,14 +1,21 @@
 // The page edit on any bytes. The first byte chooses the options (remove
-// conflicting META elements or not) and the values of the block; the rest
-// is the page. Beyond "no crash", every edit keeps the page core's promises:
-// only the block's bytes change when nothing is removed, a second run finds
-// the page current, and a page left as it is comes back with no bytes.
+// conflicting elements or not; a new title, a Robots value, a canonical
+// link, social lines, a picture) and the values of the block; the rest is
+// the page. Beyond "no crash", every edit keeps the page core's promises:
+// only the block's bytes and the title's text change when nothing is
+// removed, the title reads as asked, a second run finds the page current,
+// and a page left as it is comes back with no bytes.
 
 #include "metatags.h"
+#include "pageaudit.h"
 #include "pageedit.h"
 #include "promise.h"
 
 #include <QByteArray>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdint>
 
@@ -27,12 +34,12 @@ const TagBlock &blockFor(std::uint8_t choice)
     // Plain values, values that need escaping, a value over two lines, and
     // letters beyond ASCII.
     static const TagBlock blocks[] = {
-        TagBlock(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026})),
-        TagBlock(buildMetaTags(
-            {QStringLiteral("A & \"B\""), QStringLiteral("<b>x</b> &amp;"), QStringLiteral("k'1, -->"), 2026})),
-        TagBlock(buildMetaTags({QStringLiteral("Acme"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026})),
-        TagBlock(buildMetaTags({QString::fromUtf8("Caf\u00e9 \u6771\u4eac"), QString::fromUtf8("\U0001F600"),
-                                QStringLiteral("\u00fc"), 1999})),
+        TagBlock(TagInput{QStringLiteral("Acme"), QStringLiteral("Widgets"), QStringLiteral("a, b"), 2026}),
+        TagBlock(
+            TagInput{QStringLiteral("A & \"B\""), QStringLiteral("<b>x</b> &amp;"), QStringLiteral("k'1, -->"), 2026}),
+        TagBlock(TagInput{QStringLiteral("Acme"), QStringLiteral("one\r\ntwo"), QStringLiteral("k"), 2026}),
+        TagBlock(TagInput{QString::fromUtf8("Caf\u00e9 \u6771\u4eac"), QString::fromUtf8("\U0001F600"),
+                          QStringLiteral("\u00fc"), 1999}),
     };
     return blocks[choice % std::size(blocks)];
 }
@@ -42,14 +49,72 @@ bool within(qsizetype start, qsizetype length, qsizetype size)
     return start >= 0 && length >= 0 && start + length <= size;
 }
 
+// The options the first byte's high bits ask for (its low three bits choose
+// removing and the block).
+EditOptions optionsFor(std::uint8_t choice)
+{
+    EditOptions options;
+    options.replaceExisting = (choice & 1) != 0;
+    if (choice & 0x08)
+        options.title = QStringLiteral("Q&A <now> \"here\"");
+    if (choice & 0x10)
+        options.robots = QStringLiteral("noindex, follow");
+    if (choice & 0x20)
+        options.pageAddress = QUrl(QStringLiteral("https://example.com/docs/a%20page.html"));
+    options.social = (choice & 0x40) != 0;
+    if (choice & 0x80)
+        options.defaultImage = QStringLiteral("https://example.com/logo.png");
+    return options;
+}
+
+// The new page less the places the edit reports (the block, and the title's
+// text where it lies outside the block) is the page less what stood there:
+// each piece kept is found in the page, in order; with nothing replaced,
+// the pieces make up the whole page.
+bool onlyThosePlacesChanged(QByteArrayView page, const PageEdit &edit)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> places{{edit.blockStart, edit.blockLength}};
+    const bool titleInBlock =
+        edit.titleStart >= edit.blockStart && edit.titleStart + edit.titleLength <= edit.blockStart + edit.blockLength;
+    if (edit.titleStart >= 0 && !titleInBlock)
+        places.emplace_back(edit.titleStart, edit.titleLength);
+    std::sort(places.begin(), places.end());
+    const QByteArrayView updated(edit.bytes);
+    std::vector<QByteArrayView> kept;
+    qsizetype at = 0;
+    for (const auto &[start, length] : places) {
+        if (start < at)
+            return false;
+        kept.push_back(updated.sliced(at, start - at));
+        at = start + length;
+    }
+    kept.push_back(updated.sliced(at));
+    qsizetype keptSize = 0;
+    for (QByteArrayView piece : kept)
+        keptSize += piece.size();
+    const bool titleReplaced = edit.titleStart >= 0 && !titleInBlock;
+    if (!edit.replaced && !titleReplaced && keptSize != page.size())
+        return false;
+    if (!page.startsWith(kept.front()) || !page.endsWith(kept.back()) || keptSize > page.size())
+        return false;
+    qsizetype from = kept.front().size();
+    for (size_t i = 1; i + 1 < kept.size(); ++i) {
+        const qsizetype found = page.indexOf(kept[i], from);
+        if (found < 0)
+            return false;
+        from = found + kept[i].size();
+    }
+    return from <= page.size() - kept.back().size();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
         return 0;
-    const EditOptions options{(data[0] & 1) != 0};
-    const TagBlock &block = blockFor(data[0] >> 1);
+    const EditOptions options = optionsFor(data[0]);
+    const TagBlock &block = blockFor((data[0] >> 1) & 3);
     const QByteArrayView page(data + 1, qsizetype(size - 1));
 
     const PageEdit first = editPage(page, block, options);
@@ -71,17 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(updated != page, "an updated page differs from the page");
     require(within(first.blockStart, first.blockLength, updated.size()) && first.blockLength > 0,
             "the written block lies in the new page");
-    const QByteArrayView before = QByteArrayView(updated).first(first.blockStart);
-    const QByteArrayView after = QByteArrayView(updated).sliced(first.blockStart + first.blockLength);
-    if (first.findings.isEmpty()) {
-        // Nothing removed: outside the block the page is as it was.
-        if (first.replaced)
-            require(before.size() + after.size() <= page.size() && page.startsWith(before) && page.endsWith(after),
-                    "replacing a block changes nothing else");
-        else
-            require(before.size() + after.size() == page.size() && page.startsWith(before) && page.endsWith(after),
-                    "the new page minus the inserted block is the page");
-    }
+    if (first.titleStart >= 0)
+        require(within(first.titleStart, first.titleLength, updated.size()), "the written title lies in the new page");
+    if (first.findings.isEmpty())
+        require(onlyThosePlacesChanged(page, first),
+                "nothing removed: outside the block and the title's text, the page is as it was");
+    if (options.title)
+        require(auditPage(updated).title.value_or(QString()).simplified() == options.title->simplified(),
+                "the title reads as asked");
 
     // A second run with the same options finds the page current, and the
     // block where the first run put it; so does a run that removes nothing.
@@ -92,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 second.blockStart + second.blockLength <= first.blockStart + first.blockLength,
             "a second run finds the block where the first run wrote it");
     require(second.line == first.line, "a second run gives the block's line as the first did");
-    if (options.replaceExisting)
-        require(editPage(updated, block, {}).outcome == Outcome::AlreadyCurrent,
+    if (options.replaceExisting) {
+        EditOptions removingNothing = options;
+        removingNothing.replaceExisting = false;
+        require(editPage(updated, block, removingNothing).outcome == Outcome::AlreadyCurrent,
                 "after the removals, a run that removes nothing finds the page current");
+    }
     return 0;
 }

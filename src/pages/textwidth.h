@@ -1,0 +1,33 @@
+#pragma once
+
+// How wide a text is in a search result: shaped with HarfBuzz over Liberation
+// Sans (metric-compatible with Arial, the font search results are measured
+// in), with the font's default features. No display needed, and safe on any
+// thread: the font is loaded once and only read after that.
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace larkspire::pages {
+
+// The font measured with (Debian's fonts-liberation2).
+inline constexpr char kWidthFontFile[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// A width a search result shows, at a font size.
+struct WidthLimit
+{
+    double pixels = 0;
+    double fontPixels = 0;
+};
+
+// Search results publish no exact limit; these are what audit tools assume.
+inline constexpr WidthLimit kTitleWidthLimit{580, 20};
+inline constexpr WidthLimit kDescriptionWidthLimit{920, 14};
+
+// The text's advance in pixels at fontPixels; a character the font lacks
+// counts one em. Nothing when the font cannot be read (with why in *why).
+std::optional<double> textWidth(QStringView text, double fontPixels, QString *why = nullptr);
+
+} // namespace larkspire::pages
