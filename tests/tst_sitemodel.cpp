@@ -33,6 +33,11 @@ QByteArray page(const char *title, const char *description, const char *robots =
     return html + "</head><body></body></html>\n";
 }
 
+// Titles search results show whole (30 to 60 characters, narrow enough).
+const char *const kAlpha = "Alpha: the first page of the example site";
+const char *const kBeta = "Beta: the second page of the example site";
+const char *const kGamma = "Gamma: the third page of the example site";
+
 const char *const kGoodDescription = "A description long enough for a search result to show it whole, "
                                      "with words enough.";
 const char *const kOtherDescription = "Another description that is long enough for a search result, "
@@ -52,7 +57,7 @@ QList<SitePage> readPages(const QList<std::pair<QString, QByteArray>> &pages)
         file.close();
     }
     // Audited by the site layer as the window has it audit a site.
-    site::AuditOptions options;
+    site::SiteAuditOptions options;
     options.acrossPages = false;
     site::auditPages(pagePaths, options,
                      [&](site::AuditRow &&row) { rows.append(sitePageOf(std::move(row), pages[row.index].first)); });
@@ -61,9 +66,9 @@ QList<SitePage> readPages(const QList<std::pair<QString, QByteArray>> &pages)
 
 QList<SitePage> threePages()
 {
-    return readPages({{QStringLiteral("a.html"), page("Alpha", kGoodDescription)},
-                      {QStringLiteral("b.html"), page("Beta", kOtherDescription)},
-                      {QStringLiteral("c.html"), page("Gamma", kOtherDescription)}});
+    return readPages({{QStringLiteral("a.html"), page(kAlpha, kGoodDescription)},
+                      {QStringLiteral("b.html"), page(kBeta, kOtherDescription)},
+                      {QStringLiteral("c.html"), page(kGamma, kOtherDescription)}});
 }
 
 QStringList codes(const SiteModel &model, int row)
@@ -101,7 +106,7 @@ void TestSiteModel::rowsShowWhatPagesHold()
     model.setPages(threePages());
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.index(0, SiteModel::PageColumn).data().toString(), QStringLiteral("a.html"));
-    QCOMPARE(model.index(0, SiteModel::TitleColumn).data().toString(), QStringLiteral("Alpha"));
+    QCOMPARE(model.index(0, SiteModel::TitleColumn).data().toString(), QLatin1String(kAlpha));
     QCOMPARE(model.index(1, SiteModel::DescriptionColumn).data().toString(), QLatin1String(kOtherDescription));
     QCOMPARE(model.index(0, SiteModel::IndexableColumn).data().toString(), QStringLiteral("yes"));
     // b and c share their description: each names the other in its finding.
@@ -154,9 +159,14 @@ void TestSiteModel::editChangesFindings_data()
     QTest::newRow("description too short")
         << 0 << int(SiteModel::DescriptionColumn) << QStringLiteral("Short.")
         << QStringList{QStringLiteral("description-short")} << QStringList{dup} << QStringList{dup} << "yes";
+    // Narrow letters: longer than a result shows, not wider; wide ones the other way round
+    // (70 W at 14 px are 925 px).
     QTest::newRow("description too long")
-        << 0 << int(SiteModel::DescriptionColumn) << longText(161) << QStringList{QStringLiteral("description-long")}
-        << QStringList{dup} << QStringList{dup} << "yes";
+        << 0 << int(SiteModel::DescriptionColumn) << QString(161, u'i')
+        << QStringList{QStringLiteral("description-long")} << QStringList{dup} << QStringList{dup} << "yes";
+    QTest::newRow("description too wide")
+        << 0 << int(SiteModel::DescriptionColumn) << QString(70, u'W')
+        << QStringList{QStringLiteral("description-wide")} << QStringList{dup} << QStringList{dup} << "yes";
     QTest::newRow("no longer shared") << 2 << int(SiteModel::DescriptionColumn)
                                       << QStringLiteral("Gamma's own description, long enough to be shown well in "
                                                         "search results.")
@@ -167,7 +177,7 @@ void TestSiteModel::editChangesFindings_data()
     QTest::newRow("shared when spaces collapse")
         << 0 << int(SiteModel::DescriptionColumn) << QStringLiteral("  ") + QLatin1String(kOtherDescription) + " "
         << QStringList{dup} << QStringList{dup} << QStringList{dup} << "yes";
-    QTest::newRow("titles shared") << 1 << int(SiteModel::TitleColumn) << QStringLiteral("Alpha")
+    QTest::newRow("titles shared") << 1 << int(SiteModel::TitleColumn) << QString::fromLatin1(kAlpha)
                                    << QStringList{QStringLiteral("title-duplicate")}
                                    << QStringList{QStringLiteral("title-duplicate"), dup} << QStringList{dup} << "yes";
     QTest::newRow("empty title") << 0 << int(SiteModel::TitleColumn) << QStringLiteral(" ")
@@ -239,19 +249,18 @@ void TestSiteModel::undoAndRedo_data()
     QTest::addColumn<int>("undos");
     QTest::addColumn<int>("redos");
     QTest::addColumn<QStringList>("titles"); // of a, b, c afterwards
+    QTest::addColumn<int>("edited");         // rows
 
     // The steps: a's title "One", b's title "Two", then a's title "Three".
-    QTest::newRow("nothing undone") << 0 << 0
-                                    << QStringList{QStringLiteral("Three"), QStringLiteral("Two"),
-                                                   QStringLiteral("Gamma")};
-    QTest::newRow("last undone") << 1 << 0
-                                 << QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Gamma")};
-    QTest::newRow("all undone") << 3 << 0
-                                << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                                               QStringLiteral("Gamma")};
-    QTest::newRow("undone and redone") << 3 << 2
-                                       << QStringList{QStringLiteral("One"), QStringLiteral("Two"),
-                                                      QStringLiteral("Gamma")};
+    const QString alpha = QString::fromLatin1(kAlpha);
+    const QString beta = QString::fromLatin1(kBeta);
+    const QString gamma = QString::fromLatin1(kGamma);
+    QTest::newRow("nothing undone") << 0 << 0 << QStringList{QStringLiteral("Three"), QStringLiteral("Two"), gamma}
+                                    << 2;
+    QTest::newRow("last undone") << 1 << 0 << QStringList{QStringLiteral("One"), QStringLiteral("Two"), gamma} << 2;
+    QTest::newRow("all undone") << 3 << 0 << QStringList{alpha, beta, gamma} << 0;
+    QTest::newRow("undone and redone") << 3 << 2 << QStringList{QStringLiteral("One"), QStringLiteral("Two"), gamma}
+                                       << 2;
 }
 
 void TestSiteModel::undoAndRedo()
@@ -276,9 +285,7 @@ void TestSiteModel::undoAndRedo()
         // A row back at the page's own values is no longer marked.
         QCOMPARE(model.page(row).edited(), titles[row] != model.page(row).read[0]);
     }
-    QCOMPARE(model.editedRows(), int(std::count_if(titles.cbegin(), titles.cend(), [](const QString &t) {
-                 return t != QLatin1String("Alpha") && t != QLatin1String("Beta") && t != QLatin1String("Gamma");
-             })));
+    QTEST(model.editedRows(), "edited");
 }
 
 void TestSiteModel::filters_data()

@@ -201,6 +201,9 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     for (const QString &name : names)
         QVERIFY(window.model().setData(window.model().index(rowOf(window.model(), name), SiteModel::DescriptionColumn),
                                        QStringLiteral("Words for ") + name));
+    // A title and a robots line of a row's own go in too.
+    QVERIFY(window.model().setData(window.model().index(0, SiteModel::TitleColumn), QStringLiteral("About Acme & co")));
+    QVERIFY(window.model().setData(window.model().index(2, SiteModel::RobotsColumn), QStringLiteral("noindex")));
     QSignalSpy dry(&window, &SiteWindow::dryRunDone);
     window.dryRun(false);
     QVERIFY(dry.wait(10000));
@@ -218,6 +221,9 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
         QVERIFY2(now.contains("<meta name=\"Description\" content=\"Words for " + name.toUtf8() + "\">"),
                  now.constData());
     }
+    QVERIFY(site.read(QStringLiteral("about.html")).contains("<title>About Acme &amp; co</title>"));
+    QVERIFY(site.read(QStringLiteral("news/one.html")).contains("<meta name=\"Robots\" content=\"noindex\">"));
+    QVERIFY(site.read(QStringLiteral("index.html")).contains("<meta name=\"Robots\" content=\"All\">"));
     // Read again, the edits are what the pages hold: nothing is left edited.
     QCOMPARE(window.model().editedRows(), 0);
     QCOMPARE(window.model().index(0, SiteModel::DescriptionColumn).data().toString(),

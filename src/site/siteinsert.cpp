@@ -45,7 +45,8 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
 
     pages::EditOptions editOptions;
     editOptions.replaceExisting = options.replaceExisting;
-    editOptions.robots = options.robots;
+    editOptions.robots = request.robots ? request.robots : options.robots;
+    editOptions.title = request.title;
     const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {

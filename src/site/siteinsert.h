@@ -30,6 +30,11 @@ struct PageRequest
     // holds other bytes now it is left untouched (ChangedSinceRead). Empty:
     // not checked.
     QByteArray expectedHash;
+    // The page's own title text and Robots value, held in memory (the site
+    // window's cells). Nothing: the title left as it is, and the run's Robots
+    // value, else the page's own wish.
+    std::optional<QString> title = {};
+    std::optional<QString> robots = {};
 };
 
 struct InsertOptions

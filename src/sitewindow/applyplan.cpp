@@ -41,6 +41,8 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         request.page = {page.file, page.outsideFolder};
         request.values = checked.table->valuesFor(row.canonical, shared);
         request.expectedHash = page.hash;
+        request.title = page.edits[size_t(EditField::Title)];
+        request.robots = page.edits[size_t(EditField::Robots)];
         plan.requests.append(std::move(request));
     }
     return plan;

@@ -7,8 +7,10 @@
 #include "siteaudit.h"
 #include "valuerules.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include "pageaddress.h"
+#include "robotsrules.h"
+#include "textwidth.h"
+
 #include <QHash>
 #include <QUrl>
 
@@ -18,13 +20,6 @@
 namespace larkspire::sitewindow {
 
 namespace {
-
-// What a search result shows of a title and a description, and at what size.
-constexpr int kTitleShownLength = 60;
-constexpr double kTitleShownWidth = 580;
-constexpr double kTitlePixels = 20;
-constexpr double kDescriptionShownWidth = 920;
-constexpr double kDescriptionPixels = 14;
 
 // Codes about the element rather than its value: kept when the value is edited.
 bool isElementCode(const QString &code, const QString &prefix)
@@ -36,11 +31,10 @@ bool isElementCode(const QString &code, const QString &prefix)
     return false;
 }
 
-double textWidth(const QString &text, double pixels)
+// As the audit measures: white space collapsed, the font's size in pixels.
+double widthOf(const QString &text, const pages::WidthLimit &limit)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(int(pixels));
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return pages::textWidth(text.simplified(), limit.fontPixels).value_or(0);
 }
 
 void sortByLine(QList<AuditFinding> &findings)
@@ -127,7 +121,7 @@ QList<AuditFinding> valueFindings(EditField field, const QString &value, int lin
     else
         page += QStringLiteral("<meta name=\"%1\" content=\"%2\">").arg(fieldName(field), value.toHtmlEscaped());
     page += QStringLiteral("</head><body></body></html>");
-    QList<AuditFinding> findings = pages::auditPage(page.toUtf8()).findings;
+    QList<AuditFinding> findings = pages::auditPage(page.toUtf8(), pages::AuditOptions{}).findings;
     findings.removeIf([&](const AuditFinding &finding) { return !isValueCode(field, finding.code); });
     for (AuditFinding &finding : findings)
         finding.line = line;
@@ -145,6 +139,10 @@ QString cellProblem(EditField field, const QString &value)
 {
     if (!value.isValidUtf16())
         return QStringLiteral("not valid text (a broken character)");
+    if (field == EditField::Robots) {
+        if (const QList<RobotsIssue> issues = robotsIssues(value); !issues.isEmpty())
+            return robotsIssueText(issues.front());
+    }
     if (field == EditField::Description) {
         // The values table's rule, on the value in its CR LF form as the table holds it.
         const qsizetype length = toCrLf(value).size();
@@ -158,10 +156,11 @@ Measure measure(EditField field, const QString &value)
 {
     switch (field) {
     case EditField::Title:
-        return {value.size(), kTitleShownLength, textWidth(value, kTitlePixels), kTitleShownWidth, kTitlePixels};
+        return {value.simplified().size(), pages::kTitleLongLength, widthOf(value, pages::kTitleWidthLimit),
+                pages::kTitleWidthLimit.pixels, pages::kTitleWidthLimit.fontPixels};
     case EditField::Description:
-        return {toCrLf(value).size(), kDescriptionShownLength, textWidth(value, kDescriptionPixels),
-                kDescriptionShownWidth, kDescriptionPixels};
+        return {toCrLf(value).size(), kDescriptionShownLength, widthOf(value, pages::kDescriptionWidthLimit),
+                pages::kDescriptionWidthLimit.pixels, pages::kDescriptionWidthLimit.fontPixels};
     case EditField::Robots:
         break;
     }
@@ -191,15 +190,10 @@ QString shownInResult(EditField field, const QString &value)
 
 QString pageAddress(const QString &baseUrl, const QString &path)
 {
-    if (baseUrl.isEmpty())
+    const std::optional<QUrl> base = pages::baseUrlFrom(baseUrl);
+    if (!base)
         return path;
-    QString base = baseUrl;
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    QString below = path;
-    if (below == QLatin1String("index.html") || below.endsWith(QLatin1String("/index.html")))
-        below.chop(int(qstrlen("index.html")));
-    return QUrl(base).resolved(QUrl(below, QUrl::TolerantMode)).toString(QUrl::FullyEncoded);
+    return pages::pageAddress(*base, path).toString(QUrl::FullyEncoded);
 }
 
 void workOutFindings(QList<SitePage> &pages)

@@ -1,6 +1,8 @@
 #include "sitedefaults.h"
 
 #include "fieldlimits.h"
+#include "pageaddress.h"
+#include "robotsrules.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -66,11 +68,12 @@ QString defaultsProblem(const SiteDefaults &d)
         return QStringLiteral("Company: %1 characters long; it holds at most %2")
             .arg(d.company.size())
             .arg(kCompanyMaxLength);
+    if (const QList<RobotsIssue> issues = robotsIssues(d.robots); !issues.isEmpty())
+        return QStringLiteral("Robots: ") + robotsIssueText(issues.front());
     if (!d.baseUrl.isEmpty()) {
-        const QUrl url(d.baseUrl, QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-            url.host().isEmpty() || url.hasQuery() || url.hasFragment())
-            return QStringLiteral("Base URL: an absolute http or https address with no query or fragment");
+        QString why;
+        if (!pages::baseUrlFrom(d.baseUrl, &why))
+            return QStringLiteral("Base URL: ") + why;
     }
     if (d.social && d.baseUrl.isEmpty())
         return QStringLiteral("Social lines need the base URL");

@@ -1,5 +1,6 @@
 #include "sitereader.h"
 
+#include "pagerules.h"
 #include "siteaudit.h"
 #include "sitepages.h"
 
@@ -26,6 +27,8 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
         return page;
     }
     pages::PageAudit &audit = row.audit;
+    if (audit.notIndexable && *audit.notIndexable != pages::NotIndexable::Noindex)
+        page.otherNoindexReason = pages::notIndexableName(*audit.notIndexable);
     page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};
     page.lines = {audit.titleLine, audit.descriptionLine, 0};
     for (const AuditFinding &f : std::as_const(audit.findings)) {
@@ -33,6 +36,16 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
             page.lines[size_t(EditField::Robots)] = f.line;
     }
     page.pageFindings = std::move(audit.findings);
+    // The title's and description's lengths and widths, judged as for an edit.
+    for (const EditField field : {EditField::Title, EditField::Description}) {
+        const std::optional<QString> &value = page.read[size_t(field)];
+        if (!value)
+            continue;
+        page.pageFindings.removeIf([&](const AuditFinding &f) { return isValueCode(field, f.code); });
+        page.pageFindings += valueFindings(field, *value, page.lines[size_t(field)]);
+    }
+    std::stable_sort(page.pageFindings.begin(), page.pageFindings.end(),
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
     return page;
 }
 
@@ -60,7 +73,7 @@ void SiteReader::read(const QString &folder)
         const QDir root(folder);
         QList<SitePage> pages;
         pages.reserve(found.size());
-        site::AuditOptions options;
+        site::SiteAuditOptions options;
         options.acrossPages = false; // the window finds what pages share, edits and all
         options.keepHash = true;
         site::RunControl control;

@@ -47,6 +47,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("META Tag Larkspire Site");
 
+// The defaults' robots line, for every page without its own cell; none:
+// each page's own wish, else "All".
+std::optional<QString> runRobots(const SiteDefaults &defaults)
+{
+    return defaults.robots.isEmpty() ? std::nullopt : std::optional<QString>(defaults.robots);
+}
+
 QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, QObject *parent)
 {
     auto *action = new QAction(text, parent);
@@ -438,6 +445,7 @@ void SiteWindow::dryRun(bool replaceExisting)
     site::InsertOptions options;
     options.year = QDate::currentDate().year();
     options.replaceExisting = replaceExisting;
+    options.robots = runRobots(m_defaults->defaults());
     options.dryRun = true;
     QList<site::PageRequest> requests = m_plan.requests;
     m_plan.requests.clear(); // no progress shown for a dry run
@@ -454,6 +462,7 @@ void SiteWindow::writePages(bool replaceExisting)
     site::InsertOptions options;
     options.year = QDate::currentDate().year();
     options.replaceExisting = replaceExisting;
+    options.robots = runRobots(m_defaults->defaults());
     options.keepBefore = true;
     m_applier->run(m_plan.requests, options);
     updateActions();
