@@ -3,6 +3,7 @@
 // the edit history.
 
 #include "editcommand.h"
+#include "pagerules.h"
 #include "siteaudit.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
@@ -98,6 +99,8 @@ private slots:
     void undoAndRedo();
     void filters_data();
     void filters();
+    void shownInResult_data();
+    void shownInResult();
 };
 
 void TestSiteModel::rowsShowWhatPagesHold()
@@ -327,6 +330,30 @@ void TestSiteModel::filters()
     for (int row = 0; row < filter.rowCount(); ++row)
         shown << filter.index(row, SiteModel::PageColumn).data().toString();
     QTEST(shown, "pages");
+}
+
+void TestSiteModel::shownInResult_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("title that fits") << int(SiteModel::TitleColumn) << QStringLiteral("Home") << QStringLiteral("Home");
+    // 29 W at 20 px (547.4 px) and the ellipsis (20 px) fit in 580 px; 30 W do not.
+    QTest::newRow("title too wide") << int(SiteModel::TitleColumn) << QString(31, u'W') << QString(29, u'W') + ellipsis;
+    QTest::newRow("spaces and line breaks collapse")
+        << int(SiteModel::DescriptionColumn) << QStringLiteral(" Fresh\r\n  bread ") << QStringLiteral("Fresh bread");
+    // 68 W at 14 px (899.6 px) and the ellipsis (14 px) fit in 920 px.
+    QTest::newRow("description too wide")
+        << int(SiteModel::DescriptionColumn) << QString(80, u'W') << QString(68, u'W') + ellipsis;
+}
+
+void TestSiteModel::shownInResult()
+{
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QTEST(larkspire::sitewindow::shownInResult(*SiteModel::fieldOf(column), value), "shown");
 }
 
 QTEST_MAIN(TestSiteModel)
