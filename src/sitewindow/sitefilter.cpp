@@ -11,8 +11,9 @@ SiteFilter::SiteFilter(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setSortRole(SiteModel::SortRole);
+    // Paths compared as they are spelt: a locale's collation would hold up
+    // sorting a large site for no gain in a list of file names.
     setSortCaseSensitivity(Qt::CaseInsensitive);
-    setSortLocaleAware(true);
 }
 
 void SiteFilter::setText(const QString &text)

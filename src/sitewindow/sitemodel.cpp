@@ -52,11 +52,12 @@ SiteModel::SiteModel(QObject *parent)
     : QAbstractTableModel(parent)
 {}
 
-void SiteModel::setPages(QList<SitePage> pages)
+void SiteModel::setPages(QList<SitePage> pages, bool workedOut)
 {
     beginResetModel();
     m_pages = std::move(pages);
-    workOutFindings(m_pages);
+    if (!workedOut)
+        workOutFindings(m_pages);
     endResetModel();
     emit editsChanged();
 }

@@ -45,7 +45,9 @@ public:
     void setUndoStack(QUndoStack *stack) { m_undo = stack; }
 
     // A new site: its pages as the audit read them, edits (if any) kept.
-    void setPages(QList<SitePage> pages);
+    // workedOut: their findings are worked out already (workOutFindings, off
+    // the window's thread).
+    void setPages(QList<SitePage> pages, bool workedOut = false);
     const QList<SitePage> &pages() const { return m_pages; }
     const SitePage &page(int row) const { return m_pages[row]; }
 

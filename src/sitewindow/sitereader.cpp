@@ -96,6 +96,9 @@ void SiteReader::read(const QString &folder)
             },
             control);
         const bool stopped = counts.notBegun > 0 || *cancelFlag;
+        // Here rather than on the window's thread, which a large site would hold up.
+        if (!stopped)
+            workOutFindings(pages);
         QMetaObject::invokeMethod(
             self,
             [self, folder, stopped, pages = std::move(pages)]() mutable {

@@ -33,6 +33,7 @@ public:
 
 signals:
     void progress(int done, int total);
+    // The pages' findings are worked out (workOutFindings).
     void finished(const QString &folder, QList<SitePage> pages);
     void cancelled();
 

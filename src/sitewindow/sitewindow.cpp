@@ -341,6 +341,7 @@ void SiteWindow::openFolder(const QString &folder)
 void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
 {
     const bool sameSite = folder == m_folder;
+    bool editsKept = false;
     m_folder = folder;
     m_progress->setVisible(false);
     m_cancel->setVisible(false);
@@ -362,13 +363,14 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
                 if (edit && edit != page.read[size_t(f)]) {
                     page.edits[size_t(f)] = edit;
                     page.problems[size_t(f)] = cellProblem(EditField(f), *edit);
+                    editsKept = true;
                 }
             }
         }
         m_undo->clear();
     }
     m_canUndoApply = !undoablePages(folder).isEmpty();
-    m_model->setPages(std::move(pages));
+    m_model->setPages(std::move(pages), !editsKept);
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
     if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
