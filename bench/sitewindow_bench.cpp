@@ -45,9 +45,7 @@ class StallWatch : public QObject
 public:
     StallWatch()
     {
-        connect(&m_tick, &QTimer::timeout, this, [this] {
-            m_longest = qMax(m_longest, m_since.restart());
-        });
+        connect(&m_tick, &QTimer::timeout, this, [this] { m_longest = qMax(m_longest, m_since.restart()); });
         m_tick.start(1);
         m_since.start();
     }
@@ -118,21 +116,20 @@ int main(int argc, char *argv[])
     window.filter().setText(QString());
     window.filter().setCode(QString());
 
-    QJsonObject result{{QStringLiteral("pages"), window.model().rowCount()},
-                       {QStringLiteral("fill_ms"), fillMs},
-                       {QStringLiteral("growth_kb"), qlonglong(grown)},
-                       {QStringLiteral("read_stall_ms"), readStall},
-                       {QStringLiteral("sort_by_width_ms"), sortMs},
-                       {QStringLiteral("sort_stall_ms"), sortStall},
-                       {QStringLiteral("filter_stall_ms"), filterStall}};
+    QJsonObject result{
+        {QStringLiteral("pages"), window.model().rowCount()}, {QStringLiteral("fill_ms"), fillMs},
+        {QStringLiteral("growth_kb"), qlonglong(grown)},      {QStringLiteral("read_stall_ms"), readStall},
+        {QStringLiteral("sort_by_width_ms"), sortMs},         {QStringLiteral("sort_stall_ms"), sortStall},
+        {QStringLiteral("filter_stall_ms"), filterStall}};
 
     if (args.contains(QStringLiteral("--apply"))) {
-        window.defaultsForm().setDefaults(
-            {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+        window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+        QList<EditChange> descriptions;
         for (int row = 0; row < window.model().rowCount(); ++row) {
             if (window.model().page(row).text(EditField::Description).isEmpty())
-                window.model().applyEdits({{row, EditField::Description, QStringLiteral("Words for the page")}});
+                descriptions.append({row, EditField::Description, QStringLiteral("Words for the page")});
         }
+        window.model().applyEdits(descriptions);
         QElapsedTimer apply;
         apply.start();
         window.writePages(true);

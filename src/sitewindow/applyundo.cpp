@@ -72,37 +72,54 @@ QString undoFolder(const QString &siteFolder)
            QString::fromLatin1(key.toHex());
 }
 
-bool keepUndo(const QString &siteFolder, const QList<UndoPage> &pages, QString *why)
+UndoWriter::UndoWriter(const QString &siteFolder)
+    : m_site(siteFolder)
+    , m_folder(undoFolder(siteFolder))
+    , m_entries(new QJsonArray)
+{}
+
+UndoWriter::~UndoWriter()
 {
-    const QString folder = undoFolder(siteFolder);
-    QDir(folder).removeRecursively();
-    if (pages.isEmpty())
-        return true;
-    if (!makePrivateFolder(folder)) {
-        if (why)
-            *why = QStringLiteral("cannot make %1").arg(folder);
-        return false;
-    }
-    QJsonArray entries;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const QString name = QStringLiteral("%1.before").arg(i);
-        if (!writePrivate(QDir(folder).filePath(name), pages[i].before)) {
-            if (why)
-                *why = QStringLiteral("cannot write into %1").arg(folder);
-            QDir(folder).removeRecursively();
-            return false;
+    delete m_entries;
+}
+
+void UndoWriter::add(const UndoPage &page)
+{
+    if (!m_problem.isEmpty())
+        return;
+    if (!m_started) {
+        m_started = true;
+        QDir(m_folder).removeRecursively();
+        if (!makePrivateFolder(m_folder)) {
+            m_problem = QStringLiteral("cannot make %1").arg(m_folder);
+            return;
         }
-        entries.append(QJsonObject{{QStringLiteral("page"), canonical(pages[i].file)},
-                                   {QStringLiteral("before"), name},
-                                   {QStringLiteral("written"), QString::fromLatin1(pages[i].written.toHex())}});
     }
-    if (!writeManifest(folder, siteFolder, entries)) {
-        if (why)
-            *why = QStringLiteral("cannot write into %1").arg(folder);
-        QDir(folder).removeRecursively();
-        return false;
+    const QString name = QStringLiteral("%1.before").arg(m_entries->size());
+    if (!writePrivate(QDir(m_folder).filePath(name), page.before)) {
+        m_problem = QStringLiteral("cannot write into %1").arg(m_folder);
+        return;
     }
-    return true;
+    m_entries->append(QJsonObject{{QStringLiteral("page"), canonical(page.file)},
+                                  {QStringLiteral("before"), name},
+                                  {QStringLiteral("written"), QString::fromLatin1(page.written.toHex())}});
+}
+
+bool UndoWriter::finish(QString *why)
+{
+    if (!m_started) {
+        // No page written: this apply has nothing to undo, and replaces the last one's undo.
+        QDir(m_folder).removeRecursively();
+        return true;
+    }
+    if (m_problem.isEmpty() && !writeManifest(m_folder, m_site, *m_entries))
+        m_problem = QStringLiteral("cannot write into %1").arg(m_folder);
+    if (m_problem.isEmpty())
+        return true;
+    QDir(m_folder).removeRecursively();
+    if (why)
+        *why = m_problem;
+    return false;
 }
 
 QStringList undoablePages(const QString &siteFolder)

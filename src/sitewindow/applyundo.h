@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QJsonArray;
+
 namespace larkspire::sitewindow {
 
 struct UndoPage
@@ -22,8 +24,28 @@ struct UndoPage
 // The folder the undo of site folder is kept in (under the cache folder).
 QString undoFolder(const QString &siteFolder);
 
-// Replaces the folder's undo with these pages. False, with why, when it cannot be kept.
-bool keepUndo(const QString &siteFolder, const QList<UndoPage> &pages, QString *why = nullptr);
+// Writes the folder's undo page by page, as an apply writes the pages, so
+// that their earlier bytes are never all held at once. The last undo is
+// replaced when the first page is added.
+class UndoWriter
+{
+public:
+    explicit UndoWriter(const QString &siteFolder);
+    ~UndoWriter();
+    UndoWriter(const UndoWriter &) = delete;
+    UndoWriter &operator=(const UndoWriter &) = delete;
+
+    void add(const UndoPage &page);
+    // Writes the list of pages; false, with why, when the undo could not be kept.
+    bool finish(QString *why = nullptr);
+
+private:
+    QString m_site;
+    QString m_folder;
+    QJsonArray *m_entries;
+    bool m_started = false;
+    QString m_problem;
+};
 
 // The pages the folder's undo would put back; none when there is no undo.
 QStringList undoablePages(const QString &siteFolder);

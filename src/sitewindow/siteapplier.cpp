@@ -1,5 +1,6 @@
 #include "siteapplier.h"
 
+#include "applyundo.h"
 #include "pagefile.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ SiteApplier::~SiteApplier()
     m_running.waitForFinished();
 }
 
-void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptions &options)
+void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptions &options, const QString &siteFolder)
 {
     cancel();
     m_running.waitForFinished();
@@ -26,8 +27,9 @@ void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptio
     QPointer<SiteApplier> self(this);
     m_busy = true;
     emit progress(0, int(requests.size()));
-    m_running = QtConcurrent::run([self, requests = std::move(requests), options, cancelFlag] {
+    m_running = QtConcurrent::run([self, requests = std::move(requests), options, cancelFlag, siteFolder] {
         ApplyRun run;
+        UndoWriter undo(siteFolder);
         run.dryRun = options.dryRun;
         site::RunControl control;
         control.cancel = cancelFlag.get();
@@ -43,15 +45,18 @@ void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptio
         run.counts = site::insertIntoPages(
             requests, options,
             [&](const site::PageResult &result) {
+                run.results.append(result);
                 if (result.outcome == site::PageOutcome::Updated && !options.dryRun) {
                     // What was written, to tell at an undo whether the page changed since.
                     const site::PageFile written = site::readPageFile(result.page);
                     if (written.problem == site::ReadProblem::None)
-                        run.writtenHashes.insert(run.results.size(), site::pageHash(written.bytes));
+                        undo.add({result.page, result.before, site::pageHash(written.bytes)});
+                    run.results.last().before.clear(); // kept in the undo, not in memory
                 }
-                run.results.append(result);
             },
             control);
+        if (!options.dryRun)
+            run.undoKept = undo.finish(&run.undoProblem);
         QMetaObject::invokeMethod(
             self,
             [self, run = std::move(run)]() mutable {

@@ -19,8 +19,9 @@ struct ApplyRun
     QList<site::PageResult> results; // in the order of the requests
     site::InsertCounts counts;
     bool dryRun = false;
-    // Of each page written: the SHA-256 of the bytes written, by index into results.
-    QHash<qsizetype, QByteArray> writtenHashes;
+    // Not a dry run: whether Undo Apply can put the written pages back (why not).
+    bool undoKept = true;
+    QString undoProblem;
 };
 
 class SiteApplier : public QObject
@@ -32,7 +33,9 @@ public:
     // Waits for a run under way: pages begun are finished, the rest left.
     ~SiteApplier() override;
 
-    void run(QList<site::PageRequest> requests, const site::InsertOptions &options);
+    // Not a dry run: the pages written are kept for Undo Apply of siteFolder,
+    // each as it is written, never all in memory at once.
+    void run(QList<site::PageRequest> requests, const site::InsertOptions &options, const QString &siteFolder = {});
     void cancel();
     bool isRunning() const;
 

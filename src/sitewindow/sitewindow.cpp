@@ -466,7 +466,7 @@ void SiteWindow::writePages(bool replaceExisting)
     options.replaceExisting = replaceExisting;
     options.robots = runRobots(m_defaults->defaults());
     options.keepBefore = true;
-    m_applier->run(m_plan.requests, options);
+    m_applier->run(m_plan.requests, options, m_folder);
     updateActions();
 }
 
@@ -477,18 +477,14 @@ void SiteWindow::applyFinished(ApplyRun run)
         return;
     }
     hideProgress();
-    QList<UndoPage> undo;
     QStringList leftAlone;
-    for (qsizetype i = 0; i < run.results.size(); ++i) {
-        const site::PageResult &result = run.results[i];
+    for (const site::PageResult &result : std::as_const(run.results)) {
         const QString path = m_model->page(m_plan.rows.value(result.index)).path;
-        if (result.outcome == site::PageOutcome::Updated && run.writtenHashes.contains(i))
-            undo.append({result.page, result.before, run.writtenHashes.value(i)});
-        else if (result.outcome != site::PageOutcome::Updated && result.outcome != site::PageOutcome::AlreadyCurrent)
+        if (result.outcome != site::PageOutcome::Updated && result.outcome != site::PageOutcome::AlreadyCurrent)
             leftAlone << QStringLiteral("%1: %2").arg(path, outcomeText(result));
     }
-    QString why;
-    const bool kept = keepUndo(m_folder, undo, &why);
+    const bool kept = run.undoKept;
+    const QString why = run.undoProblem;
     const QString summary = QStringLiteral("%1 pages updated, %2 already current, %3 left as they are")
                                 .arg(run.counts.updated)
                                 .arg(run.counts.current)
