@@ -70,6 +70,11 @@ void ApplyDialog::showWorking()
 
 void ApplyDialog::showRun(const ApplyRun &run, const QStringList &paths)
 {
+    if (!run.problem.isEmpty()) {
+        showWorking();
+        m_summary->setText(QStringLiteral("No page can be written: ") + run.problem);
+        return;
+    }
     m_summary->setText(QStringLiteral("%1 to update, %2 already current, %3 left as they are.")
                            .arg(run.counts.updated)
                            .arg(run.counts.current)

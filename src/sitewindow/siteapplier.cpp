@@ -1,5 +1,6 @@
 #include "siteapplier.h"
 
+#include "applyplan.h"
 #include "applyundo.h"
 #include "pagefile.h"
 
@@ -18,7 +19,8 @@ SiteApplier::~SiteApplier()
     m_running.waitForFinished();
 }
 
-void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptions &options, const QString &siteFolder)
+void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
+                      const QString &siteFolder)
 {
     cancel();
     m_running.waitForFinished();
@@ -26,9 +28,14 @@ void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptio
     m_cancel = cancelFlag;
     QPointer<SiteApplier> self(this);
     m_busy = true;
-    emit progress(0, int(requests.size()));
-    m_running = QtConcurrent::run([self, requests = std::move(requests), options, cancelFlag, siteFolder] {
+    emit progress(0, int(pages.size()));
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder] {
         ApplyRun run;
+        ApplyPlan plan = planApply(pages, defaults);
+        run.problem = plan.problem;
+        run.rows = plan.rows;
+        const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        plan = {};
         UndoWriter undo(siteFolder);
         run.dryRun = options.dryRun;
         site::RunControl control;
@@ -55,7 +62,7 @@ void SiteApplier::run(QList<site::PageRequest> requests, const site::InsertOptio
                 }
             },
             control);
-        if (!options.dryRun)
+        if (!options.dryRun && run.problem.isEmpty())
             run.undoKept = undo.finish(&run.undoProblem);
         QMetaObject::invokeMethod(
             self,

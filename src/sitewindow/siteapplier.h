@@ -3,7 +3,9 @@
 // Writing the pages (or, in a dry run, finding what would change) through
 // the site layer, off the window's thread, with progress and a way to stop.
 
+#include "sitedefaults.h"
 #include "siteinsert.h"
+#include "sitepage.h"
 
 #include <QFuture>
 #include <QObject>
@@ -16,6 +18,8 @@ namespace larkspire::sitewindow {
 // What a run did, page by page, with what an undo needs of each written page.
 struct ApplyRun
 {
+    QString problem;                 // why no page could be written (the values, checked as a values table)
+    QList<int> rows;                 // the table's row of each request
     QList<site::PageResult> results; // in the order of the requests
     site::InsertCounts counts;
     bool dryRun = false;
@@ -33,9 +37,11 @@ public:
     // Waits for a run under way: pages begun are finished, the rest left.
     ~SiteApplier() override;
 
-    // Not a dry run: the pages written are kept for Undo Apply of siteFolder,
-    // each as it is written, never all in memory at once.
-    void run(QList<site::PageRequest> requests, const site::InsertOptions &options, const QString &siteFolder = {});
+    // The pages' values are checked (planApply) and the pages written, all
+    // off the window's thread. Not a dry run: the pages written are kept for
+    // Undo Apply of siteFolder, each as it is written, never all in memory.
+    void run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
+             const QString &siteFolder = {});
     void cancel();
     bool isRunning() const;
 

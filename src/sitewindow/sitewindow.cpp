@@ -90,7 +90,7 @@ SiteWindow::SiteWindow(QWidget *parent)
         updateActions();
     });
     connect(m_applier, &SiteApplier::progress, this, [this](int done, int total) {
-        if (m_plan.requests.isEmpty())
+        if (!m_writing)
             return;
         showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Writing %1 of %2 pages…").arg(done).arg(total));
@@ -443,30 +443,24 @@ void SiteWindow::cancelWork()
 
 void SiteWindow::dryRun(bool replaceExisting)
 {
-    m_plan = planApply(m_model->pages(), m_defaults->defaults());
     site::InsertOptions options;
     options.year = QDate::currentDate().year();
     options.replaceExisting = replaceExisting;
     options.robots = runRobots(m_defaults->defaults());
     options.dryRun = true;
-    QList<site::PageRequest> requests = m_plan.requests;
-    m_plan.requests.clear(); // no progress shown for a dry run
-    m_applier->run(std::move(requests), options);
+    m_writing = false; // no progress shown for a dry run
+    m_applier->run(m_model->pages(), m_defaults->defaults(), options);
 }
 
 void SiteWindow::writePages(bool replaceExisting)
 {
-    m_plan = planApply(m_model->pages(), m_defaults->defaults());
-    if (!m_plan.problem.isEmpty()) {
-        statusBar()->showMessage(m_plan.problem);
-        return;
-    }
     site::InsertOptions options;
     options.year = QDate::currentDate().year();
     options.replaceExisting = replaceExisting;
     options.robots = runRobots(m_defaults->defaults());
     options.keepBefore = true;
-    m_applier->run(m_plan.requests, options, m_folder);
+    m_writing = true;
+    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
     updateActions();
 }
 
@@ -477,9 +471,16 @@ void SiteWindow::applyFinished(ApplyRun run)
         return;
     }
     hideProgress();
+    m_writing = false;
+    if (!run.problem.isEmpty()) {
+        statusBar()->showMessage(run.problem);
+        tellLater(QStringLiteral("No page can be written: ") + run.problem, {});
+        updateActions();
+        return;
+    }
     QStringList leftAlone;
     for (const site::PageResult &result : std::as_const(run.results)) {
-        const QString path = m_model->page(m_plan.rows.value(result.index)).path;
+        const QString path = m_model->page(run.rows.value(int(result.index))).path;
         if (result.outcome != site::PageOutcome::Updated && result.outcome != site::PageOutcome::AlreadyCurrent)
             leftAlone << QStringLiteral("%1: %2").arg(path, outcomeText(result));
     }
@@ -489,7 +490,6 @@ void SiteWindow::applyFinished(ApplyRun run)
                                 .arg(run.counts.updated)
                                 .arg(run.counts.current)
                                 .arg(leftAlone.size());
-    m_plan = {};
     emit applied(run);
     openFolder(m_folder); // audited again, as the pages now are
     statusBar()->showMessage(summary);
@@ -514,22 +514,19 @@ void SiteWindow::startApply()
 {
     if (!applyBlocker().isEmpty())
         return;
-    const ApplyPlan plan = planApply(m_model->pages(), m_defaults->defaults());
-    if (!plan.problem.isEmpty()) {
-        QMessageBox::warning(this, kTitle, QStringLiteral("No page can be written: ") + plan.problem);
-        return;
-    }
-    QStringList paths;
-    for (const int row : plan.rows)
-        paths << m_model->page(row).path;
     ApplyDialog dialog(this);
     dialog.showWorking();
     connect(&dialog, &ApplyDialog::replaceExistingChanged, this, [this, &dialog](bool replace) {
         dialog.showWorking();
         dryRun(replace);
     });
-    const QMetaObject::Connection shown = connect(
-        this, &SiteWindow::dryRunDone, &dialog, [&dialog, paths](const ApplyRun &run) { dialog.showRun(run, paths); });
+    const QMetaObject::Connection shown =
+        connect(this, &SiteWindow::dryRunDone, &dialog, [this, &dialog](const ApplyRun &run) {
+            QStringList paths;
+            for (const int row : run.rows)
+                paths << m_model->page(row).path;
+            dialog.showRun(run, paths);
+        });
     dryRun(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     disconnect(shown);

@@ -114,7 +114,7 @@ private:
     SiteFilter *m_filter;
     SiteReader *m_reader;
     SiteApplier *m_applier;
-    ApplyPlan m_plan; // of the run under way
+    bool m_writing = false; // pages are being written (not a dry run)
     QUndoStack *m_undo;
     QTableView *m_table;
     QLineEdit *m_textFilter;
