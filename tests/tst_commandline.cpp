@@ -153,6 +153,8 @@ private slots:
     void site();
     void siteWords_data();
     void siteWords();
+    void pageHead_data();
+    void pageHead();
     void auditJson();
     void noDisplay();
 
@@ -424,7 +426,7 @@ void TestCommandLine::process_data()
                                                        "left on device\n");
     QTest::newRow("audit to a full disk")
         << fullDisk << QStringList{"--audit", m_dir.filePath(QStringLiteral("page.html"))} << none << 1 << none
-        << QByteArray("larkspire: 1 page audited: 1 description-missing\n"
+        << QByteArray("larkspire: 1 page audited: 1 description-missing, 1 title-short\n"
                       "larkspire: could not write to standard output: No space left on device\n");
     QTest::newRow("tags to a closed standard output")
         << closed << kExample << none << 1 << none
@@ -701,6 +703,74 @@ void TestCommandLine::insert_data()
                                      << QByteArray("larkspire: --replace-existing and --dry-run go with --insert.\n");
     QTest::newRow("a page without --insert") << page << (QStringList(kExample) << "%PAGE%") << none << 2 << page
                                              << QByteArray("larkspire: Unexpected argument '%PAGE%'.\n…");
+    // The page's address from the base URL: its folder is the site root.
+    const QByteArray withCanonical = QByteArray(updated).replace(
+        "<!-- META", "<link rel=\"canonical\" href=\"https://example.org/docs/page.html\">\n<!-- META");
+    QTest::newRow("a canonical link below a path prefix") << page
+                                                          << (QStringList(kExample) << "--insert"
+                                                                                    << "%PAGE%"
+                                                                                    << "--base-url"
+                                                                                    << "https://example.org/docs")
+                                                          << none << 0 << withCanonical << one;
+    QTest::newRow("a canonical link, clean URLs")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/docs/"
+                                  << "--clean-urls")
+        << none << 0 << QByteArray(withCanonical).replace("page.html\"", "page\"") << one;
+    QTest::newRow("a base URL that is not one")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "example.org")
+        << none << 2 << page
+        << QByteArray("larkspire: --base-url takes an absolute http or https address with no query or fragment; "
+                      "\"example.org\": not an absolute address.\n");
+    QTest::newRow("several pages and no site root")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/")
+        << none << 2 << page
+        << QByteArray("larkspire: several pages or folders named: --site-root FOLDER says which folder the base URL "
+                      "stands for.\n");
+    QTest::newRow("a page outside the site root")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/"
+                                  << "--site-root"
+                                  << "/dev")
+        << none << 2 << page
+        << QByteArray("larkspire: %PAGE%: outside the site root \"/dev\"; --site-root FOLDER names the folder the "
+                      "base URL stands for.\n");
+    QTest::newRow("a site root that is not a folder")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--base-url"
+                                  << "https://example.org/"
+                                  << "--site-root"
+                                  << "%PAGE%")
+        << none << 2 << page << QByteArray("larkspire: --site-root takes a folder, not \"%PAGE%\".\n");
+    QTest::newRow("a site root without a base URL")
+        << page
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%"
+                                  << "--site-root"
+                                  << "/tmp")
+        << none << 2 << page << QByteArray("larkspire: --site-root and --clean-urls go with --base-url.\n");
+    QTest::newRow("a base URL without insert or audit")
+        << page
+        << (QStringList(kExample) << "--base-url"
+                                  << "https://example.org/")
+        << none << 2 << page << QByteArray("larkspire: --base-url goes with --insert or --audit.\n");
     QTest::newRow("a value missing") << page << QStringList{"--company", "c", "--keywords", "k", "--insert", "%PAGE%"}
                                      << none << 2 << page
                                      << QByteArray("Please enter a description of your web site.\n");
@@ -744,7 +814,8 @@ void TestCommandLine::site_data()
     QTest::addColumn<QByteArray>("err");           // exact, but for rows followed by the help ending in "…"
     QTest::addColumn<QStringList>("descriptions"); // in a and b afterwards; empty: the page unchanged
 
-    const QByteArray good = "<head>\n<title>Home</title>\n<meta name=\"description\" content=\"" +
+    const QByteArray good = "<head>\n<title>Acme: hand-made widgets and gadgets</title>\n<meta "
+                            "name=\"description\" content=\"" +
                             QByteArray("Hand-made widgets and gadgets, cut and polished in our own workshop since "
                                        "1921.") +
                             "\">\n</head>\n";
@@ -774,12 +845,85 @@ void TestCommandLine::site_data()
         << QByteArray("site/none.html: cannot read: No such file or directory\n"
                       "larkspire: 2 pages audited: 1 description-missing, 1 title-missing; 1 could not be read\n")
         << unchanged;
-    QTest::newRow("audit, csv") << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
-                                << QByteArray("page,company,description,keywords,title,robots,findings\r\n"
-                                              "./site/a.html,,,,Plain,,description-missing\r\n"
-                                              "./site/b.html,,,,,,description-missing title-missing\r\n")
-                                << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing\n")
-                                << unchanged;
+    QTest::newRow("audit, csv")
+        << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
+        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
+                      "./site/a.html,,,,Plain,,,,true,description-missing title-short\r\n"
+                      "./site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 title-short\n")
+        << unchanged;
+    QTest::newRow("audit, a page that cannot be indexed")
+        << QByteArray("<head>\n<title>Plain</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n") << none
+        << QStringList{"--audit", "--format", "csv", "site"} << none << 3
+        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
+                      "site/a.html,,,,Plain,noindex,,,false,description-missing title-short robots-noindex\r\n"
+                      "site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 robots-noindex, 1 "
+                      "title-short; 1 cannot be indexed\n")
+        << unchanged;
+
+    // --ignore: the codes named leave the output, the summary and the status.
+    QTest::newRow("ignore every code found")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing,description-missing"} << none << 0
+        << none << QByteArray("larkspire: 2 pages audited, nothing found\n") << unchanged;
+    QTest::newRow("ignore one code, twice")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing", "--ignore", "title-missing,"}
+        << none << 3 << QByteArray("site/b.html:1: description: missing [description-missing]\n")
+        << QByteArray("larkspire: 2 pages audited: 1 description-missing\n") << unchanged;
+    QTest::newRow("ignore, a page unreadable still counts")
+        << good << none
+        << QStringList{"--audit", "site/none.html", "site", "--ignore", "title-missing,description-missing"} << none
+        << 1 << none
+        << QByteArray("site/none.html: cannot read: No such file or directory\n"
+                      "larkspire: 2 pages audited, nothing found; 1 could not be read\n")
+        << unchanged;
+    QTest::newRow("ignore an unknown code")
+        << good << none << QStringList{"--audit", "site", "--ignore", "title-missing,title-mising"} << none << 2 << none
+        << QByteArray("larkspire: --ignore takes the codes of findings; \"title-mising\" is not one.\n") << unchanged;
+    QTest::newRow("ignore without audit")
+        << good << none
+        << (QStringList(defaults) << "--ignore"
+                                  << "title-missing")
+        << none << 2 << none
+        << QByteArray("larkspire: --ignore, --title-width and --description-width go with --audit.\n") << unchanged;
+
+    // Widths: 30 W at 20 px measure 566.31 px, 70 W at 14 px 924.98 px.
+    const QByteArray wide = "<head>\n<title>" + QByteArray(30, 'W') +
+                            "</title>\n<meta name=\"description\" content=\"" + QByteArray(70, 'W') + "\">\n</head>\n";
+    QTest::newRow("widths, the defaults")
+        << wide << none << QStringList{"--audit", "site/a.html"} << none << 3
+        << QByteArray("site/a.html:3: description: 925 px wide at 14 px; search results show about 920 px "
+                      "[description-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 description-wide\n") << unchanged;
+    QTest::newRow("widths given")
+        << wide << none << QStringList{"--audit", "site/a.html", "--title-width", "566", "--description-width=925"}
+        << none << 3
+        << QByteArray("site/a.html:2: title: 566 px wide at 20 px; search results show about 566 px [title-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 title-wide\n") << unchanged;
+    QTest::newRow("widths given, fractions")
+        << wide << none
+        << QStringList{"--audit", "site/a.html", "--title-width", "566.4", "--description-width", "924.9"} << none << 3
+        << QByteArray("site/a.html:3: description: 925 px wide at 14 px; search results show about 924.9 px "
+                      "[description-wide]\n")
+        << QByteArray("larkspire: 1 page audited: 1 description-wide\n") << unchanged;
+    for (const auto &[name, option, value] :
+         {std::tuple("title width zero", "--title-width", "0"),
+          std::tuple("title width negative", "--title-width", "-5"),
+          std::tuple("description width not a number", "--description-width", "wide"),
+          std::tuple("description width not finite", "--description-width", "inf"),
+          std::tuple("description width empty", "--description-width", "")}) {
+        QTest::newRow(name) << good << none << QStringList{"--audit", "site", option, value} << none << 2 << none
+                            << QStringLiteral("larkspire: %1 takes a width in pixels above 0, not \"%2\".\n")
+                                   .arg(QLatin1String(option), QLatin1String(value))
+                                   .toUtf8()
+                            << unchanged;
+    }
+    QTest::newRow("width without audit")
+        << good << none
+        << (QStringList(defaults) << "--title-width"
+                                  << "600")
+        << none << 2 << none
+        << QByteArray("larkspire: --ignore, --title-width and --description-width go with --audit.\n") << unchanged;
     QTest::newRow("audit with a value") << good << none << QStringList{"--audit", "site", "--company", "x"} << none << 2
                                         << none
                                         << QByteArray("larkspire: --audit only reads the pages; leave out "
@@ -818,11 +962,11 @@ void TestCommandLine::site_data()
                                                                    << "-")
                                          << QByteArray("page,description\nsite/b.html,From input\n") << 0 << none << two
                                          << QStringList{"Default", "From input"};
-    QTest::newRow("the audit's columns are read, not written")
+    QTest::newRow("the audit's own columns are read, not written")
         << plain
         << QByteArray("page,company,description,keywords,title,robots,findings\r\nsite/a.html,,A,,T,noindex,x\r\n")
         << insert << none << 0 << none
-        << "larkspire: note: the columns title, robots, findings of pages.csv are not written into pages\n" + two
+        << "larkspire: note: the columns findings of pages.csv are not written into pages\n" + two
         << QStringList{"A", "Default"};
     QTest::newRow("rows outside the pages given are skipped")
         << plain << QByteArray("page,description\nsite/a.html,A\nsite/b.html,B\n")
@@ -836,7 +980,7 @@ void TestCommandLine::site_data()
         << QStringList{"A", ""};
     QTest::newRow("the same description twice is noted")
         << plain << QByteArray("page,description\nsite/a.html,Default\n") << insert << none << 0 << none
-        << two + "larkspire: note: 2 pages hold the same description; --values FILE gives each page its own\n"
+        << two + "larkspire: note: 2 pages hold the same description (first: site/a.html and site/b.html)\n"
         << QStringList{"Default", "Default"};
 
     // Refused before any page is written, naming the row and the column.
@@ -855,7 +999,7 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, or the audit's title, robots, findings)\n",
+            "keywords, title, robots, canonical, image, or the audit's indexable, findings)\n",
             insert);
     refused("no page column", "description\nx\n",
             "larkspire: pages.csv:1: page: no page column; it names the page of each row\n", insert);
@@ -890,6 +1034,13 @@ void TestCommandLine::site_data()
                                                  "--check",   "--values", "pages.csv"}
                                   << none << 3 << QByteArray("pages.csv:2: keywords: \"A\" is repeated\n") << none
                                   << unchanged;
+    QTest::newRow("check values, robots words search engines do not read")
+        << plain << QByteArray("page,robots\nsite/a.html,\"noindex, nofolow\"\nsite/b.html,\"index,noindex\"\n")
+        << QStringList{"--company", "Acme", "--description", "d", "--keywords", "k", "--check", "--values", "pages.csv"}
+        << none << 3
+        << QByteArray("pages.csv:2: robots: unknown robots directive \"nofolow\"\n"
+                      "pages.csv:3: robots: robots directive \"noindex\" contradicts \"index\"\n")
+        << none << unchanged;
     QTest::newRow("check values, nothing found")
         << plain << QByteArray("page,keywords\nsite/a.html,a\n")
         << QStringList{"--company", "Acme", "--description", "d", "--check", "--values", "pages.csv"} << none << 0
@@ -984,6 +1135,30 @@ void TestCommandLine::siteWords_data()
         << QByteArray("larkspire: 2 to update, 0 already current, 0 left untouched (dry run: nothing written)\n"
                       "larkspire: note: 2 pages would hold the same description; --values FILE gives each page its "
                       "own\n");
+    // A Robots value given lifts the wish, and that is said aloud.
+    QTest::newRow("--robots All, a hidden page made public, said")
+        << QStringList{"site/a.html\t" + hidden}
+        << (QStringList(insert) << "--replace-existing"
+                                << "--robots"
+                                << "All"
+                                << "%DIR%/site")
+        << 0 << QByteArray("%DIR%/site/a.html:3: removed <meta name=\"robots\">\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element removed asked search engines not to index the page: "
+                      "it will now be indexed\n"
+                      "larkspire: 1 updated, 0 already current, 0 left untouched\n");
+    QTest::newRow("dry run, --robots All, a hidden page made public, said")
+        << QStringList{"site/a.html\t" + hidden}
+        << (QStringList(insert) << "--replace-existing"
+                                << "--dry-run"
+                                << "--robots"
+                                << "All"
+                                << "%DIR%/site")
+        << 0
+        << QByteArray("%DIR%/site/a.html:3: would remove <meta name=\"robots\">\n"
+                      "%DIR%/site/a.html:3: would insert the tags\n")
+        << QByteArray("%DIR%/site/a.html:3: the robots element that would be removed asks search engines not to "
+                      "index the page: it would now be indexed\n"
+                      "larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n");
     QTest::newRow("two descriptions shared")
         << QStringList{"site/a.html\t" + page, "site/b.html\t" + page, "site/c.html\t" + page, "site/d.html\t" + page,
                        "v.csv\tpage,description\n%DIR%/site/a.html,x\n%DIR%/site/b.html,y\n%DIR%/site/c.html,x\n"
@@ -993,8 +1168,8 @@ void TestCommandLine::siteWords_data()
                                 << "%DIR%/site")
         << 0 << QByteArray()
         << QByteArray("larkspire: 4 updated, 0 already current, 0 left untouched\n"
-                      "larkspire: note: 4 pages hold the same description as another page; --values FILE gives each "
-                      "page its own\n");
+                      "larkspire: note: 4 pages hold the same description as another page (first: %DIR%/site/a.html "
+                      "and %DIR%/site/c.html)\n");
 
     // No write outside the folders named, unless asked; the audit reads it.
     const QStringList linkOut{"site/a.html\t" + page, "elsewhere/page.html\t" + page,
@@ -1014,12 +1189,16 @@ void TestCommandLine::siteWords_data()
     QTest::newRow("a link out of the folder, audited")
         << linkOut << QStringList{"--audit", "%DIR%/site"} << 3
         << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/a.html:2: title: 1 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/a.html:2: title: the same as on 1 other page (first: %DIR%/site/out.html) "
                       "[title-duplicate]\n"
                       "%DIR%/site/out.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/out.html:2: title: 1 characters long; shorter than 30 says little in search "
+                      "results [title-short]\n"
                       "%DIR%/site/out.html:2: title: the same as on 1 other page (first: %DIR%/site/a.html) "
                       "[title-duplicate]\n")
-        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate, 2 title-short\n");
     QTest::newRow("follow without insert")
         << linkOut << QStringList{"--audit", "--follow-outside-links", "%DIR%/site"} << 2 << QByteArray()
         << QByteArray("larkspire: --follow-outside-links goes with --insert.\n");
@@ -1029,12 +1208,53 @@ void TestCommandLine::siteWords_data()
         << QStringList{"site/a.html\t<title>Home</title>", "site/b.html\t<title>Home</title>"}
         << QStringList{"--audit", "%DIR%/site"} << 3
         << QByteArray("%DIR%/site/a.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/a.html:1: title: 4 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/a.html:1: title: the same as on 1 other page (first: %DIR%/site/b.html) "
                       "[title-duplicate]\n"
                       "%DIR%/site/b.html:1: description: missing [description-missing]\n"
+                      "%DIR%/site/b.html:1: title: 4 characters long; shorter than 30 says little in search results "
+                      "[title-short]\n"
                       "%DIR%/site/b.html:1: title: the same as on 1 other page (first: %DIR%/site/a.html) "
                       "[title-duplicate]\n")
-        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate\n");
+        << QByteArray("larkspire: 2 pages audited: 2 description-missing, 2 title-duplicate, 2 title-short\n");
+    // With a base URL: each page at its address below the site root.
+    const QString linked = QStringLiteral(
+        "<head>\n<title>Acme: hand-made widgets and gadgets</title>\n<meta name=\"description\" content=\"Hand-made "
+        "widgets and gadgets, cut and polished in our own workshop since 1921.\">\n<link rel=\"canonical\" "
+        "href=\"%1\">\n<meta property=\"og:image\" content=\"https://example.com/img/%2\">\n</head>\n");
+    QTest::newRow("audit with a base URL, links to nothing")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/gone.html", "none.png")}
+        << QStringList{"--audit", "--base-url", "https://example.com", "--ignore", "og-incomplete", "%DIR%/site"} << 3
+        << QByteArray("%DIR%/site/a.html:4: canonical: \"https://example.com/gone.html\" is the address of no page "
+                      "audited [canonical-not-found]\n"
+                      "%DIR%/site/a.html:5: og:image: \"https://example.com/img/none.png\" names "
+                      "%DIR%/site/img/none.png, which does not exist [og-image-not-found]\n")
+        << QByteArray("larkspire: 1 page audited: 1 canonical-not-found, 1 og-image-not-found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, links found")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/b", "a%20b.png"),
+                       "site/b.html\t" + linked.arg("https://example.com/b", "a%20b.png"), "site/img/a b.png\t"}
+        << QStringList{"--audit",  "--base-url",    "https://example.com", "--clean-urls",
+                       "--ignore", "og-incomplete", "%DIR%/site"}
+        << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    QTest::newRow("audit with a base URL, several folders")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site", "%DIR%/other"} << 2
+        << QByteArray()
+        << QByteArray("larkspire: several pages or folders named: --site-root FOLDER says which folder the base URL "
+                      "stands for.\n");
+    QTest::newRow("audit with a base URL, a page outside the site root")
+        << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
+        << QStringList{"--audit",    "--base-url", "https://example.com/", "--site-root",
+                       "%DIR%/site", "%DIR%/site", "%DIR%/other/b.html"}
+        << 2 << QByteArray()
+        << QByteArray("larkspire: %DIR%/other/b.html: outside the site root \"%DIR%/site\"; --site-root FOLDER names "
+                      "the folder the base URL stands for.\n");
+    QTest::newRow("audit, a page unreadable beside a base URL")
+        << QStringList{"site/a.html|"}
+        << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site/a.html"} << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
+                      "larkspire: 0 pages audited, nothing found; 1 could not be read\n");
     QTest::newRow("audit, a pipe not read")
         << QStringList{"site/a.html|"} << QStringList{"--audit", "%DIR%/site/a.html"} << 1 << QByteArray()
         << QByteArray("%DIR%/site/a.html: cannot read: not a regular file\n"
@@ -1090,6 +1310,232 @@ void TestCommandLine::siteWords()
     }
 }
 
+// The page's own head from a values row and the options: title, robots,
+// canonical and picture, on one page, site/p.html, in a folder made for each
+// row with site/pictures/x.png beside it and the values in v.csv (%DIR%
+// stands for the folder); the page as it is afterwards.
+void TestCommandLine::pageHead_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("csv"); // empty: no --values
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray titled = "<head>\n<title>Fish &amp; chips</title>\n</head>\n";
+    const QByteArray one = "larkspire: 1 updated, 0 already current, 0 left untouched\n";
+    const auto block = [](const QByteArray &robots, const QByteArray &extra = {}) {
+        return "<meta name=\"Author\" content=\"Acme\">\n"
+               "<meta name=\"Description\" content=\"Widgets\">\n"
+               "<meta name=\"Keywords\" content=\"a, b\">\n"
+               "<meta name=\"Robots\" content=\"" +
+               robots +
+               "\">\n"
+               "<meta name=\"Copyright\" content=\"Copyright 2026 - Acme\">\n" +
+               extra +
+               "<!-- META Tags Generated by META Tag Larkspire -->\n"
+               "<!-- Velmoor & Voriziriru, Inc. -->\n"
+               "<!-- https://www.velmoor-voriziriru.example/ -->\n";
+    };
+    const auto withBlock = [&](const QByteArray &robots, const QByteArray &extra = {}) {
+        return "<head>\n<title>Fish &amp; chips</title>\n" + block(robots, extra) + "</head>\n";
+    };
+    const QStringList insert = QStringList(kExample) << "--insert"
+                                                     << "%DIR%/site";
+    const QStringList values = QStringList(insert) << "--values"
+                                                   << "%DIR%/v.csv";
+    const QStringList social = QStringList(values) << "--base-url"
+                                                   << "https://example.org/"
+                                                   << "--social";
+    const auto socialLines = [](const QByteArray &image, const QByteArray &card) {
+        return "<link rel=\"canonical\" href=\"https://example.org/p.html\">\n"
+               "<meta property=\"og:title\" content=\"Fish &amp; chips\">\n"
+               "<meta property=\"og:description\" content=\"Widgets\">\n"
+               "<meta property=\"og:type\" content=\"website\">\n"
+               "<meta property=\"og:url\" content=\"https://example.org/p.html\">\n"
+               "<meta property=\"og:site_name\" content=\"Acme\">\n" +
+               (image.isEmpty() ? QByteArray() : "<meta property=\"og:image\" content=\"" + image + "\">\n") +
+               "<meta name=\"twitter:card\" content=\"" + card + "\">\n";
+    };
+
+    // Titles from the values.
+    QTest::newRow("a title, escaped as text")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,Q&A <now>\n") << values << 0 << QByteArray() << one
+        << "<head>\n<title>Q&amp;A &lt;now></title>\n" + block("All") + "</head>\n";
+    QTest::newRow("a title equal by value left as written")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,Fish  & chips\n") << values << 0 << QByteArray() << one
+        << withBlock("All");
+    QTest::newRow("no title: one added before the block")
+        << QByteArray("<head>\n</head>\n") << QByteArray("page,title\n%DIR%/site/p.html,New\n") << values << 0
+        << QByteArray() << one << "<head>\n<title>New</title>\n" + block("All") + "</head>\n";
+    QTest::newRow("dry run names the title's change")
+        << titled << QByteArray("page,title\n%DIR%/site/p.html,New\n") << (QStringList(values) << "--dry-run") << 0
+        << QByteArray("%DIR%/site/p.html: would change the title\n%DIR%/site/p.html:3: would insert the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << titled;
+    QTest::newRow("dry run names a title added")
+        << QByteArray("<head>\n</head>\n") << QByteArray("page,title\n%DIR%/site/p.html,New\n")
+        << (QStringList(values) << "--dry-run") << 0
+        << QByteArray("%DIR%/site/p.html: would add a title\n%DIR%/site/p.html:3: would insert the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << QByteArray("<head>\n</head>\n");
+
+    // Robots: the row's, --robots, the page's own wish, All.
+    const QByteArray hidden =
+        "<head>\n<title>Fish &amp; chips</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n";
+    const QByteArray removed = "%DIR%/site/p.html:3: removed <meta name=\"robots\">\n";
+    const QByteArray lifted = "%DIR%/site/p.html:3: the robots element removed asked search engines not to index the "
+                              "page: it will now be indexed\n";
+    QTest::newRow("robots: the row's beats --robots and the page's")
+        << hidden << QByteArray("page,robots\n%DIR%/site/p.html,\"noindex, nofollow\"\n")
+        << (QStringList(values) << "--robots"
+                                << "index, follow"
+                                << "--replace-existing")
+        << 0 << removed << one << withBlock("noindex, nofollow");
+    QTest::newRow("robots: --robots beats the page's, the lift said aloud")
+        << hidden << QByteArray("page,robots\n%DIR%/site/p.html,\n")
+        << (QStringList(values) << "--robots"
+                                << "All"
+                                << "--replace-existing")
+        << 0 << removed << lifted + one << withBlock("All");
+    QTest::newRow("robots: --robots with a date whose commas are its own")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "noarchive, unavailable_after: Friday, 25-Jun-27 15:00:00 GMT")
+        << 0 << QByteArray() << one << withBlock("noarchive, unavailable_after: Friday, 25-Jun-27 15:00:00 GMT");
+    QTest::newRow("robots: an unknown word in a cell is written as given")
+        << titled << QByteArray("page,robots\n%DIR%/site/p.html,noidex\n") << values << 0 << QByteArray() << one
+        << withBlock("noidex");
+    QTest::newRow("robots: an unknown word on the command line")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "noidex")
+        << 2 << QByteArray() << QByteArray("larkspire: --robots: unknown robots directive \"noidex\".\n") << titled;
+    QTest::newRow("robots: a contradiction on the command line")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << "index, NOINDEX")
+        << 2 << QByteArray() << QByteArray("larkspire: --robots: robots directive \"NOINDEX\" contradicts \"index\".\n")
+        << titled;
+    QTest::newRow("robots: an empty value")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--robots"
+                                << " ")
+        << 2 << QByteArray()
+        << QByteArray("larkspire: --robots takes a value; without it each page keeps its own wish.\n") << titled;
+
+    // The canonical address and the picture.
+    QTest::newRow("canonical: the row's, relative, against the page's address")
+        << titled << QByteArray("page,canonical\n%DIR%/site/p.html,guide/../other.html\n")
+        << (QStringList(values) << "--base-url"
+                                << "https://example.org/")
+        << 0 << QByteArray() << one
+        << withBlock("All", "<link rel=\"canonical\" href=\"https://example.org/other.html\">\n");
+    QTest::newRow("social: the row's picture, a file, as its address")
+        << titled << QByteArray("page,image\n%DIR%/site/p.html,%DIR%/site/pictures/x.png\n")
+        << (QStringList(social) << "--image"
+                                << "https://cdn.example/site.png")
+        << 0 << QByteArray() << one
+        << withBlock("All", socialLines("https://example.org/pictures/x.png", "summary_large_image"));
+    QTest::newRow("social: --image for a page with none")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "%DIR%/site/pictures/x.png")
+        << 0 << QByteArray() << one
+        << withBlock("All", socialLines("https://example.org/pictures/x.png", "summary_large_image"));
+    QTest::newRow("social: no picture, a small card")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social")
+        << 0 << QByteArray() << one << withBlock("All", socialLines({}, "summary"));
+    QTest::newRow("social: a row's picture that is not there")
+        << titled << QByteArray("page,image\n%DIR%/site/p.html,%DIR%/site/none.png\n") << social << 2 << QByteArray()
+        << QByteArray("larkspire: %DIR%/v.csv:2: image: no such file: %DIR%/site/none.png\n") << titled;
+    QTest::newRow("social: --image that is not there")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "none.png")
+        << 2 << QByteArray() << QByteArray("larkspire: --image: no such file: none.png\n") << titled;
+    QTest::newRow("social: --image outside the site root")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--social"
+                                << "--image"
+                                << "%DIR%/v.csv")
+        << 2 << QByteArray() << QByteArray("larkspire: --image: outside the site root \"%DIR%/site\": %DIR%/v.csv\n")
+        << titled;
+    QTest::newRow("dry run: an earlier run's social lines would go")
+        << withBlock("All", socialLines({}, "summary")) << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--dry-run")
+        << 0
+        << QByteArray("%DIR%/site/p.html:3: would remove the earlier run's lines og:title, og:description, og:type, "
+                      "og:url, og:site_name, twitter:card\n"
+                      "%DIR%/site/p.html:3: would replace the tags\n")
+        << QByteArray("larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n")
+        << withBlock("All", socialLines({}, "summary"));
+
+    // Options that go only with others.
+    QTest::newRow("--social without --base-url")
+        << titled << QByteArray() << (QStringList(insert) << "--social") << 2 << QByteArray()
+        << QByteArray("larkspire: --social needs --base-url URL: the lines it writes hold absolute addresses.\n")
+        << titled;
+    QTest::newRow("--image without --social")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://example.org/"
+                                << "--image"
+                                << "x.png")
+        << 2 << QByteArray() << QByteArray("larkspire: --image goes with --social.\n") << titled;
+    QTest::newRow("--robots with --audit")
+        << titled << QByteArray() << QStringList{"--audit", "%DIR%/site", "--robots", "All"} << 2 << QByteArray()
+        << QByteArray("larkspire: --robots goes with --insert.\n") << titled;
+}
+
+void TestCommandLine::pageHead()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QByteArray root = dir.path().toUtf8();
+    QVERIFY(QDir(dir.path()).mkpath("site/pictures"));
+    for (const auto &[name, bytes] :
+         {std::pair{"site/p.html", page}, std::pair{"site/pictures/x.png", QByteArray("png")},
+          std::pair{"v.csv", QByteArray(csv).replace("%DIR%", root)}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    arguments.replaceInStrings(QStringLiteral("%DIR%"), dir.path());
+    out.replace("%DIR%", root);
+    err.replace("%DIR%", root);
+
+    const Run result = runHere(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QFile file(dir.filePath("site/p.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), after);
+}
+
 void TestCommandLine::auditJson()
 {
     QTemporaryDir dir;
@@ -1115,16 +1561,21 @@ void TestCommandLine::auditJson()
     QCOMPARE(a.value("robots").toString(), QStringLiteral("noindex"));
     for (const char *absent : {"author", "description", "keywords"})
         QVERIFY2(a.value(absent).isNull(), absent);
+    QCOMPARE(a.value("indexable"), QJsonValue(false));
+    QCOMPARE(a.value("reason"), QJsonValue("noindex"));
     const QJsonArray findings = a.value("findings").toArray();
-    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.size(), 3);
     QCOMPARE(findings[0].toObject().value("text").toString(),
              QStringLiteral("robots: asks search engines not to index the page (\"noindex\")"));
     QCOMPARE(findings[1].toObject().value("code").toString(), QStringLiteral("description-missing"));
     QCOMPARE(findings[1].toObject().value("line").toInt(), 1);
+    QCOMPARE(findings[2].toObject().value("code").toString(), QStringLiteral("title-short"));
     const QJsonObject b = QJsonDocument::fromJson(lines[1]).object();
     QCOMPARE(b.value("description").toString(),
              QStringLiteral("Hand-made widgets and gadgets, cut and polished in our own workshop since 1921."));
-    QCOMPARE(b.value("findings").toArray().size(), 0);
+    QCOMPARE(b.value("indexable"), QJsonValue(true));
+    QCOMPARE(b.value("reason"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(b.value("findings").toArray().size(), 1);
 }
 
 void TestCommandLine::noDisplay()

@@ -610,6 +610,11 @@ void TestPageEdit::head_data()
         << QByteArray(head + "<link rel=\"canonical\" href=\"/new/\">\n" +
                       writtenBlock("All", socialLines("Guide", "https://example.com/new/", {}, false)) + end)
         << QByteArray() << 0;
+    QTest::newRow("canonical: the row's naming what the page's own names, the link kept")
+        << QByteArray(head + "<link rel=\"canonical\" href=\"/new/\">\n</head>\n")
+        << QStringList{kAddress, "replace", "canonical=https://example.com/new/"}
+        << QByteArray(head + "<link rel=\"canonical\" href=\"/new/\">\n" + writtenBlock("All") + end) << QByteArray()
+        << 0;
     QTest::newRow("canonical: the page's own naming itself, removed")
         << QByteArray(head + "<link rel=\"Canonical\" href=\"./\">\n</head>\n") << QStringList{kAddress, "replace"}
         << QByteArray(head + writtenBlock("All", {canonicalLine(self)}) + end) << QByteArray() << 0;

@@ -99,6 +99,11 @@ private slots:
     void init();
     void sharedValues_data();
     void sharedValues();
+    void sharedAmongIndexable_data();
+    void sharedAmongIndexable();
+    void siteWide_data();
+    void siteWide();
+    void ignored();
     void someAuditedAgain();
     void unreadablePage();
     void cancelled();
@@ -135,6 +140,207 @@ void TestSiteAudit::sharedValues()
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 2);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 2);
+}
+
+// Search engines list only indexable pages: a page they will not list
+// shares its title and description with none, and is counted as such.
+// Audited as the command line does, with the head's checks and the folder
+// as the site root.
+void TestSiteAudit::sharedAmongIndexable_data()
+{
+    QTest::addColumn<QByteArray>("head"); // b.html's extra line
+    QTest::addColumn<QString>("base");    // empty: no base URL
+    QTest::addColumn<QStringList>("findings");
+    QTest::addColumn<QString>("reason"); // why b.html cannot be indexed; empty: it can
+
+    const QStringList all{"a.html:2 title-duplicate (title: the same as on 2 other pages (first: b.html))",
+                          "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+                          "b.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                          "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+                          "c.html:2 title-duplicate (title: the same as on 2 other pages (first: a.html))",
+                          "c.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))"};
+    const QStringList shared{
+        "a.html:2 title-duplicate (title: the same as on 1 other page (first: c.html))",
+        "a.html:3 description-duplicate (description: the same as on 1 other page (first: c.html))",
+        "c.html:2 title-duplicate (title: the same as on 1 other page (first: a.html))",
+        "c.html:3 description-duplicate (description: the same as on 1 other page (first: a.html))",
+    };
+    const auto sharedAnd = [&](const QString &b) { return QStringList{shared[0], shared[1], b, shared[2], shared[3]}; };
+    const auto allAnd = [&](const QString &b) {
+        return QStringList{all[0], all[1], all[2], all[3], b, all[4], all[5]};
+    };
+    const QString relative("b.html:4 canonical-relative (canonical: \"%1\" is not an absolute address, which search "
+                           "engines ask for)");
+
+    QTest::newRow("indexable") << QByteArray("<meta name=author content=x>") << QString() << all << QString();
+    QTest::newRow("noindex") << QByteArray("<meta name=robots content=\"follow, NOINDEX\">") << QString()
+                             << sharedAnd("b.html:4 robots-noindex (robots: asks search engines not to index the "
+                                          "page (\"follow, NOINDEX\"))")
+                             << "noindex";
+    QTest::newRow("none") << QByteArray("<meta name=robots content=none>") << QString()
+                          << sharedAnd("b.html:4 robots-noindex (robots: asks search engines not to index the page "
+                                       "(\"none\"))")
+                          << "noindex";
+    QTest::newRow("canonical to another page, by path")
+        << QByteArray("<link rel=canonical href=\"a.html\">") << QString() << sharedAnd(relative.arg("a.html"))
+        << "canonicalised";
+    QTest::newRow("canonical to another page, by path from the root")
+        << QByteArray("<link rel=canonical href=\"https://example.com/a.html\">") << QString() << shared
+        << "canonicalised";
+    QTest::newRow("canonical to another page, by address")
+        << QByteArray("<link rel=canonical href=\"https://example.com/a.html\">") << "https://example.com/" << shared
+        << "canonicalised";
+    QTest::newRow("canonical to the page itself, by path")
+        << QByteArray("<link rel=canonical href=\"./b.html#top\">") << QString() << allAnd(relative.arg("./b.html#top"))
+        << QString();
+    QTest::newRow("canonical to the page itself, by address")
+        << QByteArray("<link rel=canonical href=\"https://example.com/b.html\">") << "https://example.com/" << all
+        << QString();
+    QTest::newRow("redirect") << QByteArray("<meta http-equiv=refresh content=\"0; url=a.html\">") << QString()
+                              << shared << "redirect";
+    QTest::newRow("refresh without an address")
+        << QByteArray("<meta http-equiv=refresh content=\"30\">") << QString() << all << QString();
+}
+
+void TestSiteAudit::sharedAmongIndexable()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, base);
+    QFETCH(QStringList, findings);
+    QFETCH(QString, reason);
+    const QByteArray title = "Hand-made widgets from our own workshop";
+    write(m_site + "/a.html", page(title, kLong));
+    write(m_site + "/b.html", QByteArray(page(title, kLong)).replace("</head>", head + "\n</head>"));
+    write(m_site + "/c.html", page(title, kLong));
+    SiteAuditOptions options;
+    options.head = AuditOptions{};
+    options.addressing = siteAddressing(base, {}, {m_site}, false).addressing;
+    QVERIFY(options.addressing);
+    const Run r = audit({m_site}, 0, options);
+    QCOMPARE(findingsOf(r.rows, m_site), findings);
+    QCOMPARE(r.rows[1].audit.notIndexable ? notIndexableName(*r.rows[1].audit.notIndexable) : QString(), reason);
+    QCOMPARE(r.counts.notIndexable, reason.isEmpty() ? 0 : 1);
+}
+
+// With a base URL: canonical links under it that name no page named, and
+// og:image addresses under it whose file is not below the site root. "NAME"
+// is a page (a.html and b.html as found, sub/c.html holding the links; an
+// index.html) or, for an image, an empty file.
+void TestSiteAudit::siteWide_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("cleanUrls");
+    QTest::addColumn<QStringList>("files"); // besides a.html, b.html and sub/c.html
+    QTest::addColumn<QString>("canonical"); // sub/c.html's
+    QTest::addColumn<QString>("image");     // sub/c.html's og:image
+    QTest::addColumn<QStringList>("found"); // "line code target" of sub/c.html
+
+    const QString base("https://example.com/");
+    const QStringList none;
+    const QStringList img{"img/a.png", "img/a b.png", QString::fromUtf8("img/é.png")};
+    const auto canonical = [](const QString &target) { return QStringList{"3 canonical-not-found " + target}; };
+    const auto image = [](const QString &file) { return QStringList{"4 og-image-not-found " + file}; };
+
+    QTest::newRow("a page named") << base << false << img << "https://example.com/b.html"
+                                  << "https://example.com/img/a.png" << none;
+    QTest::newRow("no such page") << base << false << img << "https://example.com/gone.html"
+                                  << "https://example.com/img/a.png" << canonical("https://example.com/gone.html");
+    QTest::newRow("relative, resolved against the page") << base << false << img << "../b.html"
+                                                         << "../img/a.png" << none;
+    QTest::newRow("relative, no such page") << base << false << img << "gone.html"
+                                            << "../img/a.png" << canonical("gone.html");
+    QTest::newRow("the page itself, a fragment") << base << false << img << "https://example.com/sub/c.html#top"
+                                                 << "/img/a.png" << none;
+    QTest::newRow("a folder's index page")
+        << base << false << (QStringList(img) << "index.html") << "https://example.com/"
+        << "https://example.com/img/a.png" << none;
+    QTest::newRow("a folder without its slash")
+        << base << false << (QStringList(img) << "index.html") << "https://example.com/sub"
+        << "https://example.com/img/a.png" << canonical("https://example.com/sub");
+    QTest::newRow("clean URLs") << base << true << img << "https://example.com/b"
+                                << "https://example.com/img/a.png" << none;
+    QTest::newRow("clean URLs not given") << base << false << img << "https://example.com/b"
+                                          << "https://example.com/img/a.png" << canonical("https://example.com/b");
+    QTest::newRow("outside the base") << base << false << none << "https://other.example/gone.html"
+                                      << "https://cdn.example/gone.png" << none;
+    QTest::newRow("a path prefix") << "https://example.com/docs" << false << img << "https://example.com/docs/b.html"
+                                   << "https://example.com/docs/img/a.png" << none;
+    QTest::newRow("a path prefix, missing")
+        << "https://example.com/docs" << false << none << "https://example.com/docs/gone.html"
+        << "https://example.com/docs/img/a.png"
+        << (QStringList{"3 canonical-not-found https://example.com/docs/gone.html", "4 og-image-not-found img/a.png"});
+    QTest::newRow("no image file") << base << false << none << "https://example.com/b.html"
+                                   << "https://example.com/img/a.png" << image("img/a.png");
+    QTest::newRow("an encoded space") << base << false << img << "https://example.com/b.html"
+                                      << "https://example.com/img/a%20b.png" << none;
+    QTest::newRow("non-ASCII, encoded") << base << false << img << "https://example.com/b.html"
+                                        << "https://example.com/img/%C3%A9.png" << none;
+    QTest::newRow("an image that is a folder") << base << false << img << "https://example.com/b.html"
+                                               << "https://example.com/img/" << image("img");
+    QTest::newRow("no base URL") << QString() << false << none << "https://example.com/gone.html"
+                                 << "https://example.com/img/gone.png" << none;
+}
+
+void TestSiteAudit::siteWide()
+{
+    QFETCH(QString, base);
+    QFETCH(bool, cleanUrls);
+    QFETCH(QStringList, files);
+    QFETCH(QString, canonical);
+    QFETCH(QString, image);
+    QFETCH(QStringList, found);
+    write(m_site + "/a.html", page("A", kLong));
+    write(m_site + "/b.html", page("B", kLong));
+    write(m_site + "/sub/c.html", "<html><head>\n<title>C</title>\n<link rel=canonical href=\"" + canonical.toUtf8() +
+                                      "\">\n<meta property=og:image content=\"" + image.toUtf8() +
+                                      "\">\n</head></html>\n");
+    for (const QString &file : files)
+        write(m_site + "/" + file, file.endsWith(".html") ? page("I", kLong) : QByteArray());
+    SiteAuditOptions options;
+    options.head = AuditOptions{};
+    options.addressing = siteAddressing(base, {}, {m_site}, cleanUrls).addressing;
+    QVERIFY(options.addressing);
+    const Run r = audit({m_site}, 0, options);
+    QStringList shown;
+    for (const AuditRow &row : r.rows) {
+        for (const AuditFinding &f : row.audit.findings) {
+            if (f.code != AuditCode::CanonicalNotFound && f.code != AuditCode::OgImageNotFound)
+                continue;
+            QVERIFY2(row.page.endsWith("/sub/c.html"), qPrintable(row.page));
+            QVERIFY(f.text.isEmpty()); // worded by the front end, from the row
+            shown << QStringLiteral("%1 %2 %3")
+                         .arg(f.line)
+                         .arg(auditCodeName(f.code), f.code == AuditCode::CanonicalNotFound
+                                                         ? row.audit.canonical.value_or("?")
+                                                         : row.ogImageFile.mid(m_site.size() + 1));
+        }
+    }
+    QCOMPARE(shown, found);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::CanonicalNotFound)] +
+                 r.counts.byCode[size_t(AuditCode::OgImageNotFound)],
+             int(found.size()));
+}
+
+// Ignored codes leave the rows and the counts, those found across pages too.
+void TestSiteAudit::ignored()
+{
+    writeSharingSite(m_site);
+    SiteAuditOptions options;
+    options.ignored[size_t(AuditCode::TitleDuplicate)] = true;
+    options.ignored[size_t(AuditCode::DescriptionEmpty)] = true;
+    const Run r = audit({m_site}, 0, options);
+    QCOMPARE(findingsOf(r.rows, m_site),
+             (QStringList{
+                 "a.html:3 description-duplicate (description: the same as on 2 other pages (first: b.html))",
+                 "b.html:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+                 "d.html:2 title-empty (title: empty)",
+                 "e.html:2 title-empty (title: empty)",
+                 "sub/c.htm:3 description-duplicate (description: the same as on 2 other pages (first: a.html))",
+             }));
+    QCOMPARE(r.counts.findings, 5);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 0);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 0);
+    QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
 }
 
 // A front end that holds every row audits the pages it changed again, alone,
@@ -198,8 +404,11 @@ void TestSiteAudit::csvReadsBack()
 {
     write(m_site + "/a.html", "<html><head><title>T</title><meta name=author content='Acme, \"Inc\"'>"
                               "<meta name=description content='one,\ntwo &#x1F600;'><meta name=keywords content='a, b'>"
-                              "<meta name=robots content=all></head></html>");
-    write(m_site + "/b.html", page("T", kLong));
+                              "<meta name=robots content=all><link rel=canonical href=' https://example.com/a '>"
+                              "<meta property=og:image content='/img/a b.png'></head></html>");
+    write(m_site + "/b.html",
+          QByteArray(page("T", kLong)).replace("</head>", "<meta name=robots content=noindex>\n</head>"));
+    write(m_site + "/c.html", page("T", kLong));
     const Run r = audit({m_site});
     QByteArray csv = auditCsvHeader();
     for (const AuditRow &row : r.rows)
@@ -209,10 +418,12 @@ void TestSiteAudit::csvReadsBack()
     QCOMPARE(read.rows,
              (QList<QStringList>{auditCsvColumns(),
                                  {m_site + "/a.html", "Acme, \"Inc\"", QString::fromUtf8("one,\ntwo 😀"), "a, b", "T",
-                                  "all", "description-short title-duplicate"},
-                                 {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "", "title-duplicate"}}));
-    QCOMPARE(auditCsvColumns(),
-             (QStringList{"page", "company", "description", "keywords", "title", "robots", "findings"}));
+                                  "all", "https://example.com/a", "/img/a b.png", "false", "description-short"},
+                                 {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "noindex", "", "", "false",
+                                  "robots-noindex"},
+                                 {m_site + "/c.html", "", QString::fromUtf8(kLong), "", "T", "", "", "", "true", ""}}));
+    QCOMPARE(auditCsvColumns(), (QStringList{"page", "company", "description", "keywords", "title", "robots",
+                                             "canonical", "image", "indexable", "findings"}));
 }
 
 QTEST_GUILESS_MAIN(TestSiteAudit)

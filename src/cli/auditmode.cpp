@@ -5,6 +5,7 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
+#include "siteaddress.h"
 #include "siteaudit.h"
 #include "sitepages.h"
 
@@ -31,6 +32,22 @@ QJsonValue jsonValue(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
+// The site layer words each page's own findings; those found across the
+// site are worded here, from the row.
+QString findingText(const site::AuditRow &row, const pages::AuditFinding &finding)
+{
+    switch (finding.code) {
+    case pages::AuditCode::CanonicalNotFound:
+        return QStringLiteral("canonical: \"%1\" is the address of no page audited")
+            .arg(row.audit.canonical.value_or(QString()));
+    case pages::AuditCode::OgImageNotFound:
+        return QStringLiteral("og:image: \"%1\" names %2, which does not exist")
+            .arg(row.audit.ogImage.value_or(QString()), row.ogImageFile);
+    default:
+        return finding.text;
+    }
+}
+
 QByteArray formatted(const site::AuditRow &row, AuditFormat format)
 {
     const pages::PageAudit &audit = row.audit;
@@ -41,7 +58,7 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
             text += QStringLiteral("%1:%2: %3 [%4]\n")
                         .arg(row.page)
                         .arg(f.line)
-                        .arg(f.text, pages::auditCodeName(f.code))
+                        .arg(findingText(row, f), pages::auditCodeName(f.code))
                         .toUtf8();
         return text;
     }
@@ -50,13 +67,17 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
         for (const pages::AuditFinding &f : audit.findings)
             findings.append(QJsonObject{{QStringLiteral("line"), f.line},
                                         {QStringLiteral("code"), pages::auditCodeName(f.code)},
-                                        {QStringLiteral("text"), f.text}});
+                                        {QStringLiteral("text"), findingText(row, f)}});
         const QJsonObject page{{QStringLiteral("page"), row.page},
                                {QStringLiteral("title"), jsonValue(audit.title)},
                                {QStringLiteral("author"), jsonValue(audit.author)},
                                {QStringLiteral("description"), jsonValue(audit.description)},
                                {QStringLiteral("keywords"), jsonValue(audit.keywords)},
                                {QStringLiteral("robots"), jsonValue(audit.robots)},
+                               {QStringLiteral("indexable"), !audit.notIndexable},
+                               {QStringLiteral("reason"), audit.notIndexable
+                                                              ? QJsonValue(pages::notIndexableName(*audit.notIndexable))
+                                                              : QJsonValue(QJsonValue::Null)},
                                {QStringLiteral("findings"), findings}};
         return QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
     }
@@ -80,7 +101,26 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     const AuditFormat format = name == QLatin1String("json")  ? AuditFormat::Json
                                : name == QLatin1String("csv") ? AuditFormat::Csv
                                                               : AuditFormat::Text;
+    QString problem;
+    std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
+    if (!problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
+        return kExitUsage;
+    }
+    if (!addressing) {
+        // No base URL or site root: the one folder named stands for the
+        // site, to tell which page a canonical link names.
+        addressing = site::siteAddressing({}, {}, parser.positionalArguments(), false).addressing;
+    }
     const QStringList pages = site::pagePaths(site::findPages(parser.positionalArguments()));
+    if (addressing && addressing->base) {
+        for (const QString &page : pages) {
+            if (!addressing->pathBelowRoot(page)) {
+                say(err, QStringLiteral("larkspire: %1\n").arg(outsideRootText(page, *addressing)));
+                return kExitUsage;
+            }
+        }
+    }
 
     // Written a few pages at a time, never the whole output held at once.
     bool written = true;
@@ -94,6 +134,12 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
         output += site::auditCsvHeader();
     site::SiteAuditOptions options;
     options.findingsOnly = format == AuditFormat::Text;
+    // The options go together (checked before), so each value is there.
+    options.head = pages::AuditOptions{};
+    options.head->titleWidth = *widthLimit(parser, kTitleWidth, pages::kTitleWidthLimit);
+    options.head->descriptionWidth = *widthLimit(parser, kDescriptionWidth, pages::kDescriptionWidthLimit);
+    options.ignored = *ignoredCodes(parser, nullptr);
+    options.addressing = std::move(addressing);
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None) {
             err.write(QStringLiteral("%1: %2\n").arg(row.page, readReason(row)).toUtf8());
@@ -117,6 +163,8 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
                        .arg(counts.pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
     line +=
         byCode.isEmpty() ? QStringLiteral(", nothing found") : QStringLiteral(": ") + byCode.join(QStringLiteral(", "));
+    if (counts.notIndexable > 0)
+        line += QStringLiteral("; %1 cannot be indexed").arg(counts.notIndexable);
     if (counts.unreadable > 0)
         line += QStringLiteral("; %1 could not be read").arg(counts.unreadable);
     err.write(line.toUtf8() + '\n');

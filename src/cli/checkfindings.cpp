@@ -1,5 +1,6 @@
 #include "checkfindings.h"
 
+#include "robotsrules.h"
 #include "valuerules.h"
 
 namespace larkspire {
@@ -46,6 +47,10 @@ QStringList checkFindings(const FieldValues &values)
     checkValue("description", values.description);
     checkKeywords(values.keywords, findings);
     checkValue("keywords", values.keywords);
+    // A row's Robots value is written as given; what search engines would not read is said here.
+    for (const RobotsIssue &issue : robotsIssues(values.robots))
+        findings << QStringLiteral("robots: ") + robotsIssueText(issue);
+    checkValue("title", values.title);
     return findings;
 }
 

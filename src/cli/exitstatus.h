@@ -37,7 +37,7 @@ inline constexpr std::array<ExitStatusMeaning, 10> kExitStatusMeanings{{
     {kExitPageUnreadable, "--audit", "a page could not be read"},
     {kExitUsage, "", "the options were not understood, a value is missing, too long or could not be read"},
     {kExitFindings, "--check", "something was found"},
-    {kExitFindings, "--audit", "something was found in a page"},
+    {kExitFindings, "--audit", "something was found in a page (apart from the codes --ignore names)"},
 }};
 
 // The "Exit status:" section of --help, one status a paragraph, its lines

@@ -6,6 +6,8 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
+#include "robotsrules.h"
+#include "siteaddress.h"
 #include "siteinsert.h"
 #include "standardstream.h"
 
@@ -80,6 +82,16 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
                                                    "engines not to index the page: it would now be indexed")
                                   : QStringLiteral("the robots element removed asked search engines not "
                                                    "to index the page: it will now be indexed"));
+        // A run without --social takes an earlier run's social lines away.
+        if (!r.droppedLines.isEmpty())
+            out << located(r.page, r.blockLine,
+                           (dryRun ? QStringLiteral("would remove the earlier run's lines ")
+                                   : QStringLiteral("removed the earlier run's lines ")) +
+                               r.droppedLines.join(QStringLiteral(", ")));
+        if (dryRun && r.titleChanged)
+            out << located(r.page, 0,
+                           r.titleAdded ? QStringLiteral("would add a title")
+                                        : QStringLiteral("would change the title"));
         if (dryRun)
             out << located(r.page, r.blockLine,
                            r.replaced ? QStringLiteral("would replace the tags")
@@ -88,11 +100,33 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
     }
 }
 
-// Runs the insert, says each page's lines and the summary; the exit status.
-int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &parser, QDate today, QIODevice &out,
-           QIODevice &err)
+// A picture given (--image, or a row's image) as its address; nothing, with
+// why in words, when it is not one.
+std::optional<QString> imageAddress(const QString &value, const site::SiteAddressing &addressing, QString *why)
 {
-    site::InsertOptions options;
+    using Problem = site::SiteAddressing::ImageProblem;
+    Problem problem = Problem::None;
+    std::optional<QString> address = addressing.imageAddress(value, &problem);
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::NoBaseUrl:
+        *why = QStringLiteral("a file needs --base-url: %1").arg(value);
+        break;
+    case Problem::NoSuchFile:
+        *why = QStringLiteral("no such file: %1").arg(value);
+        break;
+    case Problem::OutsideRoot:
+        *why = QStringLiteral("outside the site root \"%1\": %2").arg(addressing.root, value);
+        break;
+    }
+    return address;
+}
+
+// Runs the insert, says each page's lines and the summary; the exit status.
+int insert(const QList<site::PageRequest> &requests, site::InsertOptions options, const QCommandLineParser &parser,
+           QDate today, QIODevice &out, QIODevice &err)
+{
     options.year = today.year();
     options.replaceExisting = parser.isSet(kReplaceExisting);
     options.dryRun = parser.isSet(kDryRun);
@@ -146,7 +180,14 @@ int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &p
                                ? QStringLiteral(", %1 skipped (outside the folders named)").arg(counts.skipped)
                                : QString())
                       .arg(options.dryRun ? QStringLiteral(" (dry run: nothing written)") : QString()));
-    if (counts.sharingPages > 0) {
+    if (counts.sharingPages > 0 && parser.isSet(kValues) && counts.firstSharing.size() == 2) {
+        // The rows are there already: name the pages to look at.
+        sayLocal(err, QStringLiteral("larkspire: note: %1 pages %2 the same description%3 (first: %4 and %5)\n")
+                          .arg(counts.sharingPages)
+                          .arg(options.dryRun ? QStringLiteral("would hold") : QStringLiteral("hold"))
+                          .arg(counts.sharedDescriptions > 1 ? QStringLiteral(" as another page") : QString())
+                          .arg(counts.firstSharing[0], counts.firstSharing[1]));
+    } else if (counts.sharingPages > 0) {
         sayLocal(err,
                  QStringLiteral("larkspire: note: %1 pages %2 the same description%3; --values FILE gives each page "
                                 "its own\n")
@@ -162,21 +203,76 @@ int insert(const QList<site::PageRequest> &requests, const QCommandLineParser &p
 int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in, QIODevice &out,
               QIODevice &err)
 {
+    QString problem;
+    const std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
+    if (!problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
+        return kExitUsage;
+    }
+    site::InsertOptions options;
+    if (parser.isSet(kRobots)) {
+        const QString robots = parser.value(kRobots).trimmed();
+        if (robots.isEmpty()) {
+            say(err, QStringLiteral("larkspire: --robots takes a value; without it each page keeps its own wish.\n"));
+            return kExitUsage;
+        }
+        if (const QList<RobotsIssue> issues = robotsIssues(robots); !issues.isEmpty()) {
+            say(err, QStringLiteral("larkspire: --robots: %1.\n").arg(robotsIssueText(issues.front())));
+            return kExitUsage;
+        }
+        options.robots = robots;
+    }
+    options.social = parser.isSet(kSocial);
+    if (parser.isSet(kImage)) {
+        QString why;
+        options.defaultImage = imageAddress(parser.value(kImage), *addressing, &why);
+        if (!options.defaultImage) {
+            say(err, QStringLiteral("larkspire: --image: %1\n").arg(why));
+            return kExitUsage;
+        }
+    }
     const QList<site::SitePage> pages = site::findPages(parser.positionalArguments());
+    // Every page's address before any page is written.
+    QList<std::optional<QUrl>> addresses(pages.size());
+    if (addressing && addressing->base) {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            addresses[i] = addressing->addressOf(pages[i].path);
+            if (!addresses[i]) {
+                say(err, QStringLiteral("larkspire: %1\n").arg(outsideRootText(pages[i].path, *addressing)));
+                return kExitUsage;
+            }
+        }
+    }
     QList<site::PageRequest> requests;
     requests.reserve(pages.size());
     if (!parser.isSet(kValues)) {
-        for (const site::SitePage &page : pages)
-            requests.append({page, values, {}});
-        return insert(requests, parser, today, out, err);
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            requests.append({pages[i], values, {}, addresses[i]});
+        return insert(requests, options, parser, today, out, err);
     }
 
     // Each page's values from the table, the command line's for the rest.
-    const std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
+    std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
     if (!table)
         return kExitUsage;
+    // Each row's picture as the address the pages name it by, every file
+    // there before any page is written.
+    if (options.social) {
+        for (site::ValuesRow &row : table->rows) {
+            if (row.values.image.isEmpty())
+                continue;
+            QString why;
+            const std::optional<QString> image = imageAddress(row.values.image, *addressing, &why);
+            if (!image) {
+                say(err, QStringLiteral("larkspire: %1:%2: image: %3\n").arg(table->source).arg(row.row).arg(why));
+                return kExitUsage;
+            }
+            row.values.image = *image;
+        }
+    }
     QList<bool> used(table->rows.size(), false);
-    for (const site::SitePage &page : pages) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const site::SitePage &page = pages[i];
         const QString canonical = QFileInfo(page.path).canonicalFilePath();
         bool listed = false;
         const FieldValues pageValues = table->valuesFor(canonical, values, &listed);
@@ -187,14 +283,14 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
                          .arg(page.path, table->source, missing->name));
             return kExitUsage;
         }
-        requests.append({page, pageValues, {}});
+        requests.append({page, pageValues, {}, addresses[i]});
     }
     if (const qsizetype skipped = used.count(false); skipped > 0)
         say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")
                      .arg(skipped)
                      .arg(skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                      .arg(table->source));
-    return insert(requests, parser, today, out, err);
+    return insert(requests, options, parser, today, out, err);
 }
 
 } // namespace larkspire::cli

@@ -2,11 +2,15 @@
 
 #include "exitstatus.h"
 #include "fieldvalues.h"
+#include "siteaddress.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIODevice>
+
+#include <cmath>
 
 namespace larkspire::cli {
 
@@ -51,18 +55,35 @@ const QString kDetails =
                    "\n"
                    "--insert --values FILE gives each page its own values from a CSV file (UTF-8,\n"
                    "as spreadsheets save it): the first row names the columns page, company,\n"
-                   "description and keywords; page is a path as --audit writes it. An empty cell,\n"
-                   "or a page not in the file, takes the value given on the command line. The\n"
-                   "whole file is checked before any page is written. --check --values FILE\n"
-                   "checks each row's values instead of the pages.\n"
+                   "description, keywords, title, robots, canonical and image, in any order; page\n"
+                   "is a path as --audit writes it. An empty cell, or a page not in the file, takes\n"
+                   "the value given on the command line. The whole file is checked before any page\n"
+                   "is written. --check --values FILE checks each row's values instead of the\n"
+                   "pages.\n"
+                   "\n"
+                   "A page's Robots line takes its row's robots value, else --robots, else the\n"
+                   "page's own wish, else All. With --base-url, a page's address is the base URL\n"
+                   "joined with its path below the site root (--site-root, else the one folder\n"
+                   "named); its canonical link names its row's canonical value, else the page its\n"
+                   "own canonical link names (kept as it is), else its address. --social's picture\n"
+                   "is its row's image, else the page's own og:image (kept), else --image.\n"
                    "\n"
                    "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
                    "finding [code]\"), a description or title missing, empty, given twice or the\n"
-                   "same as on other pages, a description outside the head, longer than %1 or\n"
-                   "shorter than %2 characters, a Robots value that keeps the page out of search\n"
-                   "results, keywords given twice, META elements outside the head, and pages in\n"
-                   "another encoding than UTF-8. --format csv writes one row per page that\n"
-                   "--values reads back; --format json one JSON object per page per line.\n"
+                   "same as on other pages (among those search engines may list), a description\n"
+                   "outside the head, longer than %1 or shorter than %2 characters, a title longer\n"
+                   "than %3 or shorter than %4 characters, a title or description wider than search\n"
+                   "results show, a Robots value that keeps the page out of search results,\n"
+                   "keywords given twice, META elements outside the head, pages in another\n"
+                   "encoding than UTF-8, and canonical links and Open Graph lines given twice,\n"
+                   "relative, incomplete, outside the site, or naming a page or file it does not\n"
+                   "have. Widths are measured in Liberation Sans, metric-compatible with Arial.\n"
+                   "Search engines publish no exact width limit; the defaults (%5 px for a title\n"
+                   "at %6 px, %7 px for a description at %8 px) are those audit tools assume.\n"
+                   "A page cannot be indexed when its robots say noindex or none, its canonical\n"
+                   "link names another page, or it redirects with a meta refresh; the summary\n"
+                   "says how many. --format csv writes one row per page that --values reads back;\n"
+                   "--format json one JSON object per page per line.\n"
                    "\n");
 
 } // namespace
@@ -93,8 +114,9 @@ const QCommandLineOption kFollowOutsideLinks(
                    "lies outside every folder named; without it they are skipped, each one named."));
 const QCommandLineOption kValues(QStringLiteral("values"),
                                  QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
-                                                "with the columns page, company, description and keywords (as "
-                                                "--audit --format csv writes it), or from standard input for -. "
+                                                "with the columns page, company, description, keywords, title, "
+                                                "robots, canonical and image (as --audit --format csv writes it), "
+                                                "or from standard input for -. "
                                                 "The values given on the command line fill the rest."),
                                  QStringLiteral("FILE"));
 const QCommandLineOption kAudit(QStringLiteral("audit"),
@@ -104,6 +126,50 @@ const QCommandLineOption kFormat(QStringLiteral("format"),
                                  QStringLiteral("With --audit: text (the default), json (one object per page per "
                                                 "line) or csv (one row per page, as --values reads it)."),
                                  QStringLiteral("FORMAT"));
+const QCommandLineOption kTitleWidth(QStringLiteral("title-width"),
+                                     QStringLiteral("With --audit: the width in pixels, at %1 px, beyond which a "
+                                                    "title is title-wide (default %2).")
+                                         .arg(pages::kTitleWidthLimit.fontPixels)
+                                         .arg(pages::kTitleWidthLimit.pixels),
+                                     QStringLiteral("PX"));
+const QCommandLineOption kDescriptionWidth(QStringLiteral("description-width"),
+                                           QStringLiteral("With --audit: the width in pixels, at %1 px, beyond "
+                                                          "which a description is description-wide (default %2).")
+                                               .arg(pages::kDescriptionWidthLimit.fontPixels)
+                                               .arg(pages::kDescriptionWidthLimit.pixels),
+                                           QStringLiteral("PX"));
+const QCommandLineOption kIgnore(QStringLiteral("ignore"),
+                                 QStringLiteral("With --audit: leaves out the findings of these codes (comma-"
+                                                "separated), from the output, the summary and the exit status."),
+                                 QStringLiteral("CODE,..."));
+
+const QCommandLineOption kBaseUrl(QStringLiteral("base-url"),
+                                  QStringLiteral("With --insert: the site's address (absolute http or https, a "
+                                                 "path prefix allowed); each page gets a canonical link to its "
+                                                 "own address below it. With --audit: links are checked against "
+                                                 "it."),
+                                  QStringLiteral("URL"));
+const QCommandLineOption kSiteRoot(QStringLiteral("site-root"),
+                                   QStringLiteral("With --base-url: the folder the base URL stands for (by "
+                                                  "default the one folder named)."),
+                                   QStringLiteral("FOLDER"));
+const QCommandLineOption kCleanUrls(QStringLiteral("clean-urls"),
+                                    QStringLiteral("With --base-url: pages are served without their .html or "
+                                                   ".htm suffix (page.html at page)."));
+
+const QCommandLineOption kRobots(QStringLiteral("robots"),
+                                 QStringLiteral("With --insert: the block's Robots value for every page whose row "
+                                                "gives none (by default each page's own wish, else All), checked "
+                                                "against the directives search engines document."),
+                                 QStringLiteral("VALUE"));
+const QCommandLineOption kSocial(QStringLiteral("social"),
+                                 QStringLiteral("With --insert and --base-url: Open Graph and Twitter lines too (the "
+                                                "page's title, the description, its address, the company as the "
+                                                "site's name, a picture)."));
+const QCommandLineOption kImage(QStringLiteral("image"),
+                                QStringLiteral("With --social: the picture of every page that has none of its own, "
+                                               "an absolute URL or a file inside the site root."),
+                                QStringLiteral("URL|FILE"));
 
 const QCommandLineOption kSite(QStringLiteral("site"),
                                QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
@@ -112,8 +178,12 @@ const QCommandLineOption kSite(QStringLiteral("site"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,   kVersion, kOutput, kCheck, kInsert, kReplaceExisting, kDryRun, kFollowOutsideLinks,
-            kValues, kAudit,   kFormat, kSite};
+    return {kHelp,     kVersion,         kOutput,     kCheck,
+            kInsert,   kReplaceExisting, kDryRun,     kFollowOutsideLinks,
+            kValues,   kAudit,           kFormat,     kBaseUrl,
+            kSiteRoot, kCleanUrls,       kRobots,     kSocial,
+            kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
+            kSite};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)
@@ -132,6 +202,36 @@ QString siteMismatch(const QCommandLineParser &parser)
     return {};
 }
 
+std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                            pages::WidthLimit byDefault)
+{
+    pages::WidthLimit limit = byDefault;
+    if (!parser.isSet(option))
+        return limit;
+    bool ok = false;
+    limit.pixels = parser.value(option).toDouble(&ok);
+    if (!ok || !(limit.pixels > 0) || !std::isfinite(limit.pixels))
+        return std::nullopt;
+    return limit;
+}
+
+std::optional<std::array<bool, pages::kAuditCodeCount>> ignoredCodes(const QCommandLineParser &parser, QString *unknown)
+{
+    std::array<bool, pages::kAuditCodeCount> ignored{};
+    for (const QString &value : parser.values(kIgnore)) {
+        for (const QString &name : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const std::optional<pages::AuditCode> code = pages::auditCodeNamed(name.trimmed());
+            if (!code) {
+                if (unknown)
+                    *unknown = name.trimmed();
+                return std::nullopt;
+            }
+            ignored[size_t(*code)] = true;
+        }
+    }
+    return ignored;
+}
+
 namespace {
 const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
 } // namespace
@@ -147,16 +247,46 @@ QString mismatch(const QCommandLineParser &parser)
             if (parser.isSet(name))
                 return QStringLiteral("--audit only reads the pages; leave out --%1.").arg(name);
         }
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
         if (parser.positionalArguments().isEmpty())
             return QStringLiteral("--audit needs at least one page or folder.");
         if (parser.isSet(kFollowOutsideLinks))
             return QStringLiteral("--follow-outside-links goes with --insert.");
         if (parser.isSet(kFormat) && !kFormats.contains(parser.value(kFormat)))
             return QStringLiteral("--format takes text, json or csv, not \"%1\".").arg(parser.value(kFormat));
+        for (const auto &[width, byDefault] : {std::pair(&kTitleWidth, pages::kTitleWidthLimit),
+                                               std::pair(&kDescriptionWidth, pages::kDescriptionWidthLimit)}) {
+            if (!widthLimit(parser, *width, byDefault))
+                return QStringLiteral("--%1 takes a width in pixels above 0, not \"%2\".")
+                    .arg(width->names().constFirst(), parser.value(*width));
+        }
+        if (QString unknown; !ignoredCodes(parser, &unknown))
+            return QStringLiteral("--ignore takes the codes of findings; \"%1\" is not one.").arg(unknown);
         return {};
     }
     if (parser.isSet(kFormat))
         return QStringLiteral("--format goes with --audit.");
+    if (parser.isSet(kIgnore) || parser.isSet(kTitleWidth) || parser.isSet(kDescriptionWidth))
+        return QStringLiteral("--ignore, --title-width and --description-width go with --audit.");
+    if (!parser.isSet(kInsert)) {
+        for (const QCommandLineOption &option : {kRobots, kSocial, kImage}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+        }
+        for (const QCommandLineOption &option : {kBaseUrl, kSiteRoot, kCleanUrls}) {
+            if (parser.isSet(option))
+                return QStringLiteral("--%1 goes with --insert or --audit.").arg(option.names().front());
+        }
+    } else if (!parser.isSet(kBaseUrl) && (parser.isSet(kSiteRoot) || parser.isSet(kCleanUrls))) {
+        return QStringLiteral("--site-root and --clean-urls go with --base-url.");
+    } else if (parser.isSet(kSocial) && !parser.isSet(kBaseUrl)) {
+        return QStringLiteral("--social needs --base-url URL: the lines it writes hold absolute addresses.");
+    } else if (parser.isSet(kImage) && !parser.isSet(kSocial)) {
+        return QStringLiteral("--image goes with --social.");
+    }
     if (parser.isSet(kValues) && !parser.isSet(kInsert) && !parser.isSet(kCheck))
         return QStringLiteral("--values goes with --insert or --check.");
     if (parser.isSet(kCheck) && parser.isSet(kOutput))
@@ -207,6 +337,38 @@ int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err,
     return status;
 }
 
+std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem)
+{
+    if (!parser.isSet(kBaseUrl) && !parser.isSet(kSiteRoot))
+        return std::nullopt;
+    site::AddressingRead read = site::siteAddressing(parser.value(kBaseUrl), parser.value(kSiteRoot),
+                                                     parser.positionalArguments(), parser.isSet(kCleanUrls));
+    switch (read.problem) {
+    case site::AddressingProblem::None:
+        break;
+    case site::AddressingProblem::BadBaseUrl:
+        *problem = QStringLiteral("--base-url takes an absolute http or https address with no query or fragment; "
+                                  "\"%1\": %2.")
+                       .arg(parser.value(kBaseUrl), read.why);
+        break;
+    case site::AddressingProblem::NoSiteRoot:
+        *problem = QStringLiteral("several pages or folders named: --site-root FOLDER says which folder the base "
+                                  "URL stands for.");
+        break;
+    case site::AddressingProblem::RootNotAFolder:
+        *problem = QStringLiteral("--site-root takes a folder, not \"%1\".").arg(parser.value(kSiteRoot));
+        break;
+    }
+    return std::move(read.addressing);
+}
+
+QString outsideRootText(const QString &page, const site::SiteAddressing &addressing)
+{
+    return QStringLiteral("%1: outside the site root \"%2\"; --site-root FOLDER names the folder the base URL "
+                          "stands for.")
+        .arg(page, QDir::toNativeSeparators(addressing.root));
+}
+
 QString helpText(const QCommandLineParser &parser)
 {
     // The parser names the program by the path it was started from.
@@ -216,7 +378,16 @@ QString helpText(const QCommandLineParser &parser)
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
         text.replace(usage.size(), end - usage.size(), kProgram);
     }
-    return text + kDetails.arg(kDescriptionShownLength).arg(kDescriptionShortLength) + exitStatusHelp();
+    return text +
+           kDetails.arg(kDescriptionShownLength)
+               .arg(kDescriptionShortLength)
+               .arg(pages::kTitleLongLength)
+               .arg(pages::kTitleShortLength)
+               .arg(pages::kTitleWidthLimit.pixels)
+               .arg(pages::kTitleWidthLimit.fontPixels)
+               .arg(pages::kDescriptionWidthLimit.pixels)
+               .arg(pages::kDescriptionWidthLimit.fontPixels) +
+           exitStatusHelp();
 }
 
 } // namespace larkspire::cli

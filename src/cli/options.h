@@ -4,13 +4,22 @@
 // of which go together, its help, and how every mode writes to standard
 // output. Shared by the modes; private to the command line.
 
+#include "pageaudit.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 class QCommandLineParser;
 class QIODevice;
+
+namespace larkspire::site {
+struct SiteAddressing;
+}
 
 namespace larkspire::cli {
 
@@ -28,8 +37,27 @@ extern const QCommandLineOption kValues;
 extern const QCommandLineOption kAudit;
 extern const QCommandLineOption kFormat;
 extern const QCommandLineOption kSite;
+extern const QCommandLineOption kTitleWidth;
+extern const QCommandLineOption kDescriptionWidth;
+extern const QCommandLineOption kIgnore;
+extern const QCommandLineOption kBaseUrl;
+extern const QCommandLineOption kSiteRoot;
+extern const QCommandLineOption kCleanUrls;
+extern const QCommandLineOption kRobots;
+extern const QCommandLineOption kSocial;
+extern const QCommandLineOption kImage;
 
 QList<QCommandLineOption> otherOptions();
+
+// --title-width or --description-width: the limit given (at the default's
+// font size), the default when not given, or nothing when not a positive number.
+std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                            pages::WidthLimit byDefault);
+
+// --ignore's codes, marked; nothing when a name is not a code (the first
+// such name in *unknown).
+std::optional<std::array<bool, pages::kAuditCodeCount>> ignoredCodes(const QCommandLineParser &parser,
+                                                                     QString *unknown);
 
 // Sets up the parser with every option, the description and the positional pages.
 void setUpParser(QCommandLineParser &parser);
@@ -40,6 +68,14 @@ QString siteMismatch(const QCommandLineParser &parser);
 
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser);
+
+// --base-url, --site-root and --clean-urls, read once for --insert and
+// --audit. Nothing when neither --base-url nor --site-root is given, or,
+// with *problem worded (a usage error), when they are refused.
+std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
+
+// The words for a page that lies outside the site root (a usage error).
+QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 
 QString helpText(const QCommandLineParser &parser);
 

@@ -71,10 +71,14 @@ std::optional<QUrl> resolvedAddress(const QUrl &pageAt, const QString &href)
     return resolved;
 }
 
+QUrl comparableAddress(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+}
+
 bool sameAddress(const QUrl &a, const QUrl &b)
 {
-    return a.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments) ==
-           b.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    return comparableAddress(a) == comparableAddress(b);
 }
 
 bool isAbsoluteAddress(const QString &href)

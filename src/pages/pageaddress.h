@@ -33,6 +33,8 @@ std::optional<QUrl> resolvedAddress(const QUrl &pageAt, const QString &href);
 
 // Whether two addresses name the same page (the fragment ignored).
 bool sameAddress(const QUrl &a, const QUrl &b);
+// The address as sameAddress compares it, to look addresses up by.
+QUrl comparableAddress(const QUrl &url);
 
 // Whether an address is absolute (has a scheme).
 bool isAbsoluteAddress(const QString &href);

@@ -41,6 +41,8 @@ constexpr std::array<const char *, kAuditCodeCount> kCodeNames{
     "og-incomplete",
     "og-relative",
     "og-url-mismatch",
+    "canonical-not-found",
+    "og-image-not-found",
 };
 
 // The META names the audit reads; Description has findings of its own when
@@ -136,6 +138,15 @@ struct Seen
 QString auditCodeName(AuditCode code)
 {
     return QLatin1String(kCodeNames[size_t(code)]);
+}
+
+std::optional<AuditCode> auditCodeNamed(QStringView name)
+{
+    for (size_t i = 0; i < kCodeNames.size(); ++i) {
+        if (name == QLatin1String(kCodeNames[i]))
+            return AuditCode(i);
+    }
+    return std::nullopt;
 }
 
 QString sameValueKey(const QString &value)

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 
 #include <optional>
@@ -44,8 +45,11 @@ enum class AuditCode {
     OgIncomplete,
     OgRelative,
     OgUrlMismatch,
+    // Found across the site, with a base URL: the site layer's, not auditPage's.
+    CanonicalNotFound,
+    OgImageNotFound,
 };
-inline constexpr int kAuditCodeCount = int(AuditCode::OgUrlMismatch) + 1;
+inline constexpr int kAuditCodeCount = int(AuditCode::OgImageNotFound) + 1;
 
 // Titles longer than this are cut in search results; shorter than the
 // other, they say too little.
@@ -54,6 +58,8 @@ inline constexpr int kTitleShortLength = 30;
 
 // "description-missing", ...
 QString auditCodeName(AuditCode code);
+// The code of that name, or nothing.
+std::optional<AuditCode> auditCodeNamed(QStringView name);
 
 struct AuditFinding
 {

@@ -423,8 +423,11 @@ Plan plan(const PageHolds &holds, const EditOptions &options)
         if (own && !sameAddress(*own, address))
             ownOther = own;
     }
-    if (options.canonical) {
-        const std::optional<QUrl> asked = resolvedAddress(address, *options.canonical);
+    const std::optional<QUrl> asked =
+        options.canonical ? resolvedAddress(address, *options.canonical) : std::optional<QUrl>();
+    // Asked for what the page's own link already names (an audit's row fed
+    // back): the link stays as it is, as it would unasked.
+    if (options.canonical && !(asked && ownOther && sameAddress(*asked, *ownOther))) {
         p.canonical = asked ? asked->toString(QUrl::FullyEncoded) : *options.canonical;
         p.canonicalLine = p.canonical;
         p.conflictingCanonicals = holds.canonicals;

@@ -63,6 +63,16 @@ QList<FieldColumn> fieldColumns()
     };
 }
 
+QList<PageColumn> pageColumns()
+{
+    return {
+        {QStringLiteral("title"), &FieldValues::title},
+        {QStringLiteral("robots"), &FieldValues::robots},
+        {QStringLiteral("canonical"), &FieldValues::canonical},
+        {QStringLiteral("image"), &FieldValues::image},
+    };
+}
+
 std::optional<FieldColumn> firstMissing(const FieldValues &values)
 {
     for (const FieldColumn &column : fieldColumns()) {
@@ -76,6 +86,10 @@ FieldValues merged(const FieldValues &row, const FieldValues &defaults)
 {
     FieldValues values = defaults;
     for (const FieldColumn &column : fieldColumns()) {
+        if (!(row.*column.member).isEmpty())
+            values.*column.member = row.*column.member;
+    }
+    for (const PageColumn &column : pageColumns()) {
         if (!(row.*column.member).isEmpty())
             values.*column.member = row.*column.member;
     }
@@ -99,7 +113,9 @@ TableRead readValuesTable(const QByteArray &bytes, const QString &source, const 
         return refused(1, kPageColumn, QStringLiteral("no header row; the first row names the columns"));
 
     // The columns by the header's names; the audit's own are read and not used.
-    const QList<FieldColumn> fields = fieldColumns();
+    QList<FieldColumn> fields = fieldColumns();
+    for (const PageColumn &column : pageColumns())
+        fields.append({column.name, column.name, Field::Company, column.member});
     const QStringList auditColumns = auditCsvColumns();
     ValuesTable table;
     table.source = source;
@@ -124,11 +140,19 @@ TableRead readValuesTable(const QByteArray &bytes, const QString &source, const 
             fieldAt.append({c, field->member});
         else if (auditColumns.contains(name))
             table.unusedColumns << name;
-        else
+        else {
+            QStringList names;
+            for (const FieldColumn &f : fields)
+                names << f.name;
+            QStringList others;
+            for (const QString &column : auditColumns) {
+                if (column != kPageColumn && !names.contains(column))
+                    others << column;
+            }
             return refused(1, header[c],
                            QStringLiteral("not a column this program reads (page, %1, or the audit's %2)")
-                               .arg(QStringList{fields[0].name, fields[1].name, fields[2].name}.join(u", "),
-                                    auditColumns.mid(4).join(u", ")));
+                               .arg(names.join(u", "), others.join(u", ")));
+        }
     }
     if (pageAt < 0)
         return refused(1, kPageColumn, QStringLiteral("no page column; it names the page of each row"));

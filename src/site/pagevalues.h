@@ -18,14 +18,18 @@
 namespace larkspire::site {
 
 // One page's values, in the program's own form: line breaks are CR LF, as
-// the window holds them. An empty value is left to the defaults. More
-// values (title, robots, canonical address, image) join these later; every
+// the window holds them. An empty value is left to the defaults. Every
 // column below follows this record.
 struct FieldValues
 {
     QString company;
     QString description;
     QString keywords;
+    // The page's own, beyond the block's three; empty: the page core's rules.
+    QString title = {};     // the title element's text
+    QString robots = {};    // the block's Robots value
+    QString canonical = {}; // the canonical address (a relative one against the page's own)
+    QString image = {};     // the page's picture: an absolute URL (a file's address once resolved)
 };
 
 // The values as columns of a table and options of the command line: the
@@ -39,6 +43,15 @@ struct FieldColumn
     QString FieldValues::*member = nullptr;
 };
 QList<FieldColumn> fieldColumns();
+
+// The page's own columns (title, robots, canonical, image): none is
+// required, and none has a default but --robots.
+struct PageColumn
+{
+    QString name;
+    QString FieldValues::*member = nullptr;
+};
+QList<PageColumn> pageColumns();
 
 // The first column whose value is missing (the window's rule), or nothing.
 std::optional<FieldColumn> firstMissing(const FieldValues &values);
@@ -60,7 +73,7 @@ struct ValuesTable
     QString source; // the file as named, for messages
     QList<ValuesRow> rows;
     QHash<QString, qsizetype> byCanonical; // index into rows
-    QStringList unusedColumns;             // the audit's columns, read but never written into pages
+    QStringList unusedColumns;             // the audit's own columns, read but never written into pages
 
     // The values for the page at this real path: its row's over the
     // defaults, or the defaults when no row names it (listed: whether one does).

@@ -1,9 +1,13 @@
 #include "siteaudit.h"
 
 #include "csvtable.h"
+#include "pageaddress.h"
 #include "workerpool.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -38,9 +42,34 @@ void addShared(QList<AuditRow> &rows, const Sharing &sharing, int PageAudit::*li
     }
 }
 
-bool isShared(const AuditFinding &finding)
+// Canonical addresses under the base URL that no page named has. A page
+// that could not be read still has its address.
+void findCanonicalsNotFound(QList<AuditRow> &rows, const QUrl &base)
 {
-    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate;
+    QSet<QUrl> addresses;
+    for (const AuditRow &row : std::as_const(rows)) {
+        if (row.address)
+            addresses.insert(pages::comparableAddress(*row.address));
+    }
+    for (AuditRow &row : rows) {
+        PageAudit &audit = row.audit;
+        if (!audit.canonicalAddress || !audit.canonicalAddress->isValid() ||
+            !pages::pathBelowBase(*audit.canonicalAddress, base) ||
+            addresses.contains(pages::comparableAddress(*audit.canonicalAddress)))
+            continue;
+        audit.findings.append({audit.canonicalLine, AuditCode::CanonicalNotFound, {}});
+    }
+}
+
+bool isAcrossPages(const AuditFinding &finding)
+{
+    return finding.code == AuditCode::DescriptionDuplicate || finding.code == AuditCode::TitleDuplicate ||
+           finding.code == AuditCode::CanonicalNotFound;
+}
+
+void dropIgnored(PageAudit &audit, const SiteAuditOptions &options)
+{
+    audit.findings.removeIf([&](const AuditFinding &f) { return options.ignored[size_t(f.code)]; });
 }
 
 void sortByLine(PageAudit &audit)
@@ -49,17 +78,47 @@ void sortByLine(PageAudit &audit)
                      [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
 }
 
+// An og:image under the base URL names a file below the site root.
+void findMissingImage(AuditRow &row, const SiteAddressing &addressing)
+{
+    PageAudit &audit = row.audit;
+    if (!audit.ogImageAddress || !audit.ogImageAddress->isValid())
+        return;
+    const std::optional<QString> below = pages::pathBelowBase(*audit.ogImageAddress, *addressing.base);
+    if (!below)
+        return;
+    const QString file = QDir::cleanPath(addressing.root + QLatin1Char('/') + *below);
+    if (QFileInfo(file).isFile())
+        return;
+    row.ogImageFile = file;
+    audit.findings.append({audit.ogImageLine, AuditCode::OgImageNotFound, {}});
+}
+
 AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options)
 {
     AuditRow row;
     row.index = index;
     row.page = page;
+    std::optional<pages::AuditOptions> head = options.head;
+    if (head) {
+        const SiteAddressing *addressing = options.addressing ? &*options.addressing : nullptr;
+        const std::optional<QString> below = addressing ? addressing->pathBelowRoot(page) : std::nullopt;
+        head->pathBelowRoot = below ? *below : QFileInfo(page).fileName();
+        if (addressing && addressing->base) {
+            head->baseUrl = addressing->base;
+            head->pageAddress = addressing->addressOf(page);
+            row.address = head->pageAddress;
+        }
+    }
     const PageFile file = readPageFile(page);
     row.problem = file.problem;
     row.systemReason = file.systemReason;
     if (file.problem != ReadProblem::None)
         return row;
-    row.audit = pages::auditPage(file.bytes);
+    row.audit = pages::auditPage(file.bytes, head);
+    if (head && head->baseUrl)
+        findMissingImage(row, *options.addressing);
+    dropIgnored(row.audit, options);
     if (options.keepHash)
         row.hash = pageHash(file.bytes);
     if (options.findingsOnly) {
@@ -78,14 +137,15 @@ QString valueOrEmpty(const std::optional<QString> &value)
 
 } // namespace
 
-void findShared(QList<AuditRow> &rows)
+void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
 {
     Sharing descriptions;
     Sharing titles;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         AuditRow &row = rows[i];
-        row.audit.findings.removeIf(isShared);
-        if (row.problem != ReadProblem::None || row.notBegun)
+        row.audit.findings.removeIf(isAcrossPages);
+        // A page search engines will not list shares nothing with those they do.
+        if (row.problem != ReadProblem::None || row.notBegun || row.audit.notIndexable)
             continue;
         if (row.audit.description) {
             if (QString key = pages::sameValueKey(*row.audit.description); !key.isEmpty())
@@ -99,8 +159,12 @@ void findShared(QList<AuditRow> &rows)
     addShared(rows, descriptions, &PageAudit::descriptionLine, AuditCode::DescriptionDuplicate,
               QStringLiteral("description"));
     addShared(rows, titles, &PageAudit::titleLine, AuditCode::TitleDuplicate, QStringLiteral("title"));
-    for (AuditRow &row : rows)
+    if (options.addressing && options.addressing->base)
+        findCanonicalsNotFound(rows, *options.addressing->base);
+    for (AuditRow &row : rows) {
+        dropIgnored(row.audit, options);
         sortByLine(row.audit);
+    }
 }
 
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
@@ -114,6 +178,8 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
             ++counts.unreadable;
         } else {
             ++counts.pages;
+            if (row.audit.notIndexable)
+                ++counts.notIndexable;
             for (const AuditFinding &f : std::as_const(row.audit.findings))
                 ++counts.byCode[size_t(f.code)];
             counts.findings += int(row.audit.findings.size());
@@ -146,7 +212,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
         rows.append(ready(i, std::move(row)));
     });
-    findShared(rows);
+    findShared(rows, options);
     for (AuditRow &row : rows) {
         deliver(std::move(row));
         row = {}; // handed over: no longer needed
@@ -156,8 +222,9 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
 
 QStringList auditCsvColumns()
 {
-    return {QStringLiteral("page"),     QStringLiteral("company"), QStringLiteral("description"),
-            QStringLiteral("keywords"), QStringLiteral("title"),   QStringLiteral("robots"),
+    return {QStringLiteral("page"),      QStringLiteral("company"), QStringLiteral("description"),
+            QStringLiteral("keywords"),  QStringLiteral("title"),   QStringLiteral("robots"),
+            QStringLiteral("canonical"), QStringLiteral("image"),   QStringLiteral("indexable"),
             QStringLiteral("findings")};
 }
 
@@ -174,6 +241,8 @@ QByteArray auditCsvRow(const AuditRow &row)
     const PageAudit &audit = row.audit;
     return pages::csvRow({row.page, valueOrEmpty(audit.author), valueOrEmpty(audit.description),
                           valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
+                          valueOrEmpty(audit.canonical), valueOrEmpty(audit.ogImage),
+                          audit.notIndexable ? QStringLiteral("false") : QStringLiteral("true"),
                           codes.join(QLatin1Char(' '))});
 }
 

@@ -7,6 +7,7 @@
 
 #include "pageaudit.h"
 #include "pagefile.h"
+#include "siteaddress.h"
 #include "sitework.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace larkspire::site {
 
@@ -25,9 +27,13 @@ struct AuditRow
     QString page;
     ReadProblem problem = ReadProblem::None; // when not None, the page was not audited
     QString systemReason;
-    bool notBegun = false;  // the run was cancelled first
-    pages::PageAudit audit; // values found and findings (codes, lines), in line order
-    QByteArray hash;        // with keepHash: pageHash of the bytes audited
+    bool notBegun = false;       // the run was cancelled first
+    std::optional<QUrl> address; // the page's web address, with a base URL
+    pages::PageAudit audit;      // values found and findings (codes, lines), in line order
+    // The codes found across the site carry no text: the front end words
+    // them from the row (the canonical link and og:image as written, and this).
+    QString ogImageFile; // with og-image-not-found: the file its og:image names
+    QByteArray hash;     // with keepHash: pageHash of the bytes audited
 };
 
 struct SiteAuditOptions
@@ -41,6 +47,17 @@ struct SiteAuditOptions
     // Hand back each page's pageHash, so that a later insert can leave a page
     // that changed since this audit untouched (PageRequest::expectedHash).
     bool keepHash = false;
+    // The head as search engines and sharing read it today (the title's
+    // length, widths, the canonical link, Open Graph); nothing: the META
+    // tags and the title alone.
+    std::optional<pages::AuditOptions> head;
+    // With the head's checks: each page's address, and its path below the
+    // site root (else its file name: relative links are still told right).
+    // With a base URL, also the canonical addresses no page has and the
+    // og:image files that do not exist.
+    std::optional<SiteAddressing> addressing;
+    // Codes dropped from the rows, and so from the counts, as if never found.
+    std::array<bool, pages::kAuditCodeCount> ignored{};
 };
 
 struct AuditCounts
@@ -49,6 +66,7 @@ struct AuditCounts
     int unreadable = 0; // could not be read at all
     int notBegun = 0;   // cancelled
     int findings = 0;
+    int notIndexable = 0; // audited pages search engines will not list
     std::array<int, pages::kAuditCodeCount> byCode{};
 };
 
@@ -59,9 +77,10 @@ using RowHandler = std::function<void(AuditRow &&)>;
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control = {});
 
-// The shared-title and shared-description findings of rows the caller holds
-// (after some were audited again alone): those there are replaced, in line order.
-void findShared(QList<AuditRow> &rows);
+// The findings across pages of rows the caller holds (after some were
+// audited again alone): those there are replaced, in line order. Titles and
+// descriptions count as shared among pages search engines may list only.
+void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options = {});
 
 // The audit's CSV form, which the values table reads back: the columns in
 // order (the first four are those the table writes into pages), the header

@@ -45,8 +45,18 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
 
     pages::EditOptions editOptions;
     editOptions.replaceExisting = options.replaceExisting;
-    editOptions.robots = request.robots ? request.robots : options.robots;
-    editOptions.title = request.title;
+    const FieldValues &values = request.values;
+    const auto given = [](const QString &value) {
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    editOptions.title = given(values.title);
+    // The row's Robots value, then the run's; else the page core's: the page's own wish, else "All".
+    editOptions.robots = values.robots.isEmpty() ? options.robots : values.robots;
+    editOptions.pageAddress = request.address;
+    editOptions.canonical = given(values.canonical);
+    editOptions.social = options.social;
+    editOptions.image = given(values.image);
+    editOptions.defaultImage = options.defaultImage;
     const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {
@@ -70,6 +80,9 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     result.blockLine = edit.line;
     result.replaced = edit.replaced;
     result.indexingAllowedAt = edit.indexingAllowedAt;
+    result.titleChanged = edit.titleStart >= 0;
+    result.titleAdded = edit.titleAdded;
+    result.droppedLines = edit.droppedLines;
     if (options.keepBefore && !options.dryRun)
         result.before = std::move(file.bytes);
     return result;
@@ -91,7 +104,13 @@ InsertCounts insertIntoPages(const QList<PageRequest> &requests, const InsertOpt
                                           : std::nullopt;
 
     InsertCounts counts;
-    QHash<QString, int> holding; // pages left with each description
+    struct Holding
+    {
+        int pages = 0;
+        qsizetype first = 0; // the order its first page came in
+        QStringList firstTwo;
+    };
+    QHash<QString, Holding> holding; // pages left with each description
     const QString sharedKey = shared ? pages::sameValueKey(requests.front().values.description) : QString();
     runInPageOrder<PageResult>(
         requests.size(), control,
@@ -126,18 +145,27 @@ InsertCounts insertIntoPages(const QList<PageRequest> &requests, const InsertOpt
             }
             if (result->outcome == PageOutcome::Updated || result->outcome == PageOutcome::AlreadyCurrent) {
                 if (const QString key = shared ? sharedKey : pages::sameValueKey(requests[i].values.description);
-                    !key.isEmpty())
-                    ++holding[key];
+                    !key.isEmpty()) {
+                    Holding &h = holding[key];
+                    if (h.pages++ == 0)
+                        h.first = holding.size();
+                    if (h.firstTwo.size() < 2)
+                        h.firstTwo << result->page;
+                }
             }
             if (onPage)
                 onPage(*result);
         });
 
     // Search engines take the same description on many pages for no description.
-    for (const int pagesHolding : std::as_const(holding)) {
-        if (pagesHolding > 1) {
-            counts.sharingPages += pagesHolding;
-            ++counts.sharedDescriptions;
+    qsizetype firstShared = 0;
+    for (const Holding &h : std::as_const(holding)) {
+        if (h.pages > 1) {
+            counts.sharingPages += h.pages;
+            if (++counts.sharedDescriptions == 1 || h.first < firstShared) {
+                firstShared = h.first;
+                counts.firstSharing = h.firstTwo;
+            }
         }
     }
     return counts;

@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -30,11 +32,9 @@ struct PageRequest
     // holds other bytes now it is left untouched (ChangedSinceRead). Empty:
     // not checked.
     QByteArray expectedHash;
-    // The page's own title text and Robots value, held in memory (the site
-    // window's cells). Nothing: the title left as it is, and the run's Robots
-    // value, else the page's own wish.
-    std::optional<QString> title = {};
-    std::optional<QString> robots = {};
+    // The page's web address (siteaddress.h): with it, the block holds a
+    // canonical link.
+    std::optional<QUrl> address = {};
 };
 
 struct InsertOptions
@@ -44,8 +44,13 @@ struct InsertOptions
     bool dryRun = false;             // write nothing; say what would change
     bool followOutsideLinks = false; // write pages found through links out of the folders named
     bool keepBefore = false;         // hand back each written page's earlier bytes (for an undo)
-    // The Robots value for every page; nothing: each page's own wish, else "All".
+    // The Robots value for every page a row gives none; nothing: each page's
+    // own wish, else "All".
     std::optional<QString> robots = {};
+    // With a page's address: the Open Graph and Twitter lines too.
+    bool social = false;
+    // The site's picture (absolute), for pages with none of their own.
+    std::optional<QString> defaultImage = {};
 };
 
 enum class PageOutcome {
@@ -78,6 +83,9 @@ struct PageResult
     int blockLine = 0;         // Updated: the line of the block's first META element
     bool replaced = false;     // Updated: an earlier block replaced where it stood
     int indexingAllowedAt = 0; // Updated: the line of a removed Robots element that hid the page
+    bool titleChanged = false; // Updated: the title's text written, or a title element added
+    bool titleAdded = false;   // Updated: a title element added
+    QStringList droppedLines;  // Updated: an earlier block's lines this one no longer holds ("og:title", ...)
     QByteArray before;         // Updated, with keepBefore and not a dry run: the page's earlier bytes
 };
 
@@ -92,6 +100,8 @@ struct InsertCounts
     // holds too, and how many different descriptions they share.
     int sharingPages = 0;
     int sharedDescriptions = 0;
+    // The first two pages (in page order) of the first description shared.
+    QStringList firstSharing;
 };
 
 using PageHandler = std::function<void(const PageResult &)>;

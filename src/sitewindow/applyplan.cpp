@@ -23,6 +23,11 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         row.values.company = page.otherColumns.value(QStringLiteral("company"));
         row.values.description = page.text(EditField::Description);
         row.values.keywords = page.otherColumns.value(QStringLiteral("keywords"));
+        // Only what the user gave: the page's own title and robots wish stay otherwise.
+        row.values.title = page.edits[size_t(EditField::Title)].value_or(QString());
+        row.values.robots = page.edits[size_t(EditField::Robots)].value_or(QString());
+        row.values.canonical = page.otherColumns.value(QStringLiteral("canonical"));
+        row.values.image = page.otherColumns.value(QStringLiteral("image"));
         table.rows.append(row);
         plan.rows.append(int(i));
     }
@@ -41,8 +46,6 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         request.page = {page.file, page.outsideFolder};
         request.values = checked.table->valuesFor(row.canonical, shared);
         request.expectedHash = page.hash;
-        request.title = page.edits[size_t(EditField::Title)];
-        request.robots = page.edits[size_t(EditField::Robots)];
         plan.requests.append(std::move(request));
     }
     return plan;

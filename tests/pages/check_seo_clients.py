@@ -15,17 +15,12 @@ clients that list and share them do, each page served over HTTP from
 4. A second run of the insert finds every page current and writes nothing.
 
 The fixture folder holds site/ (the pages before the run), values.csv (the
-run's --values file), expected.json (the run's options, and what each page
-reads after it) and written/ (the pages after the run, written by hand).
-Every address in them is under http://127.0.0.1:PORT/, which stands for the
-local server's: the port is chosen, then the insert runs with it, then the
-folder is served.
+run's --values file) and expected.json (the run's options, and what each
+page reads after it). Every address in them is under http://127.0.0.1:PORT/,
+which stands for the local server's: the port is chosen, then the insert runs
+with it, then the folder is served.
 
     check_seo_clients.py LARKSPIRE FIXTURE NODE_MODULES
-    check_seo_clients.py --as-written FIXTURE NODE_MODULES
-
---as-written serves written/ instead of running the program, to check the
-checker and the hand-written pages against the same expectations.
 """
 
 import argparse
@@ -305,13 +300,10 @@ def insert(larkspire, arguments, scratch, pages):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--as-written", action="store_true", help="serve the hand-written pages, run no program")
-    parser.add_argument("larkspire", nargs="?")
+    parser.add_argument("larkspire")
     parser.add_argument("fixture")
     parser.add_argument("modules")
     args = parser.parse_args()
-    if args.as_written == bool(args.larkspire):
-        parser.error("give either LARKSPIRE or --as-written")
     with open(os.path.join(args.fixture, "expected.json"), encoding="utf-8") as f:
         fixture = json.load(f)
     for tool in ("lighthouse", "open-graph-scraper"):
@@ -326,24 +318,16 @@ def main():
     site = os.path.join(scratch, "site")
     server = None
     try:
-        shutil.copytree(os.path.join(args.fixture, "written" if args.as_written else "site"), site)
+        shutil.copytree(os.path.join(args.fixture, "site"), site)
         server = Server(site)
         expected = with_base(fixture["pages"], server.base)
         pages = pages_under(site)
         if pages != sorted(expected):
             fail(f"the site's pages {pages} are not those expected.json describes {sorted(expected)}")
             return 1
-        if args.as_written:
-            for page in pages:
-                path = os.path.join(site, page)
-                with open(path, encoding="utf-8") as f:
-                    text = with_base(f.read(), server.base)
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
-        else:
-            shutil.copy(os.path.join(args.fixture, "values.csv"), scratch)
-            if not insert(os.path.abspath(args.larkspire), with_base(fixture["insert"], server.base), scratch, pages):
-                return 1
+        shutil.copy(os.path.join(args.fixture, "values.csv"), scratch)
+        if not insert(os.path.abspath(args.larkspire), with_base(fixture["insert"], server.base), scratch, pages):
+            return 1
         server.start()
         print(f"serving {len(pages)} pages at {server.base}")
 

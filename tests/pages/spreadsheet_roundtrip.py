@@ -9,9 +9,13 @@ as the spreadsheet:
 3. Calc, headless, opens the file (quoted cells as text, UTF-8), saves it as
    a spreadsheet, and saves that as CSV again, with its own quoting and line
    ends.
+   One page's title is edited too; the other rows' title and robots cells
+   go back as the audit wrote them.
 4. larkspire --insert site --values pages.csv --replace-existing.
-5. html5lib reads each page's description back exactly, and a second audit
-   finds no description shared by two pages.
+5. html5lib reads each page's description and title back exactly (a title
+   fed back unedited leaves the page's title element as it was, and a page's
+   own noindex wish stays), and a second audit finds no description shared
+   by two pages.
 
     spreadsheet_roundtrip.py LARKSPIRE
 """
@@ -28,6 +32,9 @@ import tempfile
 import html5lib
 
 PAGES = ["index.html", "about.html", "shop/widgets.html", "shop/gadgets.htm"]
+HIDDEN = "shop/gadgets.htm"  # asks search engines not to index it
+NEW_TITLE = 'Widgets & "gadgets" from Zürich 😀'
+
 SHARED = "Widgets and gadgets for every workshop, home and garden, made to last, shipped the same day."
 # CSV import: comma, double quote, UTF-8, from line 1, every column text,
 # system language, quoted cells as text, no special numbers.
@@ -66,13 +73,19 @@ def through_calc(csv_path, scratch):
     return saved[0]
 
 
-def description_of(path):
+def meta_of(tree, name):
+    found = [meta.get("content") for meta in tree.iter("meta") if (meta.get("name") or "").lower() == name]
+    if len(found) != 1:
+        return f"({len(found)} {name} elements)"
+    return found[0]
+
+
+def head_of(path):
+    """The page's description, title text and Robots value, as a browser's parser reads them."""
     with open(path, "rb") as page:
         tree = html5lib.parse(page.read(), namespaceHTMLElements=False)
-    found = [meta.get("content") for meta in tree.iter("meta") if (meta.get("name") or "").lower() == "description"]
-    if len(found) != 1:
-        return f"({len(found)} descriptions)"
-    return found[0]
+    titles = ["".join(title.itertext()) for title in tree.iter("title")]
+    return meta_of(tree, "description"), titles, meta_of(tree, "robots")
 
 
 def main():
@@ -85,22 +98,31 @@ def main():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8", newline="\n") as page:
                 page.write(f'<!DOCTYPE html>\n<html lang="en">\n<head>\n  <meta charset="utf-8">\n'
-                           f'  <title>{name}</title>\n  <meta name="description" content="{SHARED}">\n'
+                           f'  <title>{name}</title>\n  <meta name="description" content="{SHARED}">\n' +
+                           ('  <meta name="robots" content="noindex">\n' if name == HIDDEN else '') +
                            f'</head>\n<body>\n<p>{name}</p>\n</body>\n</html>\n')
 
-        # 1. The audit finds the description shared by every page.
+        # 1. The audit finds the description shared by every page that can be indexed.
         audit = run([program, "--audit", "site", "--format", "csv"], scratch, check_status=(3,))
         rows = list(csv.reader(io.StringIO(audit.stdout.decode("utf-8"), newline="")))
-        if rows[0] != ["page", "company", "description", "keywords", "title", "robots", "findings"]:
-            failures.append(f"audit header: {rows[0]}")
-        if any("description-duplicate" not in row[6].split() for row in rows[1:]):
-            failures.append(f"the audit does not find the shared description: {rows}")
+        header = rows[0]
+        if not {"page", "description", "title", "robots", "indexable", "findings"} <= set(header):
+            sys.exit(f"FAIL: audit header: {header}")
+        page_at, description_at, title_at, findings_at = (header.index(c) for c in
+                                                          ("page", "description", "title", "findings"))
+        # Search engines list no page that asks not to be indexed: its description is shared with none.
+        indexable_at = header.index("indexable")
+        if any(("description-duplicate" in row[findings_at].split()) != (row[indexable_at] == "true")
+               or (row[indexable_at] == "false") != (row[page_at] == "site/" + HIDDEN) for row in rows[1:]):
+            failures.append(f"the audit does not find the description shared by the indexable pages: {rows}")
 
         # 2. Each page its own description, as a user types it into a cell.
         wanted = {}
         for number, row in enumerate(rows[1:], 1):
-            row[2] = own_description(number)
-            wanted[row[0]] = row[2]
+            row[description_at] = own_description(number)
+            if number == 1:
+                row[title_at] = NEW_TITLE
+            wanted[row[page_at]] = (row[description_at], [row[title_at]])
         pages_csv = os.path.join(scratch, "pages.csv")
         with open(pages_csv, "w", encoding="utf-8", newline="") as out:
             csv.writer(out, lineterminator="\r\n").writerows(rows)
@@ -117,13 +139,21 @@ def main():
              "pages.csv", "--replace-existing"], scratch)
 
         # 5. Each page holds its own description, exactly, as a browser's parser reads it.
-        for page, description in wanted.items():
-            found = description_of(os.path.join(scratch, page))
+        for page, (description, titles) in wanted.items():
+            found, found_titles, robots = head_of(os.path.join(scratch, page))
             if found != description:
                 failures.append(f"{page}: description {found!r}, expected {description!r}")
+            if found_titles != titles:
+                failures.append(f"{page}: titles {found_titles!r}, expected {titles!r}")
+            expected_robots = "noindex" if page == "site/" + HIDDEN else "All"
+            if robots != expected_robots:
+                failures.append(f"{page}: robots {robots!r}, expected {expected_robots!r}")
+            with open(os.path.join(scratch, page), encoding="utf-8") as f:
+                if titles[0] != NEW_TITLE and f"<title>{titles[0]}</title>" not in f.read():
+                    failures.append(f"{page}: the title element fed back unedited was rewritten")
         again = run([program, "--audit", "site", "--format", "csv"], scratch, check_status=(0, 3))
         for row in list(csv.reader(io.StringIO(again.stdout.decode("utf-8"), newline="")))[1:]:
-            if "description-duplicate" in row[6].split():
+            if "description-duplicate" in row[findings_at].split():
                 failures.append(f"{row[0]}: a description still shared after the insert")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

@@ -1,0 +1,57 @@
+#pragma once
+
+// Each page's web address for a run: the base URL, the site root it stands
+// for, and whether the host serves page.html at page. Shared by the insert
+// (the canonical and social lines) and the audit (which pages a link names).
+
+#include "pageaddress.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace larkspire::site {
+
+struct SiteAddressing
+{
+    std::optional<QUrl> base; // nothing: no base URL given
+    QString root;             // the site root, absolute and clean
+    bool cleanUrls = false;
+
+    // The page's path below the site root ("/"-separated, no leading "/");
+    // nothing when it lies outside.
+    std::optional<QString> pathBelowRoot(const QString &page) const;
+    // The page's address: nothing without a base URL, or when the page lies
+    // outside the site root.
+    std::optional<QUrl> addressOf(const QString &page) const;
+
+    enum class ImageProblem { None, NoBaseUrl, NoSuchFile, OutsideRoot };
+    // A picture as given (an absolute http or https URL, or the path of a
+    // file inside the site root) as the absolute address a page names it
+    // by; nothing, with the problem, when it is neither.
+    std::optional<QString> imageAddress(const QString &value, ImageProblem *problem) const;
+};
+
+enum class AddressingProblem {
+    None,
+    BadBaseUrl,     // why says what is wrong with it
+    NoSiteRoot,     // several pages or folders named, and no site root given
+    RootNotAFolder, // the site root given is not a folder
+};
+
+struct AddressingRead
+{
+    std::optional<SiteAddressing> addressing;
+    AddressingProblem problem = AddressingProblem::None;
+    QString why;
+};
+
+// From the base URL's text (empty: none), the site root given (empty: none;
+// then the one folder argument, or the folder of the one page named), the
+// page and folder arguments, and clean URLs.
+AddressingRead siteAddressing(const QString &baseUrl, const QString &siteRoot, const QStringList &arguments,
+                              bool cleanUrls);
+
+} // namespace larkspire::site
