@@ -2,9 +2,11 @@
 #include "gui.h"
 #include "larkspire_version.h"
 #include "qtplatform.h"
+#include "sitewindow.h"
 #include "texts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 #include <cstddef>
 #include <cstdio>
@@ -125,8 +127,15 @@ bool displayMissing(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (larkspire::wantsCommandLine(argc, argv))
-        return larkspire::commandLineMain(argc, argv);
+    larkspire::SiteWindowRequest site;
+    if (larkspire::wantsCommandLine(argc, argv)) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        site = larkspire::siteWindowRequest(arguments);
+        if (!site.wanted)
+            return larkspire::commandLineMain(argc, argv);
+    }
 
     if (displayMissing(argc, argv)) {
         std::fputs(larkspire::texts::kNeedsDesktop, stderr);
@@ -139,6 +148,22 @@ int main(int argc, char *argv[])
     g_windowSystemSays.clear();
     QApplication::setApplicationName(QStringLiteral("larkspire"));
     QApplication::setApplicationVersion(QStringLiteral(LARKSPIRE_VERSION_STRING));
+
+    if (site.wanted) {
+        // The site window remembers its sites and its layout; the tag window remembers nothing.
+        QApplication::setOrganizationName(QStringLiteral("larkspire"));
+        larkspire::endOnRequestsFromOutside();
+        larkspire::sitewindow::SiteWindow window;
+        QString folder = site.folder;
+        if (folder.isEmpty()) {
+            folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open Site Folder"));
+            if (folder.isEmpty())
+                return 0;
+        }
+        window.show();
+        window.openFolder(folder);
+        return app.exec();
+    }
 
     larkspire::QtPlatform platform;
     larkspire::GUI window(platform);

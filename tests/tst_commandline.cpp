@@ -141,6 +141,8 @@ private slots:
     void process_data();
     void process();
     void commandLineOrWindow_data();
+    void siteWindowRequest_data();
+    void siteWindowRequest();
     void commandLineOrWindow();
     void toolkitOptionsStartTheWindow();
     void help();
@@ -221,6 +223,15 @@ void TestCommandLine::cases_data()
                                               << none << "larkspire: Unknown option 'platform'." + notUnderstood;
     QTest::newRow("stray argument") << (QStringList(kExample) << "extra") << none << none << 2 << none
                                     << "larkspire: Unexpected argument 'extra'." + notUnderstood;
+    // The site window takes a folder and nothing else.
+    QTest::newRow("site with a value") << QStringList{"--site", "--company", "c"} << none << none << 2 << none
+                                       << QByteArray("larkspire: --site opens the site window; leave out --company.\n");
+    QTest::newRow("site with audit") << QStringList{"--audit", "--site", "f"} << none << none << 2 << none
+                                     << QByteArray("larkspire: --site opens the site window; leave out --audit.\n");
+    QTest::newRow("site with help") << QStringList{"--site", "-h"} << none << none << 2 << none
+                                    << QByteArray("larkspire: --site opens the site window; leave out --help.\n");
+    QTest::newRow("site with two folders") << QStringList{"--site", "a", "b"} << none << none << 2 << none
+                                           << QByteArray("larkspire: --site opens one folder.\n");
     QTest::newRow("version") << QStringList{"--version"} << none << none << 0
                              << QByteArray("larkspire " LARKSPIRE_PROJECT_VERSION "\n") << none;
 
@@ -507,6 +518,31 @@ void TestCommandLine::commandLineOrWindow_data()
     QTest::newRow("version") << QStringList{"--version"} << true;
     QTest::newRow("short version") << QStringList{"-v"} << true;
     QTest::newRow("ours among the toolkit's") << QStringList{"-platform", "offscreen", "--help"} << true;
+    QTest::newRow("site") << QStringList{"--site"} << true;
+}
+
+void TestCommandLine::siteWindowRequest_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("site alone") << QStringList{"--site"} << true << QString();
+    QTest::newRow("site and folder") << QStringList{"--site", "public"} << true << QStringLiteral("public");
+    QTest::newRow("folder first") << QStringList{"public", "--site"} << true << QStringLiteral("public");
+    QTest::newRow("nothing") << QStringList{} << false << QString();
+    QTest::newRow("audit") << QStringList{"--audit", "public"} << false << QString();
+    QTest::newRow("site with an option") << QStringList{"--site", "public", "--dry-run"} << false << QString();
+    QTest::newRow("site with two folders") << QStringList{"--site", "a", "b"} << false << QString();
+    QTest::newRow("site with a toolkit option") << QStringList{"--site", "-platform", "xcb"} << false << QString();
+}
+
+void TestCommandLine::siteWindowRequest()
+{
+    QFETCH(QStringList, arguments);
+    const larkspire::SiteWindowRequest request = larkspire::siteWindowRequest(QStringList{"larkspire"} + arguments);
+    QTEST(request.wanted, "wanted");
+    QTEST(request.folder, "folder");
 }
 
 void TestCommandLine::commandLineOrWindow()

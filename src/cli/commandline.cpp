@@ -51,18 +51,34 @@ bool wantsCommandLine(int argc, char *argv[])
     return wantsCommandLine(arguments);
 }
 
+SiteWindowRequest siteWindowRequest(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    setUpParser(parser);
+    if (!parser.parse(arguments) || !parser.isSet(kSite) || !siteMismatch(parser).isEmpty())
+        return {};
+    return {true, parser.positionalArguments().value(0)};
+}
+
 int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     QCommandLineParser parser;
     setUpParser(parser);
 
-    if (!parser.parse(arguments) ||
-        (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.positionalArguments().isEmpty())) {
+    if (!parser.parse(arguments) || (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.isSet(kSite) &&
+                                     !parser.positionalArguments().isEmpty())) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
                 : parser.errorText();
         say(err, QStringLiteral("larkspire: %1\n\n").arg(problem) + helpText(parser));
+        return kExitUsage;
+    }
+    if (parser.isSet(kSite)) {
+        // Only what is given with --site reaches here; alone, it opens the window.
+        const QString problem = siteMismatch(parser);
+        say(err, QStringLiteral("larkspire: %1\n")
+                     .arg(problem.isEmpty() ? QStringLiteral("--site needs the window.") : problem));
         return kExitUsage;
     }
     if (parser.isSet(kHelp))

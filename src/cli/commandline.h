@@ -6,6 +6,7 @@
 //   larkspire --company NAME --description TEXT --keywords LIST --check [--values FILE]
 //   larkspire --company NAME --description TEXT --keywords LIST --insert [--values FILE] PAGE...
 //   larkspire --audit [--format text|json|csv] PAGE...
+//   larkspire --site [FOLDER] (the site window, which main() starts)
 // Each value may come from a file instead (--company-file FILE, ... or - for
 // standard input). --values gives each page its own values from a CSV table
 // (as --audit --format csv writes it); the values given fill what it leaves
@@ -26,6 +27,16 @@ namespace larkspire {
 // and the window starts with it as any Qt program does.
 bool wantsCommandLine(const QStringList &arguments);
 bool wantsCommandLine(int argc, char *argv[]);
+
+// --site [FOLDER], with nothing else, asks for the site window on FOLDER
+// (empty: the window asks for one). Anything given with --site is a usage
+// error, which runCommandLine reports.
+struct SiteWindowRequest
+{
+    bool wanted = false;
+    QString folder;
+};
+SiteWindowRequest siteWindowRequest(const QStringList &arguments);
 
 // arguments[0] is the program. Standard output: out; messages: err; a value
 // file named "-": in. When out is a StandardStream it is closed at the end,

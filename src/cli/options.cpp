@@ -171,11 +171,35 @@ const QCommandLineOption kImage(QStringLiteral("image"),
                                                "an absolute URL or a file inside the site root."),
                                 QStringLiteral("URL|FILE"));
 
+const QCommandLineOption kSite(QStringLiteral("site"),
+                               QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
+                                              "the site's pages in a table, to audit, edit and apply. No other "
+                                              "option goes with it."));
+
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,   kVersion, kOutput,     kCheck,           kInsert,   kReplaceExisting, kDryRun, kFollowOutsideLinks,
-            kValues, kAudit,   kFormat,     kBaseUrl,         kSiteRoot, kCleanUrls,       kRobots, kSocial,
-            kImage,  kIgnore,  kTitleWidth, kDescriptionWidth};
+    return {kHelp,     kVersion,         kOutput,     kCheck,
+            kInsert,   kReplaceExisting, kDryRun,     kFollowOutsideLinks,
+            kValues,   kAudit,           kFormat,     kBaseUrl,
+            kSiteRoot, kCleanUrls,       kRobots,     kSocial,
+            kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
+            kSite};
+}
+
+QString siteMismatch(const QCommandLineParser &parser)
+{
+    QStringList others = fieldOptionNames();
+    for (const QCommandLineOption &option : otherOptions()) {
+        if (option.names() != kSite.names())
+            others << option.names().constLast();
+    }
+    for (const QString &name : std::as_const(others)) {
+        if (parser.isSet(name))
+            return QStringLiteral("--site opens the site window; leave out --%1.").arg(name);
+    }
+    if (parser.positionalArguments().size() > 1)
+        return QStringLiteral("--site opens one folder.");
+    return {};
 }
 
 std::optional<pages::WidthLimit> widthLimit(const QCommandLineParser &parser, const QCommandLineOption &option,
@@ -289,7 +313,8 @@ void setUpParser(QCommandLineParser &parser)
     addFieldOptions(parser);
     parser.addOptions(otherOptions());
     parser.addPositionalArgument(QStringLiteral("PAGE"),
-                                 QStringLiteral("With --insert or --audit: a page or a folder of pages."),
+                                 QStringLiteral("With --insert or --audit: a page or a folder of pages. With "
+                                                "--site: the site's folder."),
                                  QStringLiteral("[--insert|--audit PAGE...]"));
 }
 

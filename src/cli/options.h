@@ -36,6 +36,7 @@ extern const QCommandLineOption kFollowOutsideLinks;
 extern const QCommandLineOption kValues;
 extern const QCommandLineOption kAudit;
 extern const QCommandLineOption kFormat;
+extern const QCommandLineOption kSite;
 extern const QCommandLineOption kTitleWidth;
 extern const QCommandLineOption kDescriptionWidth;
 extern const QCommandLineOption kIgnore;
@@ -60,6 +61,10 @@ std::optional<std::array<bool, pages::kAuditCodeCount>> ignoredCodes(const QComm
 
 // Sets up the parser with every option, the description and the positional pages.
 void setUpParser(QCommandLineParser &parser);
+
+// The words for what is given with --site, or nothing: the site window
+// takes one folder and no other option.
+QString siteMismatch(const QCommandLineParser &parser);
 
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser);

@@ -119,6 +119,8 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
     if (head && head->baseUrl)
         findMissingImage(row, *options.addressing);
     dropIgnored(row.audit, options);
+    if (options.keepHash)
+        row.hash = pageHash(file.bytes);
     if (options.findingsOnly) {
         // Keep no more than what finding shared values needs.
         row.audit.author.reset();

@@ -33,6 +33,7 @@ struct AuditRow
     // The codes found across the site carry no text: the front end words
     // them from the row (the canonical link and og:image as written, and this).
     QString ogImageFile; // with og-image-not-found: the file its og:image names
+    QByteArray hash;     // with keepHash: pageHash of the bytes audited
 };
 
 struct SiteAuditOptions
@@ -43,6 +44,9 @@ struct SiteAuditOptions
     // Find the titles and descriptions pages share. Off: each page alone,
     // for a caller that holds the other rows and calls findShared itself.
     bool acrossPages = true;
+    // Hand back each page's pageHash, so that a later insert can leave a page
+    // that changed since this audit untouched (PageRequest::expectedHash).
+    bool keepHash = false;
     // The head as search engines and sharing read it today (the title's
     // length, widths, the canonical link, Open Graph); nothing: the META
     // tags and the title alone.

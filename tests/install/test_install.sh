@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 p=$work/prefix
 for f in libexec/larkspire/larkspire libexec/larkspire/larkspire_sound.so libexec/larkspire/generate.wav \
-         share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
+         share/applications/$id.desktop share/applications/$id.Site.desktop share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
          share/man/man1/larkspire.1.gz share/doc/larkspire/changelog.gz share/doc/larkspire/copyright; do
   [ -s "$p/$f" ] || fail "not installed: $f"
@@ -27,6 +27,9 @@ file_size=$(identify -format '%wx%h' "$p/share/icons/hicolor/48x48/apps/$id.png"
 skipped=()
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$p/share/applications/$id.desktop" || fail "desktop entry"
+  desktop-file-validate "$p/share/applications/$id.Site.desktop" || fail "the site window's desktop entry"
+  grep -qx 'Exec=larkspire --site' "$p/share/applications/$id.Site.desktop" ||
+    fail "the site window's desktop entry does not open the site window"
 else
   skipped+=("desktop-file-validate is missing")
 fi
@@ -35,6 +38,10 @@ if command -v appstreamcli >/dev/null; then
     || { cat "$work/appstream.log"; fail "AppStream data"; }
   grep -q "release version=\"$version\"" "$p/share/metainfo/$id.metainfo.xml" || fail "no release $version"
   grep -q '<screenshot' "$p/share/metainfo/$id.metainfo.xml" || fail "no screenshot"
+  for entry in $id.desktop $id.Site.desktop; do
+    grep -q "<launchable type=\"desktop-id\">$entry</launchable>" "$p/share/metainfo/$id.metainfo.xml" ||
+      fail "no launchable for $entry"
+  done
 else
   skipped+=("appstreamcli is missing")
 fi
@@ -51,6 +58,8 @@ if command -v dpkg-shlibdeps >/dev/null; then
   listing=$(dpkg-deb -c "$deb")
   grep -q './usr/libexec/larkspire/generate.wav' <<<"$listing" || fail "the package lacks the sound"
   grep -q "./usr/share/applications/$id.desktop" <<<"$listing" || fail "the package lacks the desktop entry"
+  grep -q "./usr/share/applications/$id.Site.desktop" <<<"$listing" ||
+    fail "the package lacks the site window's desktop entry"
   grep -q './usr/share/man/man1/larkspire.1.gz' <<<"$listing" || fail "the package lacks the manual page"
   # The release is written once: the package's changelog and the AppStream
   # data both say what CHANGELOG.md says of this version.

@@ -1,0 +1,89 @@
+#include "applyplan.h"
+
+#include "pagevalues.h"
+
+#include <QFileInfo>
+
+namespace larkspire::sitewindow {
+
+ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
+{
+    ApplyPlan plan;
+    const site::FieldValues shared{defaults.company, QString(), defaults.keywords};
+    // The table in memory, checked by the values table's own rules.
+    site::ValuesTable table;
+    table.source = QStringLiteral("the table");
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const SitePage &page = pages[i];
+        if (!page.readError.isEmpty())
+            continue;
+        site::ValuesRow row;
+        row.row = int(table.rows.size()) + 2; // as a saved values file would number it
+        row.page = page.file;
+        row.values.company = page.otherColumns.value(QStringLiteral("company"));
+        row.values.description = page.text(EditField::Description);
+        row.values.keywords = page.otherColumns.value(QStringLiteral("keywords"));
+        // Only what the user gave: the page's own title and robots wish stay otherwise.
+        row.values.title = page.edits[size_t(EditField::Title)].value_or(QString());
+        row.values.robots = page.edits[size_t(EditField::Robots)].value_or(QString());
+        row.values.canonical = page.otherColumns.value(QStringLiteral("canonical"));
+        row.values.image = page.otherColumns.value(QStringLiteral("image"));
+        table.rows.append(row);
+        plan.rows.append(int(i));
+    }
+    const site::TableRead checked = site::checkValuesTable(std::move(table), shared);
+    if (!checked.table) {
+        const int at = checked.problem.row - 2;
+        const QString page = at >= 0 && at < plan.rows.size() ? pages[plan.rows[at]].path : QString();
+        plan.problem = QStringLiteral("%1: %2: %3").arg(page, checked.problem.column, checked.problem.text);
+        plan.rows.clear();
+        return plan;
+    }
+    for (qsizetype r = 0; r < plan.rows.size(); ++r) {
+        const SitePage &page = pages[plan.rows[r]];
+        const site::ValuesRow &row = checked.table->rows[r];
+        site::PageRequest request;
+        request.page = {page.file, page.outsideFolder};
+        request.values = checked.table->valuesFor(row.canonical, shared);
+        request.expectedHash = page.hash;
+        plan.requests.append(std::move(request));
+    }
+    return plan;
+}
+
+QString outcomeText(const site::PageResult &result)
+{
+    switch (result.outcome) {
+    case site::PageOutcome::Updated:
+        return result.replaced ? QStringLiteral("to update (its earlier block replaced)") : QStringLiteral("to update");
+    case site::PageOutcome::AlreadyCurrent:
+        return QStringLiteral("already current");
+    case site::PageOutcome::Skipped:
+        return QStringLiteral("left as it is: it lies outside the folder, through a link");
+    case site::PageOutcome::NotBegun:
+        return QStringLiteral("left as it is: stopped before it was begun");
+    case site::PageOutcome::Untouched:
+        break;
+    }
+    switch (result.reason) {
+    case site::UntouchedReason::Conflict: {
+        QStringList lines;
+        for (const pages::Finding &f : result.findings)
+            lines << (f.line > 0 ? QStringLiteral("line %1: %2").arg(f.line).arg(f.text) : f.text);
+        return QStringLiteral("left as it is: ") + lines.join(QStringLiteral("; "));
+    }
+    case site::UntouchedReason::NotRegularFile:
+        return QStringLiteral("left as it is: not a regular file");
+    case site::UntouchedReason::CannotRead:
+        return QStringLiteral("left as it is: cannot read: ") + result.systemReason;
+    case site::UntouchedReason::CannotWrite:
+        return QStringLiteral("left as it is: cannot write: ") + result.systemReason;
+    case site::UntouchedReason::ChangedSinceRead:
+        return QStringLiteral("left as it is: changed on disk since it was read; audit again first");
+    case site::UntouchedReason::None:
+        break;
+    }
+    return QStringLiteral("left as it is");
+}
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,234 @@
+#include "pagerules.h"
+
+#include "fieldlimits.h"
+#include "inputcheck.h"
+#include "linebreaks.h"
+#include "pageaudit.h"
+#include "siteaudit.h"
+#include "valuerules.h"
+
+#include "pageaddress.h"
+#include "robotsrules.h"
+#include "textwidth.h"
+
+#include <QHash>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+namespace larkspire::sitewindow {
+
+namespace {
+
+// Codes about the element rather than its value: kept when the value is edited.
+bool isElementCode(const QString &code, const QString &prefix)
+{
+    for (const char *suffix : {"-multiple", "-outside-head", "-duplicate"}) {
+        if (code == prefix + QLatin1String(suffix))
+            return true;
+    }
+    return false;
+}
+
+// As the audit measures: white space collapsed, the font's size in pixels.
+double widthOf(const QString &text, const pages::WidthLimit &limit)
+{
+    return pages::textWidth(text.simplified(), limit.fontPixels).value_or(0);
+}
+
+void sortByLine(QList<AuditFinding> &findings)
+{
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+}
+
+bool sameFindings(const QList<AuditFinding> &a, const QList<AuditFinding> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const AuditFinding &x, const AuditFinding &y) {
+        return x.line == y.line && x.code == y.code && x.text == y.text;
+    });
+}
+
+QList<AuditFinding> ownFindingsOf(const SitePage &page)
+{
+    QList<AuditFinding> findings = page.pageFindings;
+    for (int f = 0; f < kEditFieldCount; ++f) {
+        const auto field = EditField(f);
+        const std::optional<QString> &edit = page.edits[size_t(f)];
+        if (!edit)
+            continue;
+        findings.removeIf([&](const AuditFinding &finding) { return isValueCode(field, finding.code); });
+        findings += valueFindings(field, *edit, page.lines[size_t(f)]);
+    }
+    sortByLine(findings);
+    return findings;
+}
+
+void measureEdits(SitePage &page)
+{
+    for (const EditField field : {EditField::Title, EditField::Description})
+        page.widths[size_t(field)] = measure(field, page.text(field)).width;
+}
+
+// What pages share, found by the site layer among the indexable pages, with
+// their values as edited.
+void share(QList<SitePage> &pages)
+{
+    QList<site::AuditRow> rows;
+    rows.reserve(pages.size());
+    for (SitePage &page : pages) {
+        page.indexable = page.otherNoindexReason.isEmpty() && !forbidsIndexing(page.text(EditField::Robots));
+        site::AuditRow row;
+        row.page = page.path;
+        if (!page.readError.isEmpty()) {
+            row.problem = site::ReadProblem::CannotRead;
+        } else if (page.indexable) {
+            row.audit.title = page.value(EditField::Title);
+            row.audit.description = page.value(EditField::Description);
+        }
+        row.audit.titleLine = page.lines[size_t(EditField::Title)];
+        row.audit.descriptionLine = page.lines[size_t(EditField::Description)];
+        row.audit.findings = page.ownFindings;
+        rows.append(std::move(row));
+    }
+    site::findShared(rows);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pages[i].findings = std::move(rows[i].audit.findings);
+}
+
+} // namespace
+
+QString fieldName(EditField field)
+{
+    switch (field) {
+    case EditField::Title:
+        return QStringLiteral("title");
+    case EditField::Description:
+        return QStringLiteral("description");
+    case EditField::Robots:
+        return QStringLiteral("robots");
+    }
+    return {};
+}
+
+QList<AuditFinding> valueFindings(EditField field, const QString &value, int line)
+{
+    // The audit itself judges the value, in a page that holds only it.
+    QString page = QStringLiteral("<!DOCTYPE html><html><head>");
+    if (field == EditField::Title)
+        page += QStringLiteral("<title>%1</title>").arg(value.toHtmlEscaped());
+    else
+        page += QStringLiteral("<meta name=\"%1\" content=\"%2\">").arg(fieldName(field), value.toHtmlEscaped());
+    page += QStringLiteral("</head><body></body></html>");
+    QList<AuditFinding> findings = pages::auditPage(page.toUtf8(), pages::AuditOptions{}).findings;
+    findings.removeIf([&](const AuditFinding &finding) { return !isValueCode(field, finding.code); });
+    for (AuditFinding &finding : findings)
+        finding.line = line;
+    return findings;
+}
+
+bool isValueCode(EditField field, pages::AuditCode code)
+{
+    const QString prefix = fieldName(field);
+    const QString name = pages::auditCodeName(code);
+    return name.startsWith(prefix + QLatin1Char('-')) && !isElementCode(name, prefix);
+}
+
+QString cellProblem(EditField field, const QString &value)
+{
+    if (!value.isValidUtf16())
+        return QStringLiteral("not valid text (a broken character)");
+    if (field == EditField::Robots) {
+        if (const QList<RobotsIssue> issues = robotsIssues(value); !issues.isEmpty())
+            return robotsIssueText(issues.front());
+    }
+    if (field == EditField::Description) {
+        // The values table's rule, on the value in its CR LF form as the table holds it.
+        const qsizetype length = toCrLf(value).size();
+        if (const RequiredField &required = requiredField(Field::Description); isTooLong(required, length))
+            return QStringLiteral("%1 characters long; at most %2").arg(length).arg(required.maxLength);
+    }
+    return {};
+}
+
+Measure measure(EditField field, const QString &value)
+{
+    switch (field) {
+    case EditField::Title:
+        return {value.simplified().size(), pages::kTitleLongLength, widthOf(value, pages::kTitleWidthLimit),
+                pages::kTitleWidthLimit.pixels, pages::kTitleWidthLimit.fontPixels};
+    case EditField::Description:
+        return {toCrLf(value).size(), kDescriptionShownLength, widthOf(value, pages::kDescriptionWidthLimit),
+                pages::kDescriptionWidthLimit.pixels, pages::kDescriptionWidthLimit.fontPixels};
+    case EditField::Robots:
+        break;
+    }
+    return {};
+}
+
+QString shownInResult(EditField field, const QString &value)
+{
+    const QString flat = value.simplified();
+    const Measure whole = measure(field, flat);
+    if (whole.width <= whole.widthLimit)
+        return flat;
+    const QString ellipsis(QChar(0x2026));
+    // The longest start that fits with the ellipsis after it.
+    qsizetype fits = 0;
+    qsizetype over = flat.size();
+    while (over - fits > 1) {
+        const qsizetype middle = (fits + over) / 2;
+        const QString start = flat.left(fittingLength(flat, middle));
+        if (measure(field, start + ellipsis).width <= whole.widthLimit)
+            fits = middle;
+        else
+            over = middle;
+    }
+    return flat.left(fittingLength(flat, fits)).trimmed() + ellipsis;
+}
+
+QString pageAddress(const QString &baseUrl, const QString &path)
+{
+    const std::optional<QUrl> base = pages::baseUrlFrom(baseUrl);
+    if (!base)
+        return path;
+    return pages::pageAddress(*base, path).toString(QUrl::FullyEncoded);
+}
+
+void workOutFindings(QList<SitePage> &pages)
+{
+    for (SitePage &page : pages) {
+        page.ownFindings = ownFindingsOf(page);
+        measureEdits(page);
+    }
+    share(pages);
+}
+
+QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &edited)
+{
+    for (const int row : edited) {
+        pages[row].ownFindings = ownFindingsOf(pages[row]);
+        measureEdits(pages[row]);
+    }
+    std::vector<QList<AuditFinding>> before;
+    std::vector<bool> wasIndexable;
+    before.reserve(size_t(pages.size()));
+    for (const SitePage &page : std::as_const(pages)) {
+        before.push_back(page.findings);
+        wasIndexable.push_back(page.indexable);
+    }
+    share(pages);
+    std::vector<bool> isEdited(size_t(pages.size()), false);
+    for (const int row : edited)
+        isEdited[size_t(row)] = true;
+    QList<int> changed;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (isEdited[size_t(i)] || !sameFindings(before[size_t(i)], pages[i].findings) ||
+            wasIndexable[size_t(i)] != pages[i].indexable)
+            changed.append(int(i));
+    }
+    return changed;
+}
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the site window asks of the rules under it: the findings a value
+// brings, whether a value can be written, how long and wide it is against
+// its limits, and what pages share. Each answer comes from the page core or
+// the site layer, so that a cell is judged as the audit and a values file
+// judge the page.
+
+#include "sitepage.h"
+
+#include <QList>
+#include <QString>
+
+namespace larkspire::sitewindow {
+
+// The findings the audit gives a page holding value in field, at line.
+QList<AuditFinding> valueFindings(EditField field, const QString &value, int line);
+
+// Whether the audit's code follows from the field's value alone (and so is
+// worked out again when the value is edited), rather than from the page
+// around it or from other pages.
+bool isValueCode(EditField field, pages::AuditCode code);
+
+// Why value cannot be written into field as a values file cell, or empty.
+QString cellProblem(EditField field, const QString &value);
+
+struct Measure
+{
+    qsizetype length = 0; // characters, as the audit counts them
+    int lengthLimit = 0;
+    double width = 0; // pixels, at the size a search result shows it
+    double widthLimit = 0;
+    double fontPixels = 0;
+};
+
+// The title's and description's measures; robots has none (all zero).
+Measure measure(EditField field, const QString &value);
+
+// The value as a search result shows it: cut where its width passes the
+// field's limit, with an ellipsis.
+QString shownInResult(EditField field, const QString &value);
+
+// The page's address: the base URL joined with its path below the site
+// folder, or the path when there is no base URL.
+QString pageAddress(const QString &baseUrl, const QString &path);
+
+// Sets every page's findings, indexability and widths from its values,
+// including what it shares with other indexable pages.
+void workOutFindings(QList<SitePage> &pages);
+
+// The same for the pages whose values changed, and for every page that
+// shared, or now shares, a value with one of them. Returns the rows changed.
+QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &edited);
+
+} // namespace larkspire::sitewindow

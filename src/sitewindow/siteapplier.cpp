@@ -1,0 +1,90 @@
+#include "siteapplier.h"
+
+#include "applyplan.h"
+#include "applyundo.h"
+#include "pagefile.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace larkspire::sitewindow {
+
+SiteApplier::SiteApplier(QObject *parent)
+    : QObject(parent)
+{}
+
+SiteApplier::~SiteApplier()
+{
+    cancel();
+    m_running.waitForFinished();
+}
+
+void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
+                      const QString &siteFolder)
+{
+    cancel();
+    m_running.waitForFinished();
+    auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancelFlag;
+    QPointer<SiteApplier> self(this);
+    m_busy = true;
+    emit progress(0, int(pages.size()));
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder] {
+        ApplyRun run;
+        ApplyPlan plan = planApply(pages, defaults);
+        run.problem = plan.problem;
+        run.rows = plan.rows;
+        const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        plan = {};
+        UndoWriter undo(siteFolder);
+        run.dryRun = options.dryRun;
+        site::RunControl control;
+        control.cancel = cancelFlag.get();
+        control.progress = [self](site::Progress p) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, p] {
+                    if (self)
+                        emit self->progress(int(p.done), int(p.total));
+                },
+                Qt::QueuedConnection);
+        };
+        run.counts = site::insertIntoPages(
+            requests, options,
+            [&](const site::PageResult &result) {
+                run.results.append(result);
+                if (result.outcome == site::PageOutcome::Updated && !options.dryRun) {
+                    // What was written, to tell at an undo whether the page changed since.
+                    const site::PageFile written = site::readPageFile(result.page);
+                    if (written.problem == site::ReadProblem::None)
+                        undo.add({result.page, result.before, site::pageHash(written.bytes)});
+                    run.results.last().before.clear(); // kept in the undo, not in memory
+                }
+            },
+            control);
+        if (!options.dryRun && run.problem.isEmpty())
+            run.undoKept = undo.finish(&run.undoProblem);
+        QMetaObject::invokeMethod(
+            self,
+            [self, run = std::move(run)]() mutable {
+                if (!self)
+                    return;
+                self->m_busy = false;
+                emit self->finished(std::move(run));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SiteApplier::cancel()
+{
+    if (m_cancel)
+        *m_cancel = true;
+}
+
+bool SiteApplier::isRunning() const
+{
+    return m_busy;
+}
+
+} // namespace larkspire::sitewindow

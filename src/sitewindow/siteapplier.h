@@ -1,0 +1,58 @@
+#pragma once
+
+// Writing the pages (or, in a dry run, finding what would change) through
+// the site layer, off the window's thread, with progress and a way to stop.
+
+#include "sitedefaults.h"
+#include "siteinsert.h"
+#include "sitepage.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+namespace larkspire::sitewindow {
+
+// What a run did, page by page, with what an undo needs of each written page.
+struct ApplyRun
+{
+    QString problem;                 // why no page could be written (the values, checked as a values table)
+    QList<int> rows;                 // the table's row of each request
+    QList<site::PageResult> results; // in the order of the requests
+    site::InsertCounts counts;
+    bool dryRun = false;
+    // Not a dry run: whether Undo Apply can put the written pages back (why not).
+    bool undoKept = true;
+    QString undoProblem;
+};
+
+class SiteApplier : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SiteApplier(QObject *parent = nullptr);
+    // Waits for a run under way: pages begun are finished, the rest left.
+    ~SiteApplier() override;
+
+    // The pages' values are checked (planApply) and the pages written, all
+    // off the window's thread. Not a dry run: the pages written are kept for
+    // Undo Apply of siteFolder, each as it is written, never all in memory.
+    void run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
+             const QString &siteFolder = {});
+    void cancel();
+    bool isRunning() const;
+
+signals:
+    void progress(int done, int total);
+    void finished(larkspire::sitewindow::ApplyRun run);
+
+private:
+    QFuture<void> m_running;
+    bool m_busy = false; // from the start until the result is handed over
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+};
+
+} // namespace larkspire::sitewindow

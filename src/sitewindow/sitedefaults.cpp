@@ -1,0 +1,143 @@
+#include "sitedefaults.h"
+
+#include "fieldlimits.h"
+#include "pageaddress.h"
+#include "robotsrules.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QUrl>
+
+namespace larkspire::sitewindow {
+
+namespace {
+
+QString settingsGroup(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QByteArray key = (canonical.isEmpty() ? folder : canonical).toUtf8();
+    return QStringLiteral("sites/") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setAccessibleName(name);
+    edit->setClearButtonEnabled(true);
+    return edit;
+}
+
+} // namespace
+
+SiteDefaults loadDefaults(const QString &folder)
+{
+    QSettings settings;
+    settings.beginGroup(settingsGroup(folder));
+    SiteDefaults d;
+    d.company = settings.value(QStringLiteral("company")).toString();
+    d.keywords = settings.value(QStringLiteral("keywords")).toString();
+    d.robots = settings.value(QStringLiteral("robots")).toString();
+    d.baseUrl = settings.value(QStringLiteral("baseUrl")).toString();
+    d.social = settings.value(QStringLiteral("social"), false).toBool();
+    d.image = settings.value(QStringLiteral("image")).toString();
+    return d;
+}
+
+void saveDefaults(const QString &folder, const SiteDefaults &defaults)
+{
+    QSettings settings;
+    settings.beginGroup(settingsGroup(folder));
+    settings.setValue(QStringLiteral("folder"), folder);
+    settings.setValue(QStringLiteral("company"), defaults.company);
+    settings.setValue(QStringLiteral("keywords"), defaults.keywords);
+    settings.setValue(QStringLiteral("robots"), defaults.robots);
+    settings.setValue(QStringLiteral("baseUrl"), defaults.baseUrl);
+    settings.setValue(QStringLiteral("social"), defaults.social);
+    settings.setValue(QStringLiteral("image"), defaults.image);
+}
+
+QString defaultsProblem(const SiteDefaults &d)
+{
+    if (d.company.size() > kCompanyMaxLength)
+        return QStringLiteral("Company: %1 characters long; it holds at most %2")
+            .arg(d.company.size())
+            .arg(kCompanyMaxLength);
+    if (const QList<RobotsIssue> issues = robotsIssues(d.robots); !issues.isEmpty())
+        return QStringLiteral("Robots: ") + robotsIssueText(issues.front());
+    if (!d.baseUrl.isEmpty()) {
+        QString why;
+        if (!pages::baseUrlFrom(d.baseUrl, &why))
+            return QStringLiteral("Base URL: ") + why;
+    }
+    if (d.social && d.baseUrl.isEmpty())
+        return QStringLiteral("Social lines need the base URL");
+    return {};
+}
+
+DefaultsForm::DefaultsForm(QWidget *parent)
+    : QWidget(parent)
+    , m_company(lineEdit(this, QStringLiteral("Company")))
+    , m_keywords(lineEdit(this, QStringLiteral("Keywords")))
+    , m_robots(lineEdit(this, QStringLiteral("Robots")))
+    , m_baseUrl(lineEdit(this, QStringLiteral("Base URL")))
+    , m_social(new QCheckBox(QStringLiteral("&Social lines (Open Graph and Twitter)"), this))
+    , m_image(lineEdit(this, QStringLiteral("Image")))
+    , m_problem(new QLabel(this))
+{
+    setAccessibleName(QStringLiteral("Site defaults"));
+    m_social->setAccessibleName(QStringLiteral("Social lines"));
+    m_problem->setAccessibleName(QStringLiteral("Site defaults problem"));
+    m_problem->setWordWrap(true);
+    m_robots->setPlaceholderText(QStringLiteral("All"));
+    m_baseUrl->setPlaceholderText(QStringLiteral("https://www.example.com/"));
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("C&ompany:"), m_company);
+    form->addRow(QStringLiteral("&Keywords:"), m_keywords);
+    form->addRow(QStringLiteral("Ro&bots:"), m_robots);
+    form->addRow(QStringLiteral("Base &URL:"), m_baseUrl);
+    form->addRow(QString(), m_social);
+    form->addRow(QStringLiteral("I&mage:"), m_image);
+    form->addRow(m_problem);
+    for (QLineEdit *edit : {m_company, m_keywords, m_robots, m_baseUrl, m_image})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            showProblem();
+            emit changed();
+        });
+    connect(m_social, &QCheckBox::toggled, this, [this] {
+        showProblem();
+        emit changed();
+    });
+}
+
+SiteDefaults DefaultsForm::defaults() const
+{
+    return {m_company->text(), m_keywords->text(),    m_robots->text(),
+            m_baseUrl->text(), m_social->isChecked(), m_image->text()};
+}
+
+void DefaultsForm::setDefaults(const SiteDefaults &d)
+{
+    const QSignalBlocker blocked(this);
+    m_company->setText(d.company);
+    m_keywords->setText(d.keywords);
+    m_robots->setText(d.robots);
+    m_baseUrl->setText(d.baseUrl);
+    m_social->setChecked(d.social);
+    m_image->setText(d.image);
+    showProblem();
+}
+
+void DefaultsForm::showProblem()
+{
+    const QString problem = defaultsProblem(defaults());
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+}
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,282 @@
+#include "sitemodel.h"
+
+#include "editcommand.h"
+#include "pagerules.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace larkspire::sitewindow {
+
+namespace {
+
+QStringList codesOf(const SitePage &page)
+{
+    QStringList codes;
+    for (const AuditFinding &finding : page.findings) {
+        const QString code = pages::auditCodeName(finding.code);
+        if (!codes.contains(code))
+            codes << code;
+    }
+    return codes;
+}
+
+QString findingLines(const SitePage &page)
+{
+    QStringList lines;
+    if (!page.readError.isEmpty())
+        lines << page.readError;
+    for (const AuditFinding &finding : page.findings)
+        lines << QStringLiteral("line %1: %2 [%3]")
+                     .arg(finding.line)
+                     .arg(finding.text, pages::auditCodeName(finding.code));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString measureText(const Measure &m)
+{
+    return QStringLiteral("%1 of %2 characters, %3 of %4 pixels")
+        .arg(m.length)
+        .arg(m.lengthLimit)
+        .arg(qRound(m.width))
+        .arg(qRound(m.widthLimit));
+}
+
+} // namespace
+
+SiteModel::SiteModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
+
+void SiteModel::setPages(QList<SitePage> pages, bool workedOut)
+{
+    beginResetModel();
+    m_pages = std::move(pages);
+    if (!workedOut)
+        workOutFindings(m_pages);
+    endResetModel();
+    emit editsChanged();
+}
+
+void SiteModel::applyEdits(const QList<EditChange> &changes)
+{
+    QList<int> rows;
+    for (const EditChange &change : changes) {
+        SitePage &page = m_pages[change.row];
+        page.edits[size_t(change.field)] = change.value;
+        page.problems[size_t(change.field)] = change.value ? cellProblem(change.field, *change.value) : QString();
+        if (!rows.contains(change.row))
+            rows.append(change.row);
+    }
+    const QList<int> changed = workOutFindingsAfterEdit(m_pages, rows);
+    for (const int row : changed) {
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    emit editsChanged();
+}
+
+std::optional<QString> SiteModel::editFor(int row, EditField field, const QString &text) const
+{
+    // An empty cell means the page's own value, as in a values file.
+    const std::optional<QString> &read = m_pages[row].read[size_t(field)];
+    if (text.isEmpty() || (read && *read == text))
+        return std::nullopt;
+    return text;
+}
+
+void SiteModel::setOtherColumns(int row, const QMap<QString, QString> &columns)
+{
+    m_pages[row].otherColumns = columns;
+}
+
+std::optional<EditField> SiteModel::fieldOf(int column)
+{
+    switch (column) {
+    case TitleColumn:
+        return EditField::Title;
+    case DescriptionColumn:
+        return EditField::Description;
+    case RobotsColumn:
+        return EditField::Robots;
+    default:
+        return std::nullopt;
+    }
+}
+
+int SiteModel::columnOf(EditField field)
+{
+    switch (field) {
+    case EditField::Title:
+        return TitleColumn;
+    case EditField::Description:
+        return DescriptionColumn;
+    case EditField::Robots:
+        return RobotsColumn;
+    }
+    return TitleColumn;
+}
+
+QMap<QString, int> SiteModel::codeCounts() const
+{
+    QMap<QString, int> counts;
+    for (const SitePage &page : m_pages) {
+        for (const AuditFinding &finding : page.findings)
+            ++counts[pages::auditCodeName(finding.code)];
+    }
+    return counts;
+}
+
+int SiteModel::editedRows() const
+{
+    return int(std::count_if(m_pages.cbegin(), m_pages.cend(), [](const SitePage &p) { return p.edited(); }));
+}
+
+int SiteModel::problemCells() const
+{
+    int count = 0;
+    for (const SitePage &page : m_pages)
+        count += int(
+            std::count_if(page.problems.cbegin(), page.problems.cend(), [](const QString &p) { return !p.isEmpty(); }));
+    return count;
+}
+
+int SiteModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_pages.size());
+}
+
+int SiteModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant SiteModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const SitePage &page = m_pages[index.row()];
+    const std::optional<EditField> field = fieldOf(index.column());
+    const QString problem = field ? page.problems[size_t(*field)] : QString();
+
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (field)
+            return page.text(*field);
+        switch (index.column()) {
+        case PageColumn:
+            return page.path;
+        case IndexableColumn:
+            if (!page.readError.isEmpty())
+                return QString();
+            return page.indexable ? QStringLiteral("yes") : QStringLiteral("no");
+        case FindingsColumn:
+            return page.readError.isEmpty() ? codesOf(page).join(QLatin1Char(' ')) : QStringLiteral("unreadable");
+        }
+        break;
+    case SortRole:
+        switch (index.column()) {
+        case TitleColumn:
+        case DescriptionColumn:
+            return page.widths[size_t(*field)];
+        case IndexableColumn:
+            return page.indexable;
+        case FindingsColumn:
+            return int(page.findings.size());
+        default:
+            return data(index, Qt::DisplayRole);
+        }
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        QStringList lines;
+        if (!problem.isEmpty())
+            lines << QStringLiteral("Cannot be applied: ") + problem;
+        if (field && *field != EditField::Robots)
+            lines << measureText(measure(*field, page.text(*field)));
+        if (field && page.edits[size_t(*field)])
+            lines << QStringLiteral("Edited; the page holds: ") +
+                         page.read[size_t(*field)].value_or(QStringLiteral("(none)"));
+        if (index.column() == FindingsColumn || index.column() == PageColumn)
+            lines << findingLines(page);
+        if (index.column() == IndexableColumn && !page.indexable)
+            lines << (page.otherNoindexReason.isEmpty() ? QStringLiteral("noindex") : page.otherNoindexReason);
+        lines.removeAll(QString());
+        return lines.isEmpty() ? QVariant() : lines.join(QLatin1Char('\n'));
+    }
+    case Qt::FontRole:
+        if (field && page.edits[size_t(*field)]) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        break;
+    case Qt::DecorationRole:
+        if (!problem.isEmpty())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        break;
+    case MeasureRole:
+        if (field && *field != EditField::Robots)
+            return QVariant::fromValue(measure(*field, page.text(*field)));
+        break;
+    case CodesRole:
+        return codesOf(page);
+    case EditedRole:
+        return field ? bool(page.edits[size_t(*field)]) : page.edited();
+    case ProblemRole:
+        return problem;
+    }
+    return {};
+}
+
+QVariant SiteModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= m_pages.size())
+            return {};
+        // An edited row is marked where the eye scans the rows.
+        if (role == Qt::DisplayRole)
+            return m_pages[section].edited() ? QStringLiteral("*") : QString();
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+            return m_pages[section].edited() ? QStringLiteral("Edited") : QVariant();
+        return {};
+    }
+    if (role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+        return {};
+    static const std::array<QString, kColumnCount> kHeaders{QStringLiteral("Page"),        QStringLiteral("Title"),
+                                                            QStringLiteral("Description"), QStringLiteral("Robots"),
+                                                            QStringLiteral("Indexable"),   QStringLiteral("Findings")};
+    return kHeaders[size_t(section)];
+}
+
+Qt::ItemFlags SiteModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && fieldOf(index.column()) && m_pages[index.row()].readError.isEmpty())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool SiteModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const EditField field = *fieldOf(index.column());
+    const std::optional<QString> edit = editFor(index.row(), field, value.toString());
+    if (edit == m_pages[index.row()].edits[size_t(field)])
+        return true;
+    const QList<EditChange> change{{index.row(), field, edit}};
+    if (m_undo)
+        m_undo->push(new EditCommand(
+            *this, QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path), change));
+    else
+        applyEdits(change);
+    return true;
+}
+
+} // namespace larkspire::sitewindow

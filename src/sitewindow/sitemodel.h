@@ -1,0 +1,86 @@
+#pragma once
+
+// The site's pages as a table, one row a page: the values read, the values
+// edited, and the findings that follow. Every edit made through setData()
+// goes onto the undo stack when there is one.
+
+#include "sitepage.h"
+
+#include <QAbstractTableModel>
+#include <QMap>
+
+#include <optional>
+
+class QUndoStack;
+
+namespace larkspire::sitewindow {
+
+// One cell's edit: nothing puts the page's own value back.
+struct EditChange
+{
+    int row = 0;
+    EditField field = EditField::Title;
+    std::optional<QString> value;
+};
+
+class SiteModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { PageColumn, TitleColumn, DescriptionColumn, RobotsColumn, IndexableColumn, FindingsColumn };
+    static constexpr int kColumnCount = FindingsColumn + 1;
+
+    enum Role {
+        SortRole = Qt::UserRole + 1, // what the column sorts by
+        MeasureRole,                 // a Measure, for the title and the description
+        CodesRole,                   // the row's finding codes (QStringList)
+        EditedRole,                  // the cell, or for the page column the row, holds an edit
+        ProblemRole,                 // why the cell's edit cannot be applied, or empty
+    };
+
+    explicit SiteModel(QObject *parent = nullptr);
+
+    // Edits made through setData() are pushed onto stack, to be undone.
+    void setUndoStack(QUndoStack *stack) { m_undo = stack; }
+
+    // A new site: its pages as the audit read them, edits (if any) kept.
+    // workedOut: their findings are worked out already (workOutFindings, off
+    // the window's thread).
+    void setPages(QList<SitePage> pages, bool workedOut = false);
+    const QList<SitePage> &pages() const { return m_pages; }
+    const SitePage &page(int row) const { return m_pages[row]; }
+
+    // Changes cells without the undo stack (its commands call this).
+    void applyEdits(const QList<EditChange> &changes);
+    // The edit setData() would make of text: nothing when it is the page's own value.
+    std::optional<QString> editFor(int row, EditField field, const QString &text) const;
+    // Keeps the columns of a values file the table does not show.
+    void setOtherColumns(int row, const QMap<QString, QString> &columns);
+
+    static std::optional<EditField> fieldOf(int column);
+    static int columnOf(EditField field);
+
+    // Each finding code with the number of pages that have it.
+    QMap<QString, int> codeCounts() const;
+    int editedRows() const;
+    // Cells whose edit cannot be applied.
+    int problemCells() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    // Edits were made, undone or put back: counts and the preview may change.
+    void editsChanged();
+
+private:
+    QList<SitePage> m_pages;
+    QUndoStack *m_undo = nullptr;
+};
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,69 @@
+#pragma once
+
+// One page of the site as the site window holds it: what the audit read, what
+// the user changed, and what follows from both.
+
+#include "pageaudit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace larkspire::sitewindow {
+
+// The values the window edits in place.
+enum class EditField { Title, Description, Robots };
+inline constexpr int kEditFieldCount = 3;
+
+// "title", "description", "robots": the audit's field names and the values
+// file's column names.
+QString fieldName(EditField field);
+
+using pages::AuditFinding;
+
+struct SitePage
+{
+    QString path; // below the site folder, with '/'
+    QString file; // the file the site layer reads and writes, as found under the folder
+    // Reached through a link to a place outside the folder: read, never written.
+    bool outsideFolder = false;
+    QByteArray hash; // of the bytes read, so that a page changed since is left alone
+    // As read from the page; nothing when the page has none.
+    std::array<std::optional<QString>, kEditFieldCount> read;
+    std::array<int, kEditFieldCount> lines{}; // of each value's element; 0: none
+    // Why the page cannot be indexed apart from its robots ("canonicalised",
+    // "redirect"), or empty.
+    QString otherNoindexReason;
+    // The audit's findings about the page itself, without those about what
+    // it shares with other pages.
+    QList<AuditFinding> pageFindings;
+    // The columns of an opened values file the table does not show
+    // (company, keywords, ...), kept to be saved back.
+    QMap<QString, QString> otherColumns;
+    QString readError; // the page could not be read
+
+    // What the user typed; nothing: the page's own value.
+    std::array<std::optional<QString>, kEditFieldCount> edits;
+    // Why an edit cannot be applied, or empty.
+    std::array<QString, kEditFieldCount> problems;
+    // Worked out from the above: the page's own findings with its edits,
+    // then with what it shares with other pages.
+    QList<AuditFinding> ownFindings;
+    QList<AuditFinding> findings;
+    bool indexable = true;
+    std::array<double, kEditFieldCount> widths{}; // in pixels, as the audit measures
+
+    const std::optional<QString> &value(EditField field) const
+    {
+        const auto &edit = edits[size_t(field)];
+        return edit ? edit : read[size_t(field)];
+    }
+    QString text(EditField field) const { return value(field).value_or(QString()); }
+    bool edited() const { return edits[0] || edits[1] || edits[2]; }
+};
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Reads the site window's table as a screen reader does, through AT-SPI:
+prints its column headers, then each row's cells, tab-separated."""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def find(node, role, name, depth=0):
+    if node is None or depth > 40:
+        return None
+    try:
+        if node.get_role() == role and node.get_name() == name:
+            return node
+        for i in range(node.get_child_count()):
+            found = find(node.get_child_at_index(i), role, name, depth + 1)
+            if found:
+                return found
+    except gi.repository.GLib.Error:
+        return None
+    return None
+
+
+def table_of_program():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == "larkspire":
+            return find(app, Atspi.Role.TABLE, "Pages")
+    return None
+
+
+deadline = time.monotonic() + 20
+table = None
+while table is None and time.monotonic() < deadline:
+    table = table_of_program()
+    if table is None:
+        time.sleep(0.2)
+if table is None:
+    sys.exit("no table named Pages in the program's accessible tree")
+columns = Atspi.Table.get_n_columns(table)
+print("\t".join(Atspi.Table.get_column_description(table, c) for c in range(columns)))
+for r in range(Atspi.Table.get_n_rows(table)):
+    print("\t".join(Atspi.Table.get_accessible_at(table, r, c).get_name() for c in range(columns)))

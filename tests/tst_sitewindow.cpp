@@ -1,0 +1,398 @@
+// The site window on a real folder: reading it off the window's thread,
+// edits over several rows, Apply's dry run and writes, and Undo Apply.
+
+#include "applyundo.h"
+#include "csvtable.h"
+#include "resultpreview.h"
+#include "sitemodel.h"
+#include "sitewindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+using namespace larkspire;
+using namespace larkspire::sitewindow;
+
+namespace {
+
+QByteArray page(const QByteArray &title, const QByteArray &description = {})
+{
+    QByteArray html = "<!DOCTYPE html>\n<html><head>\n<title>" + title + "</title>\n";
+    if (!description.isNull())
+        html += "<meta name=\"description\" content=\"" + description + "\">\n";
+    return html + "</head><body><p>Text</p></body></html>\n";
+}
+
+// A small site: two pages without a description and one in a folder.
+struct Site
+{
+    QTemporaryDir dir;
+    QMap<QString, QByteArray> pages{
+        {QStringLiteral("about.html"), page("About us")},
+        {QStringLiteral("index.html"), page("Home")},
+        {QStringLiteral("news/one.html"), page("News one")},
+    };
+
+    Site()
+    {
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            write(it.key(), it.value());
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture page");
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+int rowOf(SiteModel &model, const QString &path)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.page(row).path == path)
+            return row;
+    }
+    return -1;
+}
+
+bool openSite(SiteWindow &window, const Site &site)
+{
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    window.openFolder(site.dir.path());
+    return read.wait(10000);
+}
+
+void selectRows(SiteWindow &window, const QList<int> &rows)
+{
+    QTableView &table = window.table();
+    table.clearSelection();
+    for (const int row : rows) {
+        const QModelIndex index = table.model()->index(row, 0);
+        table.selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+} // namespace
+
+class TestSiteWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void readsTheFolderOffTheWindowsThread();
+    void applyBlockedWithoutValues();
+    void titlePatternAndReplace_data();
+    void titlePatternAndReplace();
+    void applyWritesTheEditedPageAndUndoPutsItBack();
+    void undoLeavesAPageChangedSince();
+    void pageChangedSinceReadIsLeftAlone();
+    void pageThatCannotBeWrittenIsNamed();
+    void valuesSavedAndOpened();
+    void valuesFileRefused_data();
+    void valuesFileRefused();
+};
+
+void TestSiteWindow::readsTheFolderOffTheWindowsThread()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    QCOMPARE(window.model().rowCount(), 3);
+    QCOMPARE(window.model().page(2).path, QStringLiteral("news/one.html"));
+    // The first row is current, and the preview shows it.
+    QCOMPARE(window.preview().shownTitle(), QStringLiteral("About us"));
+    QCOMPARE(window.preview().shownAddress(), QStringLiteral("about.html"));
+    SiteDefaults defaults;
+    defaults.baseUrl = QStringLiteral("https://www.example.com/docs");
+    window.defaultsForm().setDefaults(defaults);
+    window.table().setCurrentIndex(window.table().model()->index(1, SiteModel::TitleColumn));
+    QCOMPARE(window.preview().shownAddress(), QStringLiteral("https://www.example.com/docs/"));
+}
+
+void TestSiteWindow::applyBlockedWithoutValues()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    QVERIFY(window.applyBlocker().contains(QStringLiteral("without a company, description, keywords")));
+    QVERIFY(!window.applyAction().isEnabled());
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    QCOMPARE(window.applyBlocker(), QStringLiteral("about.html would be left without a description"));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("A page's own words")));
+    QCOMPARE(window.applyBlocker(), QString());
+    QVERIFY(window.applyAction().isEnabled());
+    // A cell that cannot be written blocks Apply until it is mended.
+    QVERIFY(window.model().setData(window.model().index(1, SiteModel::DescriptionColumn), QString(256, u'x')));
+    QVERIFY(window.applyBlocker().contains(QStringLiteral("1 cells cannot be applied")));
+    window.undoStack().undo();
+    QCOMPARE(window.applyBlocker(), QString());
+}
+
+void TestSiteWindow::titlePatternAndReplace_data()
+{
+    QTest::addColumn<QString>("pattern"); // empty: find "one", replace with "Two" in titles
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("title and site") << QStringLiteral("{title} | {site}")
+                                    << QStringList{QStringLiteral("About us | Acme"), QStringLiteral("Home"),
+                                                   QStringLiteral("News one | Acme")};
+    QTest::newRow("path") << QStringLiteral("{path}")
+                          << QStringList{QStringLiteral("about.html"), QStringLiteral("Home"),
+                                         QStringLiteral("news/one.html")};
+    // What a value holds is not read as a pattern again.
+    QTest::newRow("braces kept") << QStringLiteral("{{title}}")
+                                 << QStringList{QStringLiteral("{About us}"), QStringLiteral("Home"),
+                                                QStringLiteral("{News one}")};
+    QTest::newRow("replace") << QString()
+                             << QStringList{QStringLiteral("About us"), QStringLiteral("Home"),
+                                            QStringLiteral("News Two")};
+}
+
+void TestSiteWindow::titlePatternAndReplace()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, titles);
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), {}, {}, {}, false, {}});
+    selectRows(window, {0, 2});
+    if (pattern.isEmpty()) {
+        // Case counts: "One" is not replaced where it is not selected or not written so.
+        window.replaceInSelected(EditField::Title, QStringLiteral("one"), QStringLiteral("Two"));
+    } else {
+        window.applyTitlePattern(pattern);
+    }
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(window.model().index(row, SiteModel::TitleColumn).data().toString(), titles[row]);
+    // One step undoes the rows together.
+    window.undoStack().undo();
+    QCOMPARE(window.model().index(0, SiteModel::TitleColumn).data().toString(), QStringLiteral("About us"));
+    QCOMPARE(window.model().index(2, SiteModel::TitleColumn).data().toString(), QStringLiteral("News one"));
+}
+
+void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    const QList<QString> names{QStringLiteral("about.html"), QStringLiteral("index.html"),
+                               QStringLiteral("news/one.html")};
+    for (const QString &name : names)
+        QVERIFY(window.model().setData(window.model().index(rowOf(window.model(), name), SiteModel::DescriptionColumn),
+                                       QStringLiteral("Words for ") + name));
+    // A title and a robots line of a row's own go in too.
+    QVERIFY(window.model().setData(window.model().index(0, SiteModel::TitleColumn), QStringLiteral("About Acme & co")));
+    QVERIFY(window.model().setData(window.model().index(2, SiteModel::RobotsColumn), QStringLiteral("noindex")));
+    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
+    window.dryRun(false);
+    QVERIFY(dry.wait(10000));
+    const auto dryRun = dry.takeFirst().at(0).value<ApplyRun>();
+    QCOMPARE(dryRun.counts.updated, 3);
+    QCOMPARE(site.read(QStringLiteral("about.html")), site.pages[QStringLiteral("about.html")]); // nothing written
+
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy readAgain(&window, &SiteWindow::siteRead);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QVERIFY(readAgain.wait(10000));
+    for (const QString &name : names) {
+        const QByteArray now = site.read(name);
+        QVERIFY2(now.contains("<meta name=\"Description\" content=\"Words for " + name.toUtf8() + "\">"),
+                 now.constData());
+    }
+    QVERIFY(site.read(QStringLiteral("about.html")).contains("<title>About Acme &amp; co</title>"));
+    QVERIFY(site.read(QStringLiteral("news/one.html")).contains("<meta name=\"Robots\" content=\"noindex\">"));
+    QVERIFY(site.read(QStringLiteral("index.html")).contains("<meta name=\"Robots\" content=\"All\">"));
+    // Read again, the edits are what the pages hold: nothing is left edited.
+    QCOMPARE(window.model().editedRows(), 0);
+    QCOMPARE(window.model().index(0, SiteModel::DescriptionColumn).data().toString(),
+             QStringLiteral("Words for about.html"));
+
+    // The undo is kept for the user alone, and names each page written.
+    const QString undo = undoFolder(site.dir.path());
+    QCOMPARE(QFileInfo(undo).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    QCOMPARE(undoablePages(site.dir.path()).size(), 3);
+    QVERIFY(window.undoApplyAction().isEnabled());
+
+    QSignalSpy readAfterUndo(&window, &SiteWindow::siteRead);
+    const UndoOutcome outcome = window.undoLastApply();
+    QCOMPARE(outcome.restored.size(), 3);
+    QCOMPARE(outcome.changedSince, QStringList());
+    for (const QString &name : names)
+        QCOMPARE(site.read(name), site.pages[name]);
+    QVERIFY(!QFileInfo::exists(undo));
+    QVERIFY(readAfterUndo.wait(10000));
+    QVERIFY(!window.undoApplyAction().isEnabled());
+}
+
+void TestSiteWindow::undoLeavesAPageChangedSince()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("Shared words")));
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy readAgain(&window, &SiteWindow::siteRead);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QVERIFY(readAgain.wait(10000));
+    const QByteArray edited = site.read(QStringLiteral("index.html")) + "<!-- edited by hand -->\n";
+    site.write(QStringLiteral("index.html"), edited);
+
+    const UndoOutcome outcome = window.undoLastApply();
+    QCOMPARE(outcome.changedSince, QStringList{QFileInfo(site.path(QStringLiteral("index.html"))).canonicalFilePath()});
+    QCOMPARE(outcome.restored.size(), 2);
+    QCOMPARE(site.read(QStringLiteral("index.html")), edited);
+    QCOMPARE(site.read(QStringLiteral("about.html")), site.pages[QStringLiteral("about.html")]);
+    // The page not put back stays in the undo, to be tried again.
+    QCOMPARE(undoablePages(site.dir.path()), outcome.changedSince);
+}
+
+void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("Shared words")));
+    const QByteArray changed = page("About us, changed elsewhere");
+    site.write(QStringLiteral("about.html"), changed);
+
+    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
+    window.dryRun(false);
+    QVERIFY(dry.wait(10000));
+    const auto run = dry.takeFirst().at(0).value<ApplyRun>();
+    QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceRead);
+    QCOMPARE(run.counts.updated, 2);
+
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QCOMPARE(site.read(QStringLiteral("about.html")), changed);
+    QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+}
+
+void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
+{
+    Site site;
+    QVERIFY(QFile::setPermissions(site.path(QStringLiteral("index.html")), QFileDevice::ReadOwner));
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("Shared words")));
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    const auto run = applied.takeFirst().at(0).value<ApplyRun>();
+    // The other pages go on; the one refused is named, and is not in the undo.
+    QCOMPARE(run.counts.updated, 2);
+    QCOMPARE(run.results.value(1).reason, site::UntouchedReason::CannotWrite);
+    QCOMPARE(site.read(QStringLiteral("index.html")), site.pages[QStringLiteral("index.html")]);
+    QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+    auto *box = window.findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY2(box->detailedText().startsWith(QStringLiteral("index.html: left as it is: cannot write")),
+             qPrintable(box->detailedText()));
+}
+
+void TestSiteWindow::valuesSavedAndOpened()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    SiteModel &model = window.model();
+    QVERIFY(model.setData(model.index(0, SiteModel::DescriptionColumn), QStringLiteral("Words, with a \"comma\"")));
+    QVERIFY(model.setData(model.index(2, SiteModel::TitleColumn), QStringLiteral("Fresh news")));
+    // Saved beside the site folder, naming pages as the audit does when run from there.
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-test.csv");
+    QVERIFY(window.saveValues(file));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const pages::CsvRead csv = pages::readCsv(saved.readAll());
+    QVERIFY(csv.ok());
+    QCOMPARE(csv.rows.value(0).mid(0, 6),
+             (QStringList{"page", "company", "description", "keywords", "title", "robots"}));
+    const QString folder = QFileInfo(site.dir.path()).fileName();
+    QCOMPARE(csv.rows.value(1).mid(0, 6),
+             (QStringList{folder + "/about.html", "", "Words, with a \"comma\"", "", "About us", ""}));
+    QCOMPARE(csv.rows.value(3).mid(0, 6), (QStringList{folder + "/news/one.html", "", "", "", "Fresh news", ""}));
+
+    SiteWindow other;
+    QVERIFY(openSite(other, site));
+    QVERIFY(other.openValues(file));
+    QCOMPARE(other.model().index(0, SiteModel::DescriptionColumn).data().toString(),
+             QStringLiteral("Words, with a \"comma\""));
+    QCOMPARE(other.model().index(2, SiteModel::TitleColumn).data().toString(), QStringLiteral("Fresh news"));
+    // The cells the pages already hold are no edits.
+    QCOMPARE(other.model().editedRows(), 2);
+    other.undoStack().undo();
+    QCOMPARE(other.model().editedRows(), 0);
+    QFile::remove(file);
+}
+
+void TestSiteWindow::valuesFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("no page column") << QByteArray("title\r\nA\r\n") << QStringLiteral("no page column");
+    QTest::newRow("missing page") << QByteArray("page,title\r\n%SITE%/gone.html,A\r\n")
+                                  << QStringLiteral("row 2: page: no such page");
+    QTest::newRow("page twice") << QByteArray("page,title\r\n%SITE%/index.html,A\r\n%SITE%/index.html,B\r\n")
+                                << QStringLiteral("row 3: page: the same page as row 2");
+    QTest::newRow("description too long")
+        << QByteArray("page,description\r\n%SITE%/index.html," + QByteArray(256, 'x') + "\r\n")
+        << QStringLiteral("row 2: description: 256 characters long");
+    QTest::newRow("unknown column") << QByteArray("page,colour\r\n") << QStringLiteral("colour: not a column");
+}
+
+void TestSiteWindow::valuesFileRefused()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, problem);
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-refused.csv");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(csv.replace("%SITE%", QFileInfo(site.dir.path()).fileName().toUtf8()));
+    }
+    QVERIFY(!window.openValues(file));
+    const QString said = window.statusBar()->currentMessage();
+    QFile::remove(file);
+    QVERIFY2(said.contains(problem), qPrintable(said));
+    QCOMPARE(window.model().editedRows(), 0);
+}
+
+QTEST_MAIN(TestSiteWindow)
+#include "tst_sitewindow.moc"
