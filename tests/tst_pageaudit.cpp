@@ -321,6 +321,11 @@ void TestPageAudit::indexability_data()
     QTest::newRow("without a base URL, another page") << link("/guide/other.html") << below << "canonicalised";
     QTest::newRow("without a base URL, absolute, by its path")
         << link("https://example.org/guide/") << below << QString();
+    QTest::newRow("without a base URL, absolute, under a path prefix")
+        << link("https://example.org/docs/guide/") << below << QString();
+    QTest::newRow("without a base URL, absolute, another page under a prefix")
+        << link("https://example.org/docs/guide/other.html") << below << "canonicalised";
+    QTest::newRow("without a base URL, relative, never a prefix") << link("/docs/guide/") << below << "canonicalised";
     QTest::newRow("refresh to an address")
         << QByteArray("<meta http-equiv=\"refresh\" content=\"0; url=/new/\">\n") << kSite << "redirect";
     QTest::newRow("refresh, quoted URL, no space")

@@ -124,7 +124,14 @@ bool namesAnotherPage(const QString &href, const AuditOptions &options)
     const std::optional<QUrl> resolved = resolvedAddress(here, href);
     if (!resolved)
         return false;
-    return servedPath(resolved->path(QUrl::FullyDecoded)) != here.path(QUrl::FullyDecoded);
+    const QString theirs = servedPath(resolved->path(QUrl::FullyDecoded));
+    const QString ours = here.path(QUrl::FullyDecoded);
+    if (theirs == ours)
+        return false;
+    // An absolute address may hold the path prefix the site is served
+    // under, which only a base URL would tell: below the root it names the
+    // page when it ends in the page's own path.
+    return !(isAbsoluteAddress(href) && ours != QLatin1String("/") && theirs.endsWith(ours));
 }
 
 struct Seen
