@@ -97,6 +97,7 @@ class TestSiteWindow : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void readsTheFolderOffTheWindowsThread();
+    void canonicalLinksTellWhichPagesCanBeIndexed();
     void applyBlockedWithoutValues();
     void titlePatternAndReplace_data();
     void titlePatternAndReplace();
@@ -124,6 +125,24 @@ void TestSiteWindow::readsTheFolderOffTheWindowsThread()
     window.defaultsForm().setDefaults(defaults);
     window.table().setCurrentIndex(window.table().model()->index(1, SiteModel::TitleColumn));
     QCOMPARE(window.preview().shownAddress(), QStringLiteral("https://www.example.com/docs/"));
+}
+
+// A page whose canonical link names itself (as a run with a base URL writes
+// it) can be indexed; one naming another page cannot.
+void TestSiteWindow::canonicalLinksTellWhichPagesCanBeIndexed()
+{
+    Site site;
+    const auto withCanonical = [](const QByteArray &title, const QByteArray &href) {
+        return page(title).replace("</head>", "<link rel=\"canonical\" href=\"" + href + "\">\n</head>");
+    };
+    site.write(QStringLiteral("about.html"), withCanonical("About us", "https://www.example.com/docs/about.html"));
+    site.write(QStringLiteral("news/one.html"), withCanonical("News one", "../about.html"));
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const SiteModel &model = window.model();
+    QVERIFY(model.page(rowOf(window.model(), QStringLiteral("about.html"))).indexable);
+    QVERIFY(model.page(rowOf(window.model(), QStringLiteral("index.html"))).indexable);
+    QVERIFY(!model.page(rowOf(window.model(), QStringLiteral("news/one.html"))).indexable);
 }
 
 void TestSiteWindow::applyBlockedWithoutValues()

@@ -1,10 +1,13 @@
 #include "sitereader.h"
 
+#include "siteaddress.h"
+
 #include "pagerules.h"
 #include "siteaudit.h"
 #include "sitepages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -76,6 +79,12 @@ void SiteReader::read(const QString &folder)
         site::SiteAuditOptions options;
         options.acrossPages = false; // the window finds what pages share, edits and all
         options.keepHash = true;
+        // Each page judged with its path below the folder, so that a canonical
+        // link naming the page itself is told from one naming another page.
+        options.head = pages::AuditOptions{};
+        site::SiteAddressing addressing;
+        addressing.root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        options.addressing = addressing;
         site::RunControl control;
         control.cancel = cancelFlag.get();
         control.progress = [self, cancelFlag](site::Progress p) {
