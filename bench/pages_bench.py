@@ -61,22 +61,26 @@ def measure(build, quick=False, log=sys.stderr):
             return once
 
         lark_run = timed([program] + VALUES + ["--insert", site])
+        # The whole head: a canonical link and the Open Graph and Twitter lines too.
+        head_run = timed([program] + VALUES + ["--insert", site, "--base-url", "https://example.org/", "--social"])
         floor_run = timed([floor, site])
-        lark, base = [], []
+        lark, head, base = [], [], []
         summary = None
+        sides = [(lark_run, lark), (head_run, head), (floor_run, base)]
         for i in range(pairs):
-            order = ((lark_run, lark), (floor_run, base)) if i % 2 == 0 else ((floor_run, base), (lark_run, lark))
-            for run, into in order:
+            # Each side takes each place in turn, so that a drift of the machine's speed falls on all.
+            for run, into in sides[i % 3:] + sides[:i % 3]:
                 elapsed, last = run()
                 into.append(elapsed)
                 if run is lark_run:
                     summary = last
         print(f"  larkspire: {summary}", file=log)
-        rows = [(f"Insert into {PAGES:,} pages (s)", statistics.median(t for t, _ in lark),
-                 statistics.median(t for t, _ in base), GOAL),
+        floor_s = statistics.median(t for t, _ in base)
+        rows = [(f"Insert into {PAGES:,} pages (s)", statistics.median(t for t, _ in lark), floor_s, GOAL),
                 (f"  (the same: processor time, s)", statistics.median(c for _, c in lark),
-                 statistics.median(c for _, c in base), None)]
-        return rows, {"larkspire_s_cpu": lark, "floor_s_cpu": base}
+                 statistics.median(c for _, c in base), None),
+                (f"Insert with --base-url and --social (s)", statistics.median(t for t, _ in head), floor_s, GOAL)]
+        return rows, {"larkspire_s_cpu": lark, "head_s_cpu": head, "floor_s_cpu": base}
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

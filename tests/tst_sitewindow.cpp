@@ -102,6 +102,7 @@ private slots:
     void titlePatternAndReplace_data();
     void titlePatternAndReplace();
     void applyWritesTheEditedPageAndUndoPutsItBack();
+    void applyWritesTheCanonicalAndSocialLinesOfTheDefaults();
     void undoLeavesAPageChangedSince();
     void pageChangedSinceReadIsLeftAlone();
     void pageThatCannotBeWrittenIsNamed();
@@ -263,6 +264,37 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     QVERIFY(!QFileInfo::exists(undo));
     QVERIFY(readAfterUndo.wait(10000));
     QVERIFY(!window.undoApplyAction().isEnabled());
+}
+
+// The base URL, social lines and picture of the site defaults reach the
+// pages as --base-url, --social and --image do.
+void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"),
+                                       QStringLiteral("a, b"),
+                                       {},
+                                       QStringLiteral("https://www.example.com/docs"),
+                                       true,
+                                       QStringLiteral("pictures/logo.png")});
+    const int row = rowOf(window.model(), QStringLiteral("news/one.html"));
+    for (int r = 0; r < window.model().rowCount(); ++r)
+        QVERIFY(window.model().setData(window.model().index(r, SiteModel::DescriptionColumn), QStringLiteral("Words")));
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy readAgain(&window, &SiteWindow::siteRead);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QVERIFY(readAgain.wait(10000));
+    const QByteArray news = site.read(QStringLiteral("news/one.html"));
+    QVERIFY2(news.contains("<link rel=\"canonical\" href=\"https://www.example.com/docs/news/one.html\">"),
+             news.constData());
+    QVERIFY(news.contains("<meta property=\"og:url\" content=\"https://www.example.com/docs/news/one.html\">"));
+    QVERIFY(news.contains("<meta property=\"og:image\" content=\"https://www.example.com/docs/pictures/logo.png\">"));
+    QVERIFY(site.read(QStringLiteral("index.html"))
+                .contains("<link rel=\"canonical\" href=\"https://www.example.com/docs/\">"));
+    QVERIFY(window.model().page(row).indexable);
 }
 
 void TestSiteWindow::undoLeavesAPageChangedSince()

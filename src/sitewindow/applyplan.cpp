@@ -1,6 +1,9 @@
 #include "applyplan.h"
 
+#include "pageaddress.h"
 #include "pagevalues.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 
@@ -31,6 +34,10 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         table.rows.append(row);
         plan.rows.append(int(i));
     }
+    // With a base URL, each page's block holds its canonical link (and the
+    // social lines, when asked), as --base-url gives them on the command line.
+    const std::optional<QUrl> base =
+        defaults.baseUrl.trimmed().isEmpty() ? std::nullopt : pages::baseUrlFrom(defaults.baseUrl.trimmed());
     const site::TableRead checked = site::checkValuesTable(std::move(table), shared);
     if (!checked.table) {
         const int at = checked.problem.row - 2;
@@ -46,6 +53,11 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         request.page = {page.file, page.outsideFolder};
         request.values = checked.table->valuesFor(row.canonical, shared);
         request.expectedHash = page.hash;
+        if (base) {
+            pages::AddressOptions addressOptions;
+            addressOptions.indexHtmlBeside = QFileInfo(page.file).dir().exists(QStringLiteral("index.html"));
+            request.address = pages::pageAddress(*base, page.path, addressOptions);
+        }
         plan.requests.append(std::move(request));
     }
     return plan;

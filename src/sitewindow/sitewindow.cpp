@@ -3,6 +3,7 @@
 #include "applydialog.h"
 #include "editcommand.h"
 #include "lengthbar.h"
+#include "pageaddress.h"
 #include "pagerules.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
@@ -52,6 +53,25 @@ const QString kTitle = QStringLiteral("META Tag Larkspire Site");
 std::optional<QString> runRobots(const SiteDefaults &defaults)
 {
     return defaults.robots.isEmpty() ? std::nullopt : std::optional<QString>(defaults.robots);
+}
+
+// The options the defaults give every page of a run, as the command line's
+// --robots, --social and --image do.
+site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExisting)
+{
+    site::InsertOptions options;
+    options.year = QDate::currentDate().year();
+    options.replaceExisting = replaceExisting;
+    options.robots = runRobots(defaults);
+    const std::optional<QUrl> base =
+        defaults.baseUrl.trimmed().isEmpty() ? std::nullopt : pages::baseUrlFrom(defaults.baseUrl.trimmed());
+    options.social = base && defaults.social;
+    const QString image = defaults.image.trimmed();
+    if (options.social && !image.isEmpty()) {
+        // An address as it is; a path below the site's folder at its address.
+        options.defaultImage = pages::isAbsoluteAddress(image) ? image : base->resolved(QUrl(image)).toString();
+    }
+    return options;
 }
 
 QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, QObject *parent)
@@ -443,10 +463,7 @@ void SiteWindow::cancelWork()
 
 void SiteWindow::dryRun(bool replaceExisting)
 {
-    site::InsertOptions options;
-    options.year = QDate::currentDate().year();
-    options.replaceExisting = replaceExisting;
-    options.robots = runRobots(m_defaults->defaults());
+    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting);
     options.dryRun = true;
     m_writing = false; // no progress shown for a dry run
     m_applier->run(m_model->pages(), m_defaults->defaults(), options);
@@ -454,10 +471,7 @@ void SiteWindow::dryRun(bool replaceExisting)
 
 void SiteWindow::writePages(bool replaceExisting)
 {
-    site::InsertOptions options;
-    options.year = QDate::currentDate().year();
-    options.replaceExisting = replaceExisting;
-    options.robots = runRobots(m_defaults->defaults());
+    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting);
     options.keepBefore = true;
     m_writing = true;
     m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
