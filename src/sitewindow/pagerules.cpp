@@ -196,6 +196,17 @@ QString pageAddress(const QString &baseUrl, const QString &path)
     return pages::pageAddress(*base, path).toString(QUrl::FullyEncoded);
 }
 
+QStringList findingCodes(const SitePage &page)
+{
+    QStringList codes;
+    for (const AuditFinding &finding : page.findings) {
+        const QString code = pages::auditCodeName(finding.code);
+        if (!codes.contains(code))
+            codes << code;
+    }
+    return codes;
+}
+
 void workOutFindings(QList<SitePage> &pages)
 {
     for (SitePage &page : pages) {

@@ -10,11 +10,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace larkspire::sitewindow {
 
 // The findings the audit gives a page holding value in field, at line.
 QList<AuditFinding> valueFindings(EditField field, const QString &value, int line);
+
+// The codes of a page's findings, each once, in the order first found: the
+// findings cell and the values file's findings column.
+QStringList findingCodes(const SitePage &page);
 
 // Whether the audit's code follows from the field's value alone (and so is
 // worked out again when the value is edited), rather than from the page

@@ -14,17 +14,6 @@ namespace larkspire::sitewindow {
 
 namespace {
 
-QStringList codesOf(const SitePage &page)
-{
-    QStringList codes;
-    for (const AuditFinding &finding : page.findings) {
-        const QString code = pages::auditCodeName(finding.code);
-        if (!codes.contains(code))
-            codes << code;
-    }
-    return codes;
-}
-
 QString findingLines(const SitePage &page)
 {
     QStringList lines;
@@ -176,7 +165,7 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
                 return QString();
             return page.indexable ? QStringLiteral("yes") : QStringLiteral("no");
         case FindingsColumn:
-            return page.readError.isEmpty() ? codesOf(page).join(QLatin1Char(' ')) : QStringLiteral("unreadable");
+            return page.readError.isEmpty() ? findingCodes(page).join(QLatin1Char(' ')) : QStringLiteral("unreadable");
         }
         break;
     case SortRole:
@@ -224,7 +213,7 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(measure(*field, page.text(*field)));
         break;
     case CodesRole:
-        return codesOf(page);
+        return findingCodes(page);
     case EditedRole:
         return field ? bool(page.edits[size_t(*field)]) : page.edited();
     case ProblemRole:

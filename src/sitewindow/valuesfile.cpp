@@ -14,17 +14,6 @@ namespace larkspire::sitewindow {
 
 namespace {
 
-QString codesOf(const SitePage &page)
-{
-    QStringList codes;
-    for (const AuditFinding &f : page.findings) {
-        const QString code = pages::auditCodeName(f.code);
-        if (!codes.contains(code))
-            codes << code;
-    }
-    return codes.join(QLatin1Char(' '));
-}
-
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -57,7 +46,7 @@ QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFold
             else if (column == QLatin1String("robots"))
                 cells << page.text(EditField::Robots);
             else if (column == QLatin1String("findings"))
-                cells << codesOf(page);
+                cells << findingCodes(page).join(QLatin1Char(' '));
             else
                 cells << page.otherColumns.value(column);
         }
