@@ -1272,13 +1272,13 @@ void TestCommandLine::siteWords()
 
     QTemporaryDir dir;
     const QString root = dir.path();
-    for (QString spec : files) {
-        spec.replace(QStringLiteral("%DIR%"), root);
-        const QString name = spec.section(QRegularExpression(QStringLiteral("[\t|@]")), 0, 0);
+    for (QString entry : files) {
+        entry.replace(QStringLiteral("%DIR%"), root);
+        const QString name = entry.section(QRegularExpression(QStringLiteral("[\t|@]")), 0, 0);
         const QString path = root + u'/' + name;
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        const QChar kind = spec.size() > name.size() ? spec[name.size()] : QChar();
-        const QString rest = spec.mid(name.size() + 1);
+        const QChar kind = entry.size() > name.size() ? entry[name.size()] : QChar();
+        const QString rest = entry.mid(name.size() + 1);
         if (kind == u'|') {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         } else if (kind == u'@') {
