@@ -134,6 +134,26 @@ bool namesAnotherPage(const QString &href, const AuditOptions &options)
     return !(isAbsoluteAddress(href) && ours != QLatin1String("/") && theirs.endsWith(ours));
 }
 
+// "field: N characters long; shorter than LIMIT says little in search
+// results" for a short title or description, made once for every length
+// below the limit: thousands of pages share these few texts instead of each
+// holding its own copy.
+const QString &shortFinding(AuditCode code, qsizetype length)
+{
+    const auto made = [](QLatin1String field, int limit) {
+        QStringList texts;
+        for (int n = 0; n < limit; ++n)
+            texts << QStringLiteral("%1: %2 characters long; shorter than %3 says little in search results")
+                         .arg(field)
+                         .arg(n)
+                         .arg(limit);
+        return texts;
+    };
+    static const QStringList titles = made(QLatin1String("title"), kTitleShortLength);
+    static const QStringList descriptions = made(QLatin1String("description"), kDescriptionShortLength);
+    return (code == AuditCode::TitleShort ? titles : descriptions)[length];
+}
+
 struct Seen
 {
     int count = 0;
@@ -182,8 +202,13 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
     const GumboNode *head = parsed.head();
     const auto lineOf = [&](const GumboNode *node) { return lineAt(text, sourceSpan(node).start); };
     const int headLine = lineAt(text, qMin<qsizetype>(head->v.element.start_pos.offset, text.size()));
+    // A finding's text is "field: finding"; the most common ones come whole,
+    // made once, and are shared by every page that has them.
+    const auto addText = [&](int line, AuditCode code, const QString &whole) {
+        audit.findings.append({line, code, whole});
+    };
     const auto add = [&](int line, AuditCode code, const QString &field, const QString &finding) {
-        audit.findings.append({line, code, field + QStringLiteral(": ") + finding});
+        addText(line, code, field + QStringLiteral(": ") + finding);
     };
 
     if (const std::optional<Finding> encoding = encodingFinding(parsed))
@@ -298,25 +323,22 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
     });
 
     if (!audit.description) {
-        add(headLine, AuditCode::DescriptionMissing, QStringLiteral("description"), QStringLiteral("missing"));
+        addText(headLine, AuditCode::DescriptionMissing, QStringLiteral("description: missing"));
     } else if (audit.description->trimmed().isEmpty()) {
-        add(descriptions.firstLine, AuditCode::DescriptionEmpty, QStringLiteral("description"),
-            QStringLiteral("empty"));
+        addText(descriptions.firstLine, AuditCode::DescriptionEmpty, QStringLiteral("description: empty"));
     } else {
         const qsizetype length = countedLength(*audit.description);
         if (length > kDescriptionShownLength)
             add(descriptions.firstLine, AuditCode::DescriptionLong, QStringLiteral("description"),
                 longDescriptionFinding(length));
         else if (length < kDescriptionShortLength)
-            add(descriptions.firstLine, AuditCode::DescriptionShort, QStringLiteral("description"),
-                QStringLiteral("%1 characters long; shorter than %2 says little in search results")
-                    .arg(length)
-                    .arg(kDescriptionShortLength));
+            addText(descriptions.firstLine, AuditCode::DescriptionShort,
+                    shortFinding(AuditCode::DescriptionShort, length));
     }
     if (!audit.title)
-        add(headLine, AuditCode::TitleMissing, QStringLiteral("title"), QStringLiteral("missing"));
+        addText(headLine, AuditCode::TitleMissing, QStringLiteral("title: missing"));
     else if (audit.title->trimmed().isEmpty())
-        add(titles.firstLine, AuditCode::TitleEmpty, QStringLiteral("title"), QStringLiteral("empty"));
+        addText(titles.firstLine, AuditCode::TitleEmpty, QStringLiteral("title: empty"));
     if (audit.keywords) {
         for (const QString &keyword : repeatedKeywords(*audit.keywords))
             add(keywordsLine, AuditCode::KeywordsRepeated, QStringLiteral("keywords"), repeatedKeywordFinding(keyword));
@@ -351,10 +373,7 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
                         .arg(title.size())
                         .arg(kTitleLongLength));
             else if (title.size() < kTitleShortLength)
-                add(titles.firstLine, AuditCode::TitleShort, QStringLiteral("title"),
-                    QStringLiteral("%1 characters long; shorter than %2 says little in search results")
-                        .arg(title.size())
-                        .arg(kTitleShortLength));
+                addText(titles.firstLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
             const std::optional<double> width = textWidth(title, options->titleWidth.fontPixels);
             if (width && *width > options->titleWidth.pixels)
                 add(titles.firstLine, AuditCode::TitleWide, QStringLiteral("title"),

@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace larkspire::site {
@@ -23,8 +25,9 @@ namespace larkspire::site {
 template<typename Result, typename Work, typename Ready>
 void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready ready)
 {
-    std::vector<std::optional<Result>> results(static_cast<size_t>(count));
-    std::vector<char> done(static_cast<size_t>(count), 0);
+    // Only results finished but not yet handed over are held: a few per
+    // thread, never a slot for every page (a site's rows can be large).
+    std::map<qsizetype, std::optional<Result>> waiting; // guarded by mutex
     std::mutex mutex;
     std::condition_variable changed;
     qsizetype next = 0;     // the next page to begin; guarded by mutex
@@ -52,8 +55,7 @@ void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready
                 if (!cancelled())
                     result = work(i);
                 taskLock.lock();
-                results[size_t(i)] = std::move(result);
-                done[size_t(i)] = 1;
+                waiting.emplace(i, std::move(result));
                 ++finished;
                 changed.notify_all();
             }
@@ -64,11 +66,12 @@ void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready
 
     constexpr std::chrono::milliseconds kWake(100);
     for (qsizetype shown = 0; shown < count;) {
-        changed.wait_for(lock, kWake, [&] { return done[size_t(shown)] != 0; });
+        const auto isNext = [&] { return !waiting.empty() && waiting.begin()->first == shown; };
+        changed.wait_for(lock, kWake, isNext);
         std::vector<std::pair<qsizetype, std::optional<Result>>> now;
-        while (shown < count && done[size_t(shown)]) {
-            now.emplace_back(shown, std::move(results[size_t(shown)]));
-            results[size_t(shown)].reset();
+        while (isNext()) {
+            now.emplace_back(shown, std::move(waiting.begin()->second));
+            waiting.erase(waiting.begin());
             ++shown;
         }
         const Progress progress{finished, count};
