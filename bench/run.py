@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks built in BUILD_DIR and prints one table.
 
-    bench/run.py BUILD_DIR [--quick] [--parts startup,generate,pages]
+    bench/run.py BUILD_DIR [--quick] [--parts startup,generate,pages,sitewindow]
 
 Every measurement alternates the program and its floor (A B B A ...), one
 process each, so that a slow spell on this noisy machine hits both sides
@@ -27,6 +27,9 @@ alike; the table shows medians and the ratio program / floor.
    and writing back the same pages (bench/pages_bench.py).
 5. larkspire --audit on the same 10,000 pages, against reading and parsing
    them, time and peak memory (bench/audit_bench.py).
+6. The site window on the same 10,000 pages, against larkspire --audit:
+   filling the table, memory, and the longest wait of its event loop
+   (bench/sitewindow_run.py).
 """
 
 import argparse
@@ -153,8 +156,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir")
     parser.add_argument("--quick", action="store_true", help="fewer runs, to try the script out")
-    parser.add_argument("--parts", default="startup,generate,pages",
-                        help="which measurements to run, comma-separated: startup, generate, pages")
+    parser.add_argument("--parts", default="startup,generate,pages,sitewindow",
+                        help="which measurements to run, comma-separated: startup, generate, pages, sitewindow")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     program = os.path.join(build, "larkspire", "larkspire")
@@ -180,7 +183,7 @@ def main():
     began = time.monotonic()
 
     parts = set(args.parts.split(","))
-    if not parts <= {"startup", "generate", "pages"}:
+    if not parts <= {"startup", "generate", "pages", "sitewindow"}:
         sys.exit(f"unknown part in --parts {args.parts}")
 
     # 1. Start-up.
@@ -269,12 +272,22 @@ def main():
             failed.append(f"pages: {error}")
 
     # 5. Auditing a site.
-    try:
-        import audit_bench
-        audit_rows, raw["audit"] = audit_bench.measure(build, args.quick)
-        rows += audit_rows
-    except (RuntimeError, subprocess.SubprocessError, OSError) as error:
-        failed.append(f"audit: {error}")
+    if "pages" in parts:
+        try:
+            import audit_bench
+            audit_rows, raw["audit"] = audit_bench.measure(build, args.quick)
+            rows += audit_rows
+        except (RuntimeError, subprocess.SubprocessError, OSError) as error:
+            failed.append(f"audit: {error}")
+
+    # 6. The site window.
+    if "sitewindow" in parts:
+        try:
+            import sitewindow_run
+            window_rows, raw["sitewindow"] = sitewindow_run.measure(build, args.quick)
+            rows += window_rows
+        except (RuntimeError, subprocess.SubprocessError, OSError, ValueError) as error:
+            failed.append(f"site window: {error}")
 
     shutil.rmtree(runtime, ignore_errors=True)
     with open(os.path.join(build, "bench-results.json"), "w") as f:
@@ -298,7 +311,8 @@ def main():
     print(f"META Tag Larkspire benchmarks, {raw['when']}, {raw['machine']}")
     print("Floors: start-up = minimal Qt window (668x493, one label); generate = bare QPlainTextEdit 633x185;")
     print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes;")
-    print("insert = read, parse (Gumbo) and write back the same pages; audit = read and parse them.")
+    print("insert = read, parse (Gumbo) and write back the same pages; audit = read and parse them;")
+    print("site window = larkspire --audit --format json of the same pages.")
     print("Medians; ratio = larkspire/floor.")
     print()
     for i, r in enumerate([header] + lines):

@@ -58,9 +58,7 @@ QList<SitePage> readPages(const QList<std::pair<QString, QByteArray>> &pages)
         file.close();
     }
     // Audited by the site layer as the window has it audit a site.
-    site::SiteAuditOptions options;
-    options.acrossPages = false;
-    site::auditPages(pagePaths, options,
+    site::auditPages(pagePaths, readingOptions(dir.path()),
                      [&](site::AuditRow &&row) { rows.append(sitePageOf(std::move(row), pages[row.index].first)); });
     return rows;
 }
@@ -123,6 +121,18 @@ void TestSiteModel::rowsShowWhatPagesHold()
                 .toString()
                 .contains(QStringLiteral("line 4: description: the same as on 1 other page")));
     QCOMPARE(model.codeCounts(), (QMap<QString, int>{{QStringLiteral("description-duplicate"), 2}}));
+
+    // Titles and descriptions sort by the width their bars show: the
+    // audit's for a value as read, measured again for an edit.
+    const auto sortsAsShown = [&](int column) {
+        const QModelIndex cell = model.index(0, column);
+        const double width = cell.data(SiteModel::SortRole).toDouble();
+        return width > 0 && width == cell.data(SiteModel::MeasureRole).value<Measure>().width;
+    };
+    QVERIFY(sortsAsShown(SiteModel::TitleColumn));
+    QVERIFY(sortsAsShown(SiteModel::DescriptionColumn));
+    QVERIFY(model.setData(model.index(0, SiteModel::TitleColumn), QStringLiteral("Alpha")));
+    QVERIFY(sortsAsShown(SiteModel::TitleColumn));
 }
 
 void TestSiteModel::passesTheModelTester()

@@ -375,6 +375,7 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
             else if (title.size() < kTitleShortLength)
                 addText(titles.firstLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
             const std::optional<double> width = textWidth(title, options->titleWidth.fontPixels);
+            audit.titleWidth = width.value_or(0);
             if (width && *width > options->titleWidth.pixels)
                 add(titles.firstLine, AuditCode::TitleWide, QStringLiteral("title"),
                     QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
@@ -385,6 +386,7 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
         if (audit.description && !audit.description->trimmed().isEmpty()) {
             const std::optional<double> width =
                 textWidth(audit.description->simplified(), options->descriptionWidth.fontPixels);
+            audit.descriptionWidth = width.value_or(0);
             if (width && *width > options->descriptionWidth.pixels)
                 add(descriptions.firstLine, AuditCode::DescriptionWide, QStringLiteral("description"),
                     QStringLiteral("%1 px wide at %2 px; search results show about %3 px")

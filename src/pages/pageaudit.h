@@ -111,6 +111,10 @@ struct PageAudit
     std::optional<QUrl> ogImageAddress;
     int canonicalLine = 0;
     int ogImageLine = 0;
+    // With options: the title's and description's widths in pixels at the
+    // options' font sizes (0 when the page has none).
+    double titleWidth = 0;
+    double descriptionWidth = 0;
     // Nothing: search engines may list the page.
     std::optional<NotIndexable> notIndexable;
     QList<AuditFinding> findings; // in the order of their lines

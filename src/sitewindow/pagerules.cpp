@@ -65,10 +65,13 @@ QList<AuditFinding> ownFindingsOf(const SitePage &page)
     return findings;
 }
 
+// A value as read keeps the width the audit measured; an edit is measured.
 void measureEdits(SitePage &page)
 {
-    for (const EditField field : {EditField::Title, EditField::Description})
-        page.widths[size_t(field)] = measure(field, page.text(field)).width;
+    for (const EditField field : {EditField::Title, EditField::Description}) {
+        const std::optional<QString> &edit = page.edits[size_t(field)];
+        page.widths[size_t(field)] = edit ? measure(field, *edit).width : page.readWidths[size_t(field)];
+    }
 }
 
 // What pages share, found by the site layer among the indexable pages, with

@@ -55,7 +55,8 @@ struct SitePage
     QList<AuditFinding> ownFindings;
     QList<AuditFinding> findings;
     bool indexable = true;
-    std::array<double, kEditFieldCount> widths{}; // in pixels, as the audit measures
+    std::array<double, kEditFieldCount> widths{};     // in pixels, as the audit measures
+    std::array<double, kEditFieldCount> readWidths{}; // of the values as read, measured by the audit
 
     const std::optional<QString> &value(EditField field) const
     {

@@ -13,6 +13,20 @@
 
 namespace larkspire::sitewindow {
 
+site::SiteAuditOptions readingOptions(const QString &folder)
+{
+    site::SiteAuditOptions options;
+    options.acrossPages = false;
+    options.keepHash = true;
+    // A canonical link naming the page itself is told from one naming
+    // another page by the page's path below the folder.
+    options.head = pages::AuditOptions{};
+    site::SiteAddressing addressing;
+    addressing.root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    options.addressing = addressing;
+    return options;
+}
+
 SitePage sitePageOf(site::AuditRow &&row, const QString &path)
 {
     SitePage page;
@@ -38,17 +52,11 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
         if (f.code == pages::AuditCode::RobotsNoindex && page.lines[size_t(EditField::Robots)] == 0)
             page.lines[size_t(EditField::Robots)] = f.line;
     }
+    // Judged with the head's checks, the findings about the values are
+    // those an edit to the same value would bring; the widths are measured.
     page.pageFindings = std::move(audit.findings);
-    // The title's and description's lengths and widths, judged as for an edit.
-    for (const EditField field : {EditField::Title, EditField::Description}) {
-        const std::optional<QString> &value = page.read[size_t(field)];
-        if (!value)
-            continue;
-        page.pageFindings.removeIf([&](const AuditFinding &f) { return isValueCode(field, f.code); });
-        page.pageFindings += valueFindings(field, *value, page.lines[size_t(field)]);
-    }
-    std::stable_sort(page.pageFindings.begin(), page.pageFindings.end(),
-                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+    page.readWidths[size_t(EditField::Title)] = audit.titleWidth;
+    page.readWidths[size_t(EditField::Description)] = audit.descriptionWidth;
     return page;
 }
 
@@ -76,15 +84,7 @@ void SiteReader::read(const QString &folder)
         const QDir root(folder);
         QList<SitePage> pages;
         pages.reserve(found.size());
-        site::SiteAuditOptions options;
-        options.acrossPages = false; // the window finds what pages share, edits and all
-        options.keepHash = true;
-        // Each page judged with its path below the folder, so that a canonical
-        // link naming the page itself is told from one naming another page.
-        options.head = pages::AuditOptions{};
-        site::SiteAddressing addressing;
-        addressing.root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        options.addressing = addressing;
+        const site::SiteAuditOptions options = readingOptions(folder);
         site::RunControl control;
         control.cancel = cancelFlag.get();
         control.progress = [self, cancelFlag](site::Progress p) {

@@ -13,7 +13,8 @@
 
 namespace larkspire::site {
 struct AuditRow;
-}
+struct SiteAuditOptions;
+} // namespace larkspire::site
 
 namespace larkspire::sitewindow {
 
@@ -43,7 +44,13 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
-// One page's row from the site layer's audit of it; path is below the site folder.
+// How the window has the site layer audit the pages under folder: each page
+// alone (the window finds what pages share, edits and all), with its hash,
+// and with the head's checks and widths, each page by its path below folder.
+site::SiteAuditOptions readingOptions(const QString &folder);
+
+// One page's row from the site layer's audit of it with readingOptions; path
+// is below the site folder.
 SitePage sitePageOf(site::AuditRow &&row, const QString &path);
 
 } // namespace larkspire::sitewindow

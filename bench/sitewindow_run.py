@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The site window on the generated site of 10,000 varied pages, against the
+command line's audit of the same site (larkspire --audit --format json).
+
+    bench/sitewindow_run.py BUILD_DIR [--quick]   (bench/run.py calls measure())
+
+Each run of larkspire_bench_sitewindow opens the window offscreen, reads the
+site into the table, sorts it by title width and filters it, and prints how
+long the table took to fill, how much its peak memory grew, and the longest
+time its event loop did not answer at each step. Runs alternate with the
+command line's audit (A B B A ...); the figures are medians. The table may
+take 1.3 times the audit's time, and the window's memory may grow by the
+audit's growth (its peak less its peak on an empty folder) and 2 KB a page.
+One more run applies a description to every page that lacks one, on a copy
+of the site, for the longest wait while writing.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+import audit_bench
+
+PAGES = audit_bench.PAGES
+PAIRS = 5
+GOAL_FILL = 1.3
+ALLOWED_PER_PAGE = 2048
+# The event loop may not keep a user waiting 100 ms or more.
+LONGEST_WAIT_MS = 99
+
+
+def window_run(bench, site, *extra):
+    done = subprocess.run([bench, site, *extra], capture_output=True, text=True,
+                          env=dict(os.environ, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen"))
+    if done.returncode != 0:
+        raise RuntimeError(f"{bench} failed ({done.returncode}): {done.stderr[-400:]}")
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+def measure(build, quick=False, log=sys.stderr):
+    here = os.path.dirname(os.path.abspath(__file__))
+    program = os.path.join(build, "larkspire", "larkspire")
+    bench = os.path.join(build, "larkspire_bench_sitewindow")
+    for path in (program, bench):
+        if not os.access(path, os.X_OK):
+            raise RuntimeError(f"missing {path}: build it first (bench/run.sh does)")
+    pairs = 1 if quick else PAIRS
+    scratch = tempfile.mkdtemp(prefix="larkspire-sitewindow-bench-")
+    try:
+        site = os.path.join(scratch, "site")
+        made = subprocess.run([sys.executable, os.path.join(here, "make_pages.py"), site, str(PAGES)],
+                              capture_output=True, text=True, check=True)
+        print(f"site window: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+        empty = os.path.join(scratch, "empty")
+        os.mkdir(empty)
+        audit = [program, "--audit", "--format", "json"]
+        idle = statistics.median(audit_bench.run_once(audit + [empty])[1] for _ in range(3)) / 1024
+
+        window, line = [], []
+        for i in range(pairs):
+            sides = [("window", lambda: window_run(bench, site)),
+                     ("line", lambda: audit_bench.run_once(audit + [site])[:2])]
+            for which, once in (sides if i % 2 == 0 else reversed(sides)):
+                (window if which == "window" else line).append(once())
+        copy = os.path.join(scratch, "copy")
+        shutil.copytree(site, copy, symlinks=True)
+        applied = window_run(bench, copy, "--apply")
+
+        def middle(key):
+            return statistics.median(run[key] for run in window)
+
+        fill_s = middle("fill_ms") / 1000
+        line_s = statistics.median(s for s, _ in line)
+        line_growth = statistics.median(kb for _, kb in line) / 1024 - idle
+        allowed = line_growth + PAGES * ALLOWED_PER_PAGE / (1024 * 1024)
+        rows = [("Site window: fill the table, against --audit (s)", fill_s, line_s, GOAL_FILL),
+                ("Site window: memory growth, against --audit's + 2 KB a page (MB)", middle("growth_kb") / 1024,
+                 allowed, 1.0)]
+        for label, value in (("reading", max(run["read_stall_ms"] for run in window)),
+                             ("sorting by width", max(run["sort_stall_ms"] for run in window)),
+                             ("filtering", max(run["filter_stall_ms"] for run in window)),
+                             ("applying", applied["apply_stall_ms"])):
+            rows.append((f"Site window: longest wait {label}, worst run (ms)", value, None, LONGEST_WAIT_MS))
+        return rows, {"window": window, "line_s_kb": line, "line_idle_mb": idle, "apply": applied}
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("--quick", action="store_true")
+    args = parser.parse_args()
+    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
+    for label, a, b, goal in rows:
+        against = f" against {b:.2f}, ratio {a / b:.2f}" if b is not None else ""
+        print(f"{label}: {a:.2f}{against} (goal <= {goal})")
+    print(f"raw: {json.dumps(raw)}")
+
+
+if __name__ == "__main__":
+    main()
