@@ -5,12 +5,14 @@
 #include "csvtable.h"
 #include "resultpreview.h"
 #include "sitemodel.h"
+#include "sitereader.h"
 #include "sitewindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -97,6 +99,7 @@ class TestSiteWindow : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void readsTheFolderOffTheWindowsThread();
+    void cancelledReadLeavesTheTableAsItWas();
     void canonicalLinksTellWhichPagesCanBeIndexed();
     void applyBlockedWithoutValues();
     void titlePatternAndReplace_data();
@@ -126,6 +129,30 @@ void TestSiteWindow::readsTheFolderOffTheWindowsThread()
     window.defaultsForm().setDefaults(defaults);
     window.table().setCurrentIndex(window.table().model()->index(1, SiteModel::TitleColumn));
     QCOMPARE(window.preview().shownAddress(), QStringLiteral("https://www.example.com/docs/"));
+}
+
+void TestSiteWindow::cancelledReadLeavesTheTableAsItWas()
+{
+    Site first;
+    Site second;
+    second.write(QStringLiteral("extra.html"), page("Extra"));
+    SiteWindow window;
+    QVERIFY(openSite(window, first));
+    const QString title = window.windowTitle();
+    auto *reader = window.findChild<SiteReader *>();
+    QVERIFY(reader);
+    // Cancelled as the read starts, before any page is begun.
+    connect(reader, &SiteReader::progress, reader, &SiteReader::cancel);
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    QSignalSpy stopped(reader, &SiteReader::cancelled);
+    window.openFolder(second.dir.path());
+    QVERIFY(stopped.wait(10000));
+    QCoreApplication::processEvents();
+    QCOMPARE(read.count(), 0);
+    QCOMPARE(window.model().rowCount(), 3);
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Reading stopped; the table is as it was"));
+    QVERIFY(window.findChild<QProgressBar *>()->isHidden());
 }
 
 // A page whose canonical link names itself (as a run with a base URL writes

@@ -25,7 +25,6 @@ with it, then the folder is served.
 
 import argparse
 import functools
-import hashlib
 import http.server
 import json
 import os
@@ -39,6 +38,8 @@ import time
 
 import html5lib
 
+from clientcheck import digest, fail, failures, pages_under
+
 PLACEHOLDER = "http://127.0.0.1:PORT/"
 SOCIAL = ["og:title", "og:description", "og:type", "og:url", "og:site_name", "og:image", "twitter:card"]
 LIGHTHOUSE_PASS = ["document-title", "meta-description", "canonical", "is-crawlable"]
@@ -50,23 +51,6 @@ PROGRAM_SECONDS = 60
 BROWSER_START_SECONDS = 60
 LIGHTHOUSE_SECONDS = 90  # a page, of the three, on two shared cores
 OPENGRAPH_SECONDS = 60
-
-failures = []
-
-
-def fail(message):
-    failures.append(message)
-    print("FAIL:", message)
-
-
-def pages_under(root):
-    found = []
-    for folder, _, files in os.walk(root):
-        for name in files:
-            if name.lower().endswith((".html", ".htm")):
-                found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
-    return sorted(found)
-
 
 def with_base(value, base):
     """The fixture's value with the local server's address in place of the
@@ -269,10 +253,6 @@ def check_html5lib(site, expected, site_name):
             good += 1
     print(f"html5lib: title, canonical link, description and social lines in the head as written on {good} of "
           f"{len(expected)} pages")
-
-
-def digest(root, pages):
-    return {p: hashlib.sha256(open(os.path.join(root, p), "rb").read()).hexdigest() for p in pages}
 
 
 def insert(larkspire, arguments, scratch, pages):
