@@ -25,8 +25,8 @@ namespace larkspire::site {
 template<typename Result, typename Work, typename Ready>
 void runInPageOrder(qsizetype count, const RunControl &control, Work work, Ready ready)
 {
-    // Only results finished but not yet handed over are held: a few per
-    // thread, never a slot for every page (a site's rows can be large).
+    // Held: only results finished while a page before them is still worked
+    // on, never a slot for every page (a site's rows can be large).
     std::map<qsizetype, std::optional<Result>> waiting; // guarded by mutex
     std::mutex mutex;
     std::condition_variable changed;
