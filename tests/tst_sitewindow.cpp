@@ -4,6 +4,7 @@
 #include "applyundo.h"
 #include "csvtable.h"
 #include "resultpreview.h"
+#include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -100,6 +102,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void readsTheFolderOffTheWindowsThread();
     void cancelledReadLeavesTheTableAsItWas();
+    void previewKeepsThePanelsWidth();
     void canonicalLinksTellWhichPagesCanBeIndexed();
     void applyBlockedWithoutValues();
     void titlePatternAndReplace_data();
@@ -153,6 +156,29 @@ void TestSiteWindow::cancelledReadLeavesTheTableAsItWas()
     QCOMPARE(window.windowTitle(), title);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Reading stopped; the table is as it was"));
     QVERIFY(window.findChild<QProgressBar *>()->isHidden());
+}
+
+void TestSiteWindow::previewKeepsThePanelsWidth()
+{
+    Site site;
+    site.write(QStringLiteral("long.html"), page("Installing the widgets on every desk, step by step"));
+    SiteWindow window;
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    auto *splitter = window.findChild<QSplitter *>();
+    QVERIFY(splitter);
+    splitter->setSizes({700, 200});
+    const QList<int> sizes = splitter->sizes();
+    const int longRow = rowOf(window.model(), QStringLiteral("long.html"));
+    window.table().setCurrentIndex(
+        window.filter().mapFromSource(window.model().index(longRow, SiteModel::TitleColumn)));
+    QCOMPARE(window.preview().shownTitle(), QStringLiteral("Installing the widgets on every desk, step by step"));
+    // A layout request climbs one level of widgets at a time.
+    for (int level = 0; level < 10; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(splitter->sizes(), sizes);
 }
 
 // A page whose canonical link names itself (as a run with a base URL writes

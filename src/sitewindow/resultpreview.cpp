@@ -17,6 +17,9 @@ QLabel *line(QWidget *parent, const QString &accessibleName, double pixels)
     QFont font = label->font();
     font.setPixelSize(int(pixels));
     label->setFont(font);
+    // The panel keeps the width the user gave it whatever the page shown: a
+    // result wider than the panel is cut at its edge, never widens it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
