@@ -1,9 +1,10 @@
 #pragma once
 
-// The title and description cells: the text, and under it two thin bars of
-// its length against what a search result shows, in characters and in
-// pixels. A bar past its limit is drawn full and hatched, so that it reads
-// without colour.
+// The site table's cells. Title and description: the text, and under it two
+// thin bars of its length against what a search result shows, in characters
+// and in pixels; a bar past its limit is drawn full and hatched, so that it
+// reads without colour. A page's path too long for its cell is cut in the
+// middle, where paths under one folder differ least.
 
 #include <QStyledItemDelegate>
 
@@ -23,6 +24,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
 } // namespace larkspire::sitewindow
