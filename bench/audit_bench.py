@@ -26,7 +26,9 @@ import sys
 import tempfile
 import time
 
-PAGES = 10000
+import benchsite
+
+PAGES = benchsite.PAGES
 PAIRS = 5
 GOAL = 1.2
 ALLOWED_PER_PAGE = 1024
@@ -63,19 +65,12 @@ def kept_values(program, site):
 
 
 def measure(build, quick=False, log=sys.stderr):
-    here = os.path.dirname(os.path.abspath(__file__))
-    program = os.path.join(build, "larkspire", "larkspire")
-    floor = os.path.join(build, "larkspire_bench_pages_floor")
-    for path in (program, floor):
-        if not os.access(path, os.X_OK):
-            raise RuntimeError(f"missing {path}: build it first (bench/run.sh does)")
+    program, floor = benchsite.programs(build, "larkspire_bench_pages_floor")
     pairs = 1 if quick else PAIRS
     scratch = tempfile.mkdtemp(prefix="larkspire-audit-bench-")
     try:
         site = os.path.join(scratch, "site")
-        made = subprocess.run([sys.executable, os.path.join(here, "make_pages.py"), site, str(PAGES)],
-                              capture_output=True, text=True, check=True)
-        print(f"pages: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+        benchsite.make_site(site, "pages", pairs, log)
         kept = kept_values(program, site)
         empty = os.path.join(scratch, "empty")
         os.mkdir(empty)

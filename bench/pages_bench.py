@@ -21,7 +21,9 @@ import sys
 import tempfile
 import time
 
-PAGES = 10000
+import benchsite
+
+PAGES = benchsite.PAGES
 PAIRS = 5
 GOAL = 1.3
 VALUES = ["--company", "Acme & Söhne", "--description", "Widgets, gadgets and more", "--keywords",
@@ -29,20 +31,13 @@ VALUES = ["--company", "Acme & Söhne", "--description", "Widgets, gadgets and m
 
 
 def measure(build, quick=False, log=sys.stderr):
-    here = os.path.dirname(os.path.abspath(__file__))
-    program = os.path.join(build, "larkspire", "larkspire")
-    floor = os.path.join(build, "larkspire_bench_pages_floor")
-    for path in (program, floor):
-        if not os.access(path, os.X_OK):
-            raise RuntimeError(f"missing {path}: build it first (bench/run.sh does)")
+    program, floor = benchsite.programs(build, "larkspire_bench_pages_floor")
     pairs = 1 if quick else PAIRS
     scratch = tempfile.mkdtemp(prefix="larkspire-pages-bench-")
     try:
         pristine = os.path.join(scratch, "pristine")
         site = os.path.join(scratch, "site")
-        made = subprocess.run([sys.executable, os.path.join(here, "make_pages.py"), pristine, str(PAGES)],
-                              capture_output=True, text=True, check=True)
-        print(f"pages: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+        benchsite.make_site(pristine, "pages", pairs, log)
 
         def timed(command):
             def once():

@@ -25,8 +25,9 @@ import sys
 import tempfile
 
 import audit_bench
+import benchsite
 
-PAGES = audit_bench.PAGES
+PAGES = benchsite.PAGES
 PAIRS = 5
 GOAL_FILL = 1.3
 ALLOWED_PER_PAGE = 2048
@@ -43,19 +44,12 @@ def window_run(bench, site, *extra):
 
 
 def measure(build, quick=False, log=sys.stderr):
-    here = os.path.dirname(os.path.abspath(__file__))
-    program = os.path.join(build, "larkspire", "larkspire")
-    bench = os.path.join(build, "larkspire_bench_sitewindow")
-    for path in (program, bench):
-        if not os.access(path, os.X_OK):
-            raise RuntimeError(f"missing {path}: build it first (bench/run.sh does)")
+    program, bench = benchsite.programs(build, "larkspire_bench_sitewindow")
     pairs = 1 if quick else PAIRS
     scratch = tempfile.mkdtemp(prefix="larkspire-sitewindow-bench-")
     try:
         site = os.path.join(scratch, "site")
-        made = subprocess.run([sys.executable, os.path.join(here, "make_pages.py"), site, str(PAGES)],
-                              capture_output=True, text=True, check=True)
-        print(f"site window: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+        benchsite.make_site(site, "site window", pairs, log)
         empty = os.path.join(scratch, "empty")
         os.mkdir(empty)
         audit = [program, "--audit", "--format", "json"]
