@@ -167,17 +167,21 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(openSite(window, site));
+    // A layout request climbs one level of widgets at a time.
+    const auto settle = [] {
+        for (int level = 0; level < 10; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
     auto *splitter = window.findChild<QSplitter *>();
     QVERIFY(splitter);
     splitter->setSizes({700, 200});
+    settle();
     const QList<int> sizes = splitter->sizes();
     const int longRow = rowOf(window.model(), QStringLiteral("long.html"));
     window.table().setCurrentIndex(
         window.filter().mapFromSource(window.model().index(longRow, SiteModel::TitleColumn)));
     QCOMPARE(window.preview().shownTitle(), QStringLiteral("Installing the widgets on every desk, step by step"));
-    // A layout request climbs one level of widgets at a time.
-    for (int level = 0; level < 10; ++level)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settle();
     QCOMPARE(splitter->sizes(), sizes);
 }
 
