@@ -365,6 +365,18 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
         audit.notIndexable = NotIndexable::Redirect;
 
     if (options) {
+        // The value's width at the limit's font size, with a finding past the limit.
+        const auto measureWidth = [&](const QString &value, const WidthLimit &limit, int line, AuditCode code,
+                                      const QString &field) {
+            const std::optional<double> width = textWidth(value, limit.fontPixels);
+            if (width && *width > limit.pixels)
+                add(line, code, field,
+                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
+                        .arg(qRound(*width))
+                        .arg(limit.fontPixels)
+                        .arg(limit.pixels));
+            return width.value_or(0);
+        };
         if (audit.title && !audit.title->trimmed().isEmpty()) {
             const QString title = audit.title->simplified();
             if (title.size() > kTitleLongLength)
@@ -374,26 +386,13 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
                         .arg(kTitleLongLength));
             else if (title.size() < kTitleShortLength)
                 addText(titles.firstLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
-            const std::optional<double> width = textWidth(title, options->titleWidth.fontPixels);
-            audit.titleWidth = width.value_or(0);
-            if (width && *width > options->titleWidth.pixels)
-                add(titles.firstLine, AuditCode::TitleWide, QStringLiteral("title"),
-                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
-                        .arg(qRound(*width))
-                        .arg(options->titleWidth.fontPixels)
-                        .arg(options->titleWidth.pixels));
+            audit.titleWidth = measureWidth(title, options->titleWidth, titles.firstLine, AuditCode::TitleWide,
+                                            QStringLiteral("title"));
         }
-        if (audit.description && !audit.description->trimmed().isEmpty()) {
-            const std::optional<double> width =
-                textWidth(audit.description->simplified(), options->descriptionWidth.fontPixels);
-            audit.descriptionWidth = width.value_or(0);
-            if (width && *width > options->descriptionWidth.pixels)
-                add(descriptions.firstLine, AuditCode::DescriptionWide, QStringLiteral("description"),
-                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
-                        .arg(qRound(*width))
-                        .arg(options->descriptionWidth.fontPixels)
-                        .arg(options->descriptionWidth.pixels));
-        }
+        if (audit.description && !audit.description->trimmed().isEmpty())
+            audit.descriptionWidth =
+                measureWidth(audit.description->simplified(), options->descriptionWidth, descriptions.firstLine,
+                             AuditCode::DescriptionWide, QStringLiteral("description"));
         if (audit.canonical) {
             if (!isAbsoluteAddress(*audit.canonical)) {
                 add(audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
