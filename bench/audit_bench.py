@@ -16,7 +16,6 @@ to find the pages that share a description or a title (each page's
 description and title, in UTF-16, with 64 bytes of bookkeeping each).
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -101,16 +100,5 @@ def measure(build, quick=False, log=sys.stderr):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build_dir")
-    parser.add_argument("--quick", action="store_true")
-    args = parser.parse_args()
-    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
-    for label, a, b, goal in rows:
-        print(f"{label}: larkspire {a:.2f}, floor {b:.2f}, ratio {a / b:.2f}" + (f" (goal <= {goal}x)" if goal else ""))
-    print(f"raw: {raw}")
-
-
 if __name__ == "__main__":
-    main()
+    benchsite.run_alone(measure)

@@ -1,6 +1,8 @@
 """What the site benchmarks share: their programs, each checked built, and
 the generated site of 10,000 varied pages (bench/make_pages.py)."""
 
+import argparse
+import json
 import os
 import subprocess
 import sys
@@ -23,3 +25,16 @@ def make_site(folder, what, pairs, log):
     made = subprocess.run([sys.executable, os.path.join(HERE, "make_pages.py"), folder, str(PAGES)],
                           capture_output=True, text=True, check=True)
     print(f"{what}: {made.stdout.strip()}; {pairs} runs each ...", file=log)
+
+
+def run_alone(measure):
+    """Runs one benchmark on its own (BUILD_DIR [--quick]) and prints its rows."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("--quick", action="store_true")
+    args = parser.parse_args()
+    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
+    for label, a, b, goal in rows:
+        against = f" against {b:.2f}, ratio {a / b:.2f}" if b is not None else ""
+        print(f"{label}: {a:.2f}{against}" + (f" (goal <= {goal})" if goal else ""))
+    print(f"raw: {json.dumps(raw)}")

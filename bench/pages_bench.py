@@ -11,7 +11,6 @@ the pages current. Runs alternate (A B B A ...); the figures are medians of
 the wall-clock time of the whole process.
 """
 
-import argparse
 import os
 import resource
 import shutil
@@ -80,16 +79,5 @@ def measure(build, quick=False, log=sys.stderr):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build_dir")
-    parser.add_argument("--quick", action="store_true")
-    args = parser.parse_args()
-    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
-    for label, a, b, goal in rows:
-        print(f"{label}: larkspire {a:.2f}, floor {b:.2f}, ratio {a / b:.2f}" + (f" (goal <= {goal}x)" if goal else ""))
-    print(f"raw: {raw}")
-
-
 if __name__ == "__main__":
-    main()
+    benchsite.run_alone(measure)

@@ -262,32 +262,20 @@ def main():
             failed.append(f"idle: {error}")
     rows += memory_rows
 
-    # 4. Putting the tags into a site.
-    if "pages" in parts:
+    # 4 to 6. Putting the tags into a site, auditing it, and the site window on it.
+    import audit_bench
+    import pages_bench
+    import sitewindow_run
+    for part, module, key, what in (("pages", pages_bench, "pages", "pages"),
+                                    ("pages", audit_bench, "audit", "audit"),
+                                    ("sitewindow", sitewindow_run, "sitewindow", "site window")):
+        if part not in parts:
+            continue
         try:
-            import pages_bench
-            page_rows, raw["pages"] = pages_bench.measure(build, args.quick)
-            rows += page_rows
-        except (RuntimeError, subprocess.SubprocessError, OSError) as error:
-            failed.append(f"pages: {error}")
-
-    # 5. Auditing a site.
-    if "pages" in parts:
-        try:
-            import audit_bench
-            audit_rows, raw["audit"] = audit_bench.measure(build, args.quick)
-            rows += audit_rows
-        except (RuntimeError, subprocess.SubprocessError, OSError) as error:
-            failed.append(f"audit: {error}")
-
-    # 6. The site window.
-    if "sitewindow" in parts:
-        try:
-            import sitewindow_run
-            window_rows, raw["sitewindow"] = sitewindow_run.measure(build, args.quick)
-            rows += window_rows
+            part_rows, raw[key] = module.measure(build, args.quick)
+            rows += part_rows
         except (RuntimeError, subprocess.SubprocessError, OSError, ValueError) as error:
-            failed.append(f"site window: {error}")
+            failed.append(f"{what}: {error}")
 
     shutil.rmtree(runtime, ignore_errors=True)
     with open(os.path.join(build, "bench-results.json"), "w") as f:

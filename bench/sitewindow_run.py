@@ -15,7 +15,6 @@ One more run applies a description to every page that lacks one, on a copy
 of the site, for the longest wait while writing.
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -85,17 +84,5 @@ def measure(build, quick=False, log=sys.stderr):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build_dir")
-    parser.add_argument("--quick", action="store_true")
-    args = parser.parse_args()
-    rows, raw = measure(os.path.abspath(args.build_dir), args.quick)
-    for label, a, b, goal in rows:
-        against = f" against {b:.2f}, ratio {a / b:.2f}" if b is not None else ""
-        print(f"{label}: {a:.2f}{against} (goal <= {goal})")
-    print(f"raw: {json.dumps(raw)}")
-
-
 if __name__ == "__main__":
-    main()
+    benchsite.run_alone(measure)
