@@ -82,6 +82,18 @@ bool openSite(SiteWindow &window, const Site &site)
     return read.wait(10000);
 }
 
+// Site defaults and one description for every page, so that Apply can run.
+bool giveEveryPageValues(SiteWindow &window)
+{
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    for (int row = 0; row < window.model().rowCount(); ++row) {
+        if (!window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                    QStringLiteral("Shared words")))
+            return false;
+    }
+    return true;
+}
+
 void selectRows(SiteWindow &window, const QList<int> &rows)
 {
     QTableView &table = window.table();
@@ -359,10 +371,7 @@ void TestSiteWindow::undoLeavesAPageChangedSince()
     Site site;
     SiteWindow window;
     QVERIFY(openSite(window, site));
-    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
-    for (int row = 0; row < 3; ++row)
-        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
-                                       QStringLiteral("Shared words")));
+    QVERIFY(giveEveryPageValues(window));
     QSignalSpy applied(&window, &SiteWindow::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
     window.writePages(false);
@@ -385,10 +394,7 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     Site site;
     SiteWindow window;
     QVERIFY(openSite(window, site));
-    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
-    for (int row = 0; row < 3; ++row)
-        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
-                                       QStringLiteral("Shared words")));
+    QVERIFY(giveEveryPageValues(window));
     const QByteArray changed = page("About us, changed elsewhere");
     site.write(QStringLiteral("about.html"), changed);
 
@@ -412,10 +418,7 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
     QVERIFY(QFile::setPermissions(site.path(QStringLiteral("index.html")), QFileDevice::ReadOwner));
     SiteWindow window;
     QVERIFY(openSite(window, site));
-    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
-    for (int row = 0; row < 3; ++row)
-        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
-                                       QStringLiteral("Shared words")));
+    QVERIFY(giveEveryPageValues(window));
     QSignalSpy applied(&window, &SiteWindow::applied);
     window.writePages(false);
     QVERIFY(applied.wait(10000));
