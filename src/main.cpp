@@ -128,10 +128,7 @@ bool displayMissing(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     larkspire::SiteWindowRequest site;
-    if (larkspire::wantsCommandLine(argc, argv)) {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
+    if (const QStringList arguments = larkspire::argumentsOf(argc, argv); larkspire::wantsCommandLine(arguments)) {
         site = larkspire::siteWindowRequest(arguments);
         if (!site.wanted)
             return larkspire::commandLineMain(argc, argv);

@@ -43,12 +43,12 @@ bool wantsCommandLine(const QStringList &arguments)
     return false;
 }
 
-bool wantsCommandLine(int argc, char *argv[])
+QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return wantsCommandLine(arguments);
+    return arguments;
 }
 
 SiteWindowRequest siteWindowRequest(const QStringList &arguments)

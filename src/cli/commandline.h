@@ -26,7 +26,8 @@ namespace larkspire {
 // given; anything else (-platform, -style, -reverse, ...) is the toolkit's,
 // and the window starts with it as any Qt program does.
 bool wantsCommandLine(const QStringList &arguments);
-bool wantsCommandLine(int argc, char *argv[]);
+// main()'s arguments as the toolkit will read them, before it starts.
+QStringList argumentsOf(int argc, char *argv[]);
 
 // --site [FOLDER], with nothing else, asks for the site window on FOLDER
 // (empty: the window asks for one). Anything given with --site is a usage
