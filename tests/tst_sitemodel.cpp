@@ -89,6 +89,7 @@ class TestSiteModel : public QObject
 private slots:
     void rowsShowWhatPagesHold();
     void passesTheModelTester();
+    void findingOfANewValueNamesNoLine();
     void editChangesFindings_data();
     void editChangesFindings();
     void cellChecks_data();
@@ -133,6 +134,17 @@ void TestSiteModel::rowsShowWhatPagesHold()
     QVERIFY(sortsAsShown(SiteModel::DescriptionColumn));
     QVERIFY(model.setData(model.index(0, SiteModel::TitleColumn), QStringLiteral("Alpha")));
     QVERIFY(sortsAsShown(SiteModel::TitleColumn));
+}
+
+void TestSiteModel::findingOfANewValueNamesNoLine()
+{
+    SiteModel model;
+    model.setPages(readPages({{QStringLiteral("a.html"), page(kAlpha, nullptr)}}));
+    QVERIFY(model.setData(model.index(0, SiteModel::DescriptionColumn), QStringLiteral("Too short")));
+    // The page holds no description element yet: the finding has no line to name.
+    QCOMPARE(model.index(0, SiteModel::FindingsColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("description: 9 characters long; shorter than 70 says little in search results "
+                            "[description-short]"));
 }
 
 void TestSiteModel::passesTheModelTester()

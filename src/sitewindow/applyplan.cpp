@@ -1,6 +1,7 @@
 #include "applyplan.h"
 
 #include "pageaddress.h"
+#include "pagerules.h"
 #include "pagevalues.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ QString outcomeText(const site::PageResult &result)
     case site::UntouchedReason::Conflict: {
         QStringList lines;
         for (const pages::Finding &f : result.findings)
-            lines << (f.line > 0 ? QStringLiteral("line %1: %2").arg(f.line).arg(f.text) : f.text);
+            lines << onLine(f.line, f.text);
         return QStringLiteral("left as it is: ") + lines.join(QStringLiteral("; "));
     }
     case site::UntouchedReason::NotRegularFile:

@@ -191,6 +191,11 @@ QString shownInResult(EditField field, const QString &value)
     return flat.left(fittingLength(flat, fits)).trimmed() + ellipsis;
 }
 
+QString onLine(int line, const QString &text)
+{
+    return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(text) : text;
+}
+
 QString pageAddress(const QString &baseUrl, const QString &path)
 {
     const std::optional<QUrl> base = pages::baseUrlFrom(baseUrl);

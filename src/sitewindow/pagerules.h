@@ -45,6 +45,10 @@ Measure measure(EditField field, const QString &value);
 // field's limit, with an ellipsis.
 QString shownInResult(EditField field, const QString &value);
 
+// "line N: text", or the text alone where it concerns no line (a value
+// the page does not hold yet).
+QString onLine(int line, const QString &text);
+
 // The page's address: the base URL joined with its path below the site
 // folder, or the path when there is no base URL.
 QString pageAddress(const QString &baseUrl, const QString &path);

@@ -20,9 +20,7 @@ QString findingLines(const SitePage &page)
     if (!page.readError.isEmpty())
         lines << page.readError;
     for (const AuditFinding &finding : page.findings)
-        lines << QStringLiteral("line %1: %2 [%3]")
-                     .arg(finding.line)
-                     .arg(finding.text, pages::auditCodeName(finding.code));
+        lines << onLine(finding.line, finding.text) + QStringLiteral(" [%1]").arg(pages::auditCodeName(finding.code));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -434,7 +434,7 @@ void SiteWindow::updateCurrent()
     QStringList lines;
     for (const AuditFinding &f : page.findings) {
         if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
-            lines << QStringLiteral("line %1: %2").arg(f.line).arg(f.text);
+            lines << onLine(f.line, f.text);
     }
     if (field && !page.problems[size_t(*field)].isEmpty())
         lines.prepend(QStringLiteral("Cannot be applied: ") + page.problems[size_t(*field)]);
