@@ -3,6 +3,7 @@
 // window's plain refusal to start without a desktop.
 
 #include "commandline.h"
+#include "csvtable.h"
 #include "texts.h"
 
 #include <QBuffer>
@@ -153,8 +154,11 @@ private slots:
     void site();
     void siteWords_data();
     void siteWords();
+    void onlyPagesNamed_data();
+    void onlyPagesNamed();
     void pageHead_data();
     void pageHead();
+    void fileCanonicalsRoundTrip();
     void auditJson();
     void noDisplay();
 
@@ -684,10 +688,10 @@ void TestCommandLine::insert_data()
     QTest::newRow("a missing page beside a good one")
         << page
         << (QStringList(kExample) << "--insert"
-                                  << "%PAGE%.missing"
+                                  << "%PAGE%.missing.html"
                                   << "%PAGE%")
         << none << 1 << updated
-        << QByteArray("%PAGE%.missing: cannot read: No such file or directory\n"
+        << QByteArray("%PAGE%.missing.html: cannot read: No such file or directory\n"
                       "larkspire: 1 updated, 0 already current, 1 left untouched\n");
     QTest::newRow("no page") << page << (QStringList(kExample) << "--insert") << none << 2 << page
                              << QByteArray("larkspire: --insert needs at least one page or folder.\n");
@@ -1310,6 +1314,59 @@ void TestCommandLine::siteWords()
     }
 }
 
+// A file named for --insert or --audit is read only when it has a page's
+// name: anything else is refused before any file is touched, a dry run too.
+void TestCommandLine::onlyPagesNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<bool>("page");
+
+    const QStringList insert = QStringList(kExample) << "--insert";
+    const QStringList dryRun = QStringList(insert) << "--dry-run";
+    const QStringList audit{"--audit"};
+    for (const auto &[name, page] :
+         {std::pair{"robots.txt", false}, std::pair{"style.css", false}, std::pair{"sitemap.xml", false},
+          std::pair{"passwd", false}, std::pair{"page.html.bak", false}, std::pair{"PAGE.HTM", true},
+          std::pair{"page.Html", true}}) {
+        QTest::addRow("insert %s", name) << QString::fromLatin1(name) << insert << page;
+        QTest::addRow("dry run %s", name) << QString::fromLatin1(name) << dryRun << page;
+        QTest::addRow("audit %s", name) << QString::fromLatin1(name) << audit << page;
+    }
+}
+
+void TestCommandLine::onlyPagesNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, mode);
+    QFETCH(bool, page);
+
+    QTemporaryDir dir;
+    const QByteArray bytes = "<head>\n<title>t</title>\n</head>\n";
+    const QString path = dir.filePath(name);
+    const QString good = dir.filePath("good.html");
+    for (const QString &file : {path, good}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    // The page named first is not written either while the other is refused.
+    const Run result = runHere(QStringList(mode) << good << path);
+    if (page) {
+        QVERIFY2(result.status == 0 || result.status == 3, result.err.constData());
+        return;
+    }
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, "larkspire: " + path.toUtf8() +
+                             ": not a page: only .html and .htm files are read and written, never another file.\n");
+    for (const QString &file : {path, good}) {
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), bytes);
+    }
+}
+
 // The page's own head from a values row and the options: title, robots,
 // canonical and picture, on one page, site/p.html, in a folder made for each
 // row with site/pictures/x.png beside it and the values in v.csv (%DIR%
@@ -1433,6 +1490,38 @@ void TestCommandLine::pageHead_data()
                                 << "https://example.org/")
         << 0 << QByteArray() << one
         << withBlock("All", "<link rel=\"canonical\" href=\"https://example.org/other.html\">\n");
+    // Every address given is checked before any page is written.
+    for (const auto &[name, cell, why] : {std::tuple("a script", "javascript:alert(1)", "not an http or https address"),
+                                          std::tuple("a file", "file:///etc/passwd", "not an http or https address"),
+                                          std::tuple("a password", "https://me:pw@example.org/p.html",
+                                                     "a user name or password, which every page would show")}) {
+        QTest::addRow("canonical: the row's, %s, refused", name)
+            << titled << QByteArray("page,canonical\n%DIR%/site/p.html,") + cell + "\n"
+            << (QStringList(values) << "--base-url"
+                                    << "https://example.org/")
+            << 2 << QByteArray() << QByteArray("larkspire: %DIR%/v.csv:2: canonical: ") + why + ": " + cell + "\n"
+            << titled;
+    }
+    QTest::newRow("social: the row's picture, an address with a password, refused")
+        << titled << QByteArray("page,image\n%DIR%/site/p.html,https://me:pw@cdn.example/x.png\n") << social << 2
+        << QByteArray()
+        << QByteArray("larkspire: %DIR%/v.csv:2: image: a user name or password, which every page would show: "
+                      "https://me:pw@cdn.example/x.png\n")
+        << titled;
+    QTest::newRow("--base-url with a password, refused")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "https://me:pw@example.org/")
+        << 2 << QByteArray()
+        << QByteArray("larkspire: --base-url takes an absolute http or https address with no query or fragment; "
+                      "\"https://me:pw@example.org/\": a user name or password, which every page would show.\n")
+        << titled;
+    QTest::newRow("--base-url normalised")
+        << titled << QByteArray()
+        << (QStringList(insert) << "--base-url"
+                                << "HTTPS://EXAMPLE.org:443/x/../y")
+        << 0 << QByteArray() << one
+        << withBlock("All", "<link rel=\"canonical\" href=\"https://example.org/y/p.html\">\n");
     QTest::newRow("social: the row's picture, a file, as its address")
         << titled << QByteArray("page,image\n%DIR%/site/p.html,%DIR%/site/pictures/x.png\n")
         << (QStringList(social) << "--image"
@@ -1534,6 +1623,82 @@ void TestCommandLine::pageHead()
     QFile file(dir.filePath("site/p.html"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), after);
+}
+
+// Documentation built for a disk (Sphinx's shape: every page's canonical a
+// file: address) through the round trip: the audit's CSV, a description for
+// every row, then --insert with a base URL, social lines and replacing. Every
+// page comes out naming its own https address, as canonical and og:url.
+void TestCommandLine::fileCanonicalsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("html");
+    const QDir fixture(QStringLiteral(LARKSPIRE_SPHINX_FIXTURE));
+    const QStringList pages{"index.html", "library/index.html", "library/os.html", "tutorial/classes.html"};
+    for (const QString &page : pages) {
+        QVERIFY(QDir().mkpath(QFileInfo(site + u'/' + page).path()));
+        QVERIFY(QFile::copy(fixture.filePath(page), site + u'/' + page));
+    }
+
+    // Without a base URL the file: canonical is found, and names no other page.
+    const Run audit = runHere({"--audit", "--format", "csv", site});
+    QCOMPARE(audit.status, 3);
+    larkspire::pages::CsvRead csv = larkspire::pages::readCsv(audit.out);
+    QVERIFY(csv.ok());
+    QCOMPARE(csv.rows.size(), pages.size() + 1);
+    const QStringList header = csv.rows.front();
+    const qsizetype description = header.indexOf("description");
+    const qsizetype indexable = header.indexOf("indexable");
+    const qsizetype findings = header.indexOf("findings");
+    QByteArray values = larkspire::pages::csvRow(header);
+    for (qsizetype r = 1; r < csv.rows.size(); ++r) {
+        QStringList row = csv.rows[r];
+        QCOMPARE(row[indexable], QStringLiteral("true"));
+        QVERIFY2(row[findings].contains("canonical-unusable"), qPrintable(row[findings]));
+        // Not a value to feed back: --values would refuse it.
+        QCOMPARE(row[header.indexOf("canonical")], QString());
+        row[description] = QStringLiteral("Page %1 of the Python documentation, with its own words for search "
+                                          "results and for sharing.")
+                               .arg(r);
+        values += larkspire::pages::csvRow(row);
+    }
+    const QString valuesFile = dir.filePath("values.csv");
+    {
+        QFile file(valuesFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(values);
+    }
+
+    const QStringList insert{
+        "--insert", site,       "--base-url", "https://docs.example.org/3.11/", "--social",   "--replace-existing",
+        "--values", valuesFile, "--company",  "Python Software Foundation",     "--keywords", "python"};
+    const Run first = runHere(insert);
+    QCOMPARE(first.status, 0);
+    QVERIFY2(first.err.contains("larkspire: 4 updated, 0 already current, 0 left untouched\n"), first.err.constData());
+    const QStringList addresses{"https://docs.example.org/3.11/", "https://docs.example.org/3.11/library/",
+                                "https://docs.example.org/3.11/library/os.html",
+                                "https://docs.example.org/3.11/tutorial/classes.html"};
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QFile file(site + u'/' + pages[i]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QByteArray address = addresses[i].toUtf8();
+        QVERIFY2(!bytes.contains("file:"), bytes.constData());
+        QCOMPARE(bytes.count("rel=\"canonical\""), 1);
+        QVERIFY2(bytes.contains("<link rel=\"canonical\" href=\"" + address + "\">"), bytes.constData());
+        QVERIFY2(bytes.contains("<meta property=\"og:url\" content=\"" + address + "\">"), bytes.constData());
+    }
+    // Run again: nothing left to change; the audit with the base URL finds
+    // every page indexable, and no canonical to complain of.
+    QVERIFY2(runHere(insert).err.contains("larkspire: 0 updated, 4 already current, 0 left untouched\n"),
+             "second run wrote");
+    const Run after = runHere({"--audit", "--format", "csv", "--base-url", "https://docs.example.org/3.11/", site});
+    csv = larkspire::pages::readCsv(after.out);
+    QVERIFY(csv.ok());
+    for (qsizetype r = 1; r < csv.rows.size(); ++r) {
+        QCOMPARE(csv.rows[r][indexable], QStringLiteral("true"));
+        QVERIFY2(!csv.rows[r][findings].contains("canonical"), qPrintable(csv.rows[r][findings]));
+    }
 }
 
 void TestCommandLine::auditJson()

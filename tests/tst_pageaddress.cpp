@@ -1,6 +1,7 @@
 // A page's web address: the base URL checked, a path below the site root
 // joined to it (index pages, spaces and letters beyond ASCII, a path prefix,
-// clean URLs), hrefs resolved, and addresses only one machine can open.
+// clean URLs), every address checked, hrefs resolved, and addresses no crawler
+// can visit.
 
 #include "pageaddress.h"
 
@@ -19,8 +20,10 @@ private slots:
     void joined();
     void resolved_data();
     void resolved();
-    void local_data();
-    void local();
+    void checked_data();
+    void checked();
+    void unusable_data();
+    void unusable();
     void outsideBase_data();
     void outsideBase();
 };
@@ -44,6 +47,10 @@ void TestPageAddress::baseUrl_data()
     QTest::newRow("fragment") << "https://example.com/#top" << QString()
                               << "a query or fragment, which a page's address cannot carry on";
     QTest::newRow("no host") << "https:///docs/" << QString() << "no host";
+    QTest::newRow("a password") << "https://user:pw@host.example/" << QString()
+                                << "a user name or password, which every page would show";
+    QTest::newRow("normalised") << "HTTPS://EX.example:443/x/../y"
+                                << "https://ex.example/y/" << QString();
 }
 
 void TestPageAddress::baseUrl()
@@ -137,27 +144,93 @@ void TestPageAddress::resolved()
     QCOMPARE(sameAddress(*address, page), samePage);
 }
 
-void TestPageAddress::local_data()
+// Every address read or written: a few web addresses normalised, the rest refused.
+void TestPageAddress::checked_data()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("pageAt"); // empty: none, as for an option
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("why");
 
-    QTest::newRow("localhost with a port") << "http://localhost:4000/blog/" << true;
-    QTest::newRow("a name under localhost") << "http://app.localhost/" << true;
-    QTest::newRow("IPv4 loopback") << "http://127.0.0.1/" << true;
-    QTest::newRow("anywhere in 127/8") << "http://127.1.2.3:8080/x" << true;
-    QTest::newRow("IPv6 loopback") << "http://[::1]/" << true;
-    QTest::newRow("a file") << "file:///home/me/site/index.html" << true;
-    QTest::newRow("a real site") << "https://example.com/" << false;
-    QTest::newRow("a host named like loopback") << "http://127.example.com/" << false;
-    QTest::newRow("a private address is not loopback") << "http://192.168.1.2/" << false;
+    const QString page = QStringLiteral("https://ex.example/3.11/library/os.html");
+    QTest::newRow("scheme and host in lower case, default port dropped")
+        << "HTTPS://EX.Example:443/Docs/" << QString() << "https://ex.example/Docs/" << QString();
+    QTest::newRow("http's default port dropped, another kept")
+        << "http://ex.example:80/a" << QString() << "http://ex.example/a" << QString();
+    QTest::newRow("another port kept") << "http://ex.example:8080/a" << QString() << "http://ex.example:8080/a"
+                                       << QString();
+    QTest::newRow("dot segments removed")
+        << "HTTPS://EX.example/x/../y/./z/" << QString() << "https://ex.example/y/z/" << QString();
+    QTest::newRow("dot segments above the root")
+        << "https://ex.example/../../a" << QString() << "https://ex.example/a" << QString();
+    QTest::newRow("no path is the root") << "https://ex.example" << QString() << "https://ex.example/" << QString();
+    QTest::newRow("relative, against the page")
+        << "../tutorial/" << page << "https://ex.example/3.11/tutorial/" << QString();
+    QTest::newRow("root-relative, against the page")
+        << "/3.11/index.html" << page << "https://ex.example/3.11/index.html" << QString();
+    QTest::newRow("relative, no page") << "tutorial/" << QString() << QString() << "not an absolute address";
+    QTest::newRow("user and password") << "https://user:pw@ex.example/" << QString() << QString()
+                                       << "a user name or password, which every page would show";
+    QTest::newRow("user name alone") << "https://user@ex.example/" << page << QString()
+                                     << "a user name or password, which every page would show";
+    QTest::newRow("javascript") << "javascript:alert(1)" << page << QString() << "not an http or https address";
+    QTest::newRow("a file") << "file:///etc/passwd" << page << QString() << "not an http or https address";
+    QTest::newRow("data") << "data:text/html,x" << page << QString() << "not an http or https address";
+    QTest::newRow("no host") << "https:///docs/" << QString() << QString() << "no host";
+    QTest::newRow("empty") << " " << page << QString() << "not an address";
 }
 
-void TestPageAddress::local()
+void TestPageAddress::checked()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, pageAt);
+    QFETCH(QString, expected);
+    QFETCH(QString, why);
+    QString reason;
+    const std::optional<QUrl> url =
+        checkedAddress(given, pageAt.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl(pageAt)), &reason);
+    QCOMPARE(url ? url->toString(QUrl::FullyEncoded) : QString(), expected);
+    QCOMPARE(reason, why);
+}
+
+void TestPageAddress::unusable_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("base"); // empty: no base URL given
+    QTest::addColumn<bool>("unusable");
+
+    QTest::newRow("a real site") << "https://example.com/" << QString() << false;
+    QTest::newRow("a public IPv4 address") << "http://93.184.216.34/" << QString() << false;
+    QTest::newRow("a public IPv6 address") << "http://[2001:db8::1]/" << QString() << false;
+    QTest::newRow("a host named like loopback") << "http://127.example.com/" << QString() << false;
+    QTest::newRow("172.32 is public") << "http://172.32.0.1/" << QString() << false;
+    QTest::newRow("a file") << "file:///usr/share/doc/python3.11/html/index.html" << QString() << true;
+    QTest::newRow("another scheme") << "ftp://example.com/x" << QString() << true;
+    QTest::newRow("localhost with a port") << "http://localhost:4000/blog/" << QString() << true;
+    QTest::newRow("localhost in capitals") << "http://LOCALHOST/" << QString() << true;
+    QTest::newRow("a name under localhost") << "http://app.localhost/" << QString() << true;
+    QTest::newRow("IPv4 loopback") << "http://127.1.2.3:8080/x" << QString() << true;
+    QTest::newRow("this host") << "http://0.0.0.0:8000/" << QString() << true;
+    QTest::newRow("10/8") << "http://10.1.2.3/" << QString() << true;
+    QTest::newRow("172.16/12") << "http://172.31.255.1/" << QString() << true;
+    QTest::newRow("192.168/16") << "http://192.168.1.2/" << QString() << true;
+    QTest::newRow("IPv4 link-local") << "http://169.254.0.5/" << QString() << true;
+    QTest::newRow("IPv6 loopback") << "http://[::1]/" << QString() << true;
+    QTest::newRow("IPv6 unique local") << "http://[fd12:3456::1]/" << QString() << true;
+    QTest::newRow("IPv6 link-local") << "http://[fe80::1]/" << QString() << true;
+    QTest::newRow("IPv4 private, mapped into IPv6") << "http://[::ffff:192.168.0.1]/" << QString() << true;
+    QTest::newRow("loopback under the base URL given") << "http://127.0.0.1:8000/docs/a.html"
+                                                       << "http://127.0.0.1:8000/docs/" << false;
+    QTest::newRow("loopback, another port than the base URL's") << "http://127.0.0.1:9000/docs/a.html"
+                                                                << "http://127.0.0.1:8000/docs/" << true;
+}
+
+void TestPageAddress::unusable()
 {
     QFETCH(QString, address);
-    QFETCH(bool, local);
-    QCOMPARE(isLocalAddress(QUrl(address)), local);
+    QFETCH(QString, base);
+    QFETCH(bool, unusable);
+    QCOMPARE(isUnusableAddress(QUrl(address), base.isEmpty() ? std::nullopt : baseUrlFrom(base)), unusable);
 }
 
 void TestPageAddress::outsideBase_data()

@@ -270,7 +270,14 @@ void TestPageAudit::headFindings_data()
     QTest::newRow("canonical relative") << kGoodTitle + kDescription + link("/docs/guide/") << kSite
                                         << QStringList{"6 canonical-relative"};
     QTest::newRow("canonical on localhost") << kGoodTitle + kDescription + link("http://localhost:4000/docs/guide/")
-                                            << kSite << QStringList{"6 canonical-other-site"};
+                                            << kSite << QStringList{"6 canonical-unusable"};
+    QTest::newRow("canonical on a private network")
+        << kGoodTitle + kDescription + link("http://192.168.1.20/docs/guide/") << kSite
+        << QStringList{"6 canonical-unusable"};
+    QTest::newRow("canonical on loopback, another port than the site's")
+        << kGoodTitle + kDescription + link("http://127.0.0.1:9000/guide/")
+        << QStringList{"address=http://127.0.0.1:8080/guide/", "base=http://127.0.0.1:8080/"}
+        << QStringList{"6 canonical-unusable"};
     QTest::newRow("canonical outside the base URL") << kGoodTitle + kDescription + link("https://example.com/blog/x")
                                                     << kSite << QStringList{"6 canonical-other-site"};
     QTest::newRow("canonical on loopback, the site too")
@@ -278,7 +285,12 @@ void TestPageAudit::headFindings_data()
         << QStringList{"address=http://127.0.0.1:8080/guide/", "base=http://127.0.0.1:8080/"} << QStringList{};
     QTest::newRow("canonical a file, no base URL")
         << kGoodTitle + kDescription + link("file:///home/me/site/guide/index.html")
-        << QStringList{"path=guide/index.html"} << QStringList{"6 canonical-other-site"};
+        << QStringList{"path=guide/index.html"} << QStringList{"6 canonical-unusable"};
+    QTest::newRow("og:url checked against the page, not an unusable canonical")
+        << kGoodTitle + kDescription + link("file:///usr/share/doc/guide/index.html") + og("og:title", "t") +
+               og("og:type", "website") + og("og:url", "https://example.com/docs/guide/") +
+               og("og:image", "https://example.com/docs/logo.png")
+        << kSite << QStringList{"6 canonical-unusable"};
     QTest::newRow("canonical elsewhere, no base URL, not checked")
         << kGoodTitle + kDescription + link("https://example.org/guide/") << QStringList{"path=guide/index.html"}
         << QStringList{};
@@ -326,6 +338,16 @@ void TestPageAudit::indexability_data()
     QTest::newRow("without a base URL, absolute, another page under a prefix")
         << link("https://example.org/docs/guide/other.html") << below << "canonicalised";
     QTest::newRow("without a base URL, relative, never a prefix") << link("/docs/guide/") << below << "canonicalised";
+    // An address no crawler can visit names no page: the page stands for itself.
+    QTest::newRow("canonical a file") << link("file:///usr/share/doc/python3.11/html/library/os.html") << kSite
+                                      << QString();
+    QTest::newRow("canonical a file, no base URL")
+        << link("file:///usr/share/doc/python3.11/html/library/os.html") << below << QString();
+    QTest::newRow("canonical on localhost, no base URL")
+        << link("http://localhost:8000/other.html") << below << QString();
+    QTest::newRow("canonical on the local site given, another page")
+        << link("http://127.0.0.1:8000/intro.html")
+        << QStringList{"address=http://127.0.0.1:8000/guide/", "base=http://127.0.0.1:8000/"} << "canonicalised";
     QTest::newRow("refresh to an address")
         << QByteArray("<meta http-equiv=\"refresh\" content=\"0; url=/new/\">\n") << kSite << "redirect";
     QTest::newRow("refresh, quoted URL, no space")

@@ -73,7 +73,7 @@ QByteArrayList socialLines(const QByteArray &title, const QByteArray &url, const
 }
 
 // Edit options from words: "replace", "social", "title=...", "robots=...",
-// "address=...", "canonical=...", "image=...", "default=...".
+// "address=...", "base=...", "canonical=...", "image=...", "default=...".
 EditOptions optionsFrom(const QStringList &words)
 {
     EditOptions options;
@@ -90,6 +90,8 @@ EditOptions optionsFrom(const QStringList &words)
             options.robots = value;
         else if (key == QLatin1String("address"))
             options.pageAddress = QUrl(value);
+        else if (key == QLatin1String("base"))
+            options.baseUrl = QUrl(value);
         else if (key == QLatin1String("canonical"))
             options.canonical = value;
         else if (key == QLatin1String("image"))
@@ -611,13 +613,50 @@ void TestPageEdit::head_data()
                       writtenBlock("All", socialLines("Guide", "https://example.com/new/", {}, false)) + end)
         << QByteArray() << 0;
     QTest::newRow("canonical: the row's naming what the page's own names, the link kept")
+        << QByteArray(head + "<link rel=\"canonical\" href=\"https://example.com/new/\">\n</head>\n")
+        << QStringList{kAddress, "replace", "canonical=https://example.com/new/"}
+        << QByteArray(head + "<link rel=\"canonical\" href=\"https://example.com/new/\">\n" + writtenBlock("All") + end)
+        << QByteArray() << 0;
+    QTest::newRow("canonical: the row's naming what the page's own relative link names, replacing")
         << QByteArray(head + "<link rel=\"canonical\" href=\"/new/\">\n</head>\n")
         << QStringList{kAddress, "replace", "canonical=https://example.com/new/"}
-        << QByteArray(head + "<link rel=\"canonical\" href=\"/new/\">\n" + writtenBlock("All") + end) << QByteArray()
+        << QByteArray(head + writtenBlock("All", {canonicalLine("https://example.com/new/")}) + end) << QByteArray()
         << 0;
     QTest::newRow("canonical: the page's own naming itself, removed")
         << QByteArray(head + "<link rel=\"Canonical\" href=\"./\">\n</head>\n") << QStringList{kAddress, "replace"}
         << QByteArray(head + writtenBlock("All", {canonicalLine(self)}) + end) << QByteArray() << 0;
+    // A canonical no crawler can visit stands for the page itself: the
+    // block's line takes its place, and og:url names the page.
+    const QByteArray fileLink = "<link rel=\"canonical\" href=\"file:///usr/share/doc/guide/index.html\">\n";
+    QTest::newRow("canonical: the page's own a file, replaced, og:url the page's")
+        << QByteArray(head + fileLink + "</head>\n") << QStringList{kAddress, "replace", "social"}
+        << QByteArray(head +
+                      writtenBlock("All", QByteArrayList{canonicalLine(self)} + socialLines("Guide", self, {}, false)) +
+                      end)
+        << QByteArray() << 0;
+    QTest::newRow("canonical: the page's own on localhost, replaced")
+        << QByteArray(head + "<link rel=\"canonical\" href=\"http://localhost:8000/other/\">\n</head>\n")
+        << QStringList{kAddress, "replace"} << QByteArray(head + writtenBlock("All", {canonicalLine(self)}) + end)
+        << QByteArray() << 0;
+    const QByteArray local = "http://127.0.0.1:8000/docs/guide/";
+    QTest::newRow("canonical: the page's own on the local site given, naming another page, kept")
+        << QByteArray(head + "<link rel=\"canonical\" href=\"http://127.0.0.1:8000/docs/new/\">\n</head>\n")
+        << QStringList{"address=" + QString::fromLatin1(local), "base=http://127.0.0.1:8000/docs/", "replace"}
+        << QByteArray(head + "<link rel=\"canonical\" href=\"http://127.0.0.1:8000/docs/new/\">\n" +
+                      writtenBlock("All") + end)
+        << QByteArray() << 0;
+    QTest::newRow("canonical: the page's own relative naming another page, replaced by the absolute one")
+        << QByteArray(head + "<link rel=\"canonical\" href=\"../new/\">\n</head>\n") << QStringList{kAddress, "replace"}
+        << QByteArray(head + writtenBlock("All", {canonicalLine("https://example.com/docs/new/")}) + end)
+        << QByteArray() << 0;
+    QTest::newRow("social, the page's own picture on localhost gives way to the site's")
+        << QByteArray(head + "<meta property=\"og:image\" content=\"http://localhost/pic.png\">\n</head>\n")
+        << QStringList{kAddress, "social", "replace", "default=https://example.com/logo.png"}
+        << QByteArray(head +
+                      writtenBlock("All", QByteArrayList{canonicalLine(self)} +
+                                              socialLines("Guide", self, "https://example.com/logo.png", true)) +
+                      end)
+        << QByteArray() << 0;
     QTest::newRow("social, the site's picture")
         << QByteArray(head + "</head>\n") << QStringList{kAddress, "social", "default=https://example.com/logo.png"}
         << QByteArray(head +
@@ -704,6 +743,9 @@ void TestPageEdit::headUntouched_data()
     QTest::newRow("own canonical naming itself")
         << QByteArray("<head>\n<link rel=\"canonical\" href=\"https://example.com/docs/guide/\">\n</head>\n")
         << QStringList{kAddress} << QStringList{"2: existing <link rel=\"canonical\">"};
+    QTest::newRow("own canonical a file, without replacing")
+        << QByteArray("<head>\n<link rel=\"canonical\" href=\"file:///usr/share/doc/guide/index.html\">\n</head>\n")
+        << QStringList{kAddress, "social"} << QStringList{"2: existing <link rel=\"canonical\">"};
     QTest::newRow("own social lines, with social lines written")
         << QByteArray("<head>\n<meta property=\"og:title\" content=\"x\">\n<meta name=\"Twitter:Card\" "
                       "content=\"summary\">\n</head>\n")

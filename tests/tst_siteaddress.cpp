@@ -149,8 +149,12 @@ private slots:
         QTest::newRow("a file that is not there")
             << base << "site/pictures/none.png" << QString() << Problem::NoSuchFile;
         QTest::newRow("a folder is not a file") << base << "site/pictures" << QString() << Problem::NoSuchFile;
-        QTest::newRow("another scheme is taken for a file")
-            << base << "ftp://example.org/a.png" << QString() << Problem::NoSuchFile;
+        QTest::newRow("an address normalised") << base << "HTTPS://CDN.Example:443/x/../a.png"
+                                               << "https://cdn.example/a.png" << Problem::None;
+        QTest::newRow("another scheme is refused")
+            << base << "ftp://example.org/a.png" << QString() << Problem::BadAddress;
+        QTest::newRow("a password is refused")
+            << base << "https://me:pw@cdn.example/a.png" << QString() << Problem::BadAddress;
         QTest::newRow("a file outside the root") << base << "other/page.html" << QString() << Problem::OutsideRoot;
         QTest::newRow("a file, and no base URL")
             << QString() << "site/pictures/our team.png" << QString() << Problem::NoBaseUrl;

@@ -2,16 +2,21 @@
 // edits over several rows, Apply's dry run and writes, and Undo Apply.
 
 #include "applyundo.h"
+#include "commandline.h"
 #include "csvtable.h"
+#include "pageaddress.h"
+#include "pagevalues.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -127,6 +132,10 @@ private slots:
     void valuesSavedAndOpened();
     void valuesFileRefused_data();
     void valuesFileRefused();
+    void pictureRefusedAsTheCommandLineRefusesIt_data();
+    void pictureRefusedAsTheCommandLineRefusesIt();
+    void bothFrontEndsWriteTheSamePages_data();
+    void bothFrontEndsWriteTheSamePages();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -340,6 +349,7 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
 void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
 {
     Site site;
+    site.write(QStringLiteral("pictures/logo.png"), "PNG");
     SiteWindow window;
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"),
@@ -438,23 +448,40 @@ void TestSiteWindow::valuesSavedAndOpened()
 {
     Site site;
     SiteWindow window;
-    QVERIFY(openSite(window, site));
+    // Named as a shell user would: relative to the working folder, with a
+    // trailing slash. The window still works from the absolute folder.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(site.dir.path()).absolutePath()));
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    window.openFolder(QFileInfo(site.dir.path()).fileName() + QLatin1Char('/'));
+    QVERIFY(read.wait(10000));
+    QVERIFY(QDir::setCurrent(before));
+    const QString folder = QFileInfo(site.dir.path()).fileName();
+    QVERIFY2(window.windowTitle().startsWith(folder + QStringLiteral(" - ")), qPrintable(window.windowTitle()));
     SiteModel &model = window.model();
+    QCOMPARE(model.page(2).path, QStringLiteral("news/one.html"));
     QVERIFY(model.setData(model.index(0, SiteModel::DescriptionColumn), QStringLiteral("Words, with a \"comma\"")));
     QVERIFY(model.setData(model.index(2, SiteModel::TitleColumn), QStringLiteral("Fresh news")));
-    // Saved beside the site folder, naming pages as the audit does when run from there.
-    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-test.csv");
+    // Saved in a folder of its own: the pages are named so that the window
+    // and --values find them from there, and from anywhere else.
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath(QStringLiteral("values-test.csv"));
     QVERIFY(window.saveValues(file));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    const pages::CsvRead csv = pages::readCsv(saved.readAll());
+    const QByteArray bytes = saved.readAll();
+    const pages::CsvRead csv = pages::readCsv(bytes);
     QVERIFY(csv.ok());
     QCOMPARE(csv.rows.value(0).mid(0, 6),
              (QStringList{"page", "company", "description", "keywords", "title", "robots"}));
-    const QString folder = QFileInfo(site.dir.path()).fileName();
+    const QString root = QDir::cleanPath(QFileInfo(site.dir.path()).absoluteFilePath());
     QCOMPARE(csv.rows.value(1).mid(0, 6),
-             (QStringList{folder + "/about.html", "", "Words, with a \"comma\"", "", "About us", ""}));
-    QCOMPARE(csv.rows.value(3).mid(0, 6), (QStringList{folder + "/news/one.html", "", "", "", "Fresh news", ""}));
+             (QStringList{root + "/about.html", "", "Words, with a \"comma\"", "", "About us", ""}));
+    QCOMPARE(csv.rows.value(3).mid(0, 6), (QStringList{root + "/news/one.html", "", "", "", "Fresh news", ""}));
+    const site::TableRead forInsert =
+        site::readValuesTable(bytes, file, {QStringLiteral("Acme"), QStringLiteral("d"), QStringLiteral("k")});
+    QVERIFY2(forInsert.table, qPrintable(forInsert.problem.text));
+    QCOMPARE(forInsert.table->rows.size(), 3);
 
     SiteWindow other;
     QVERIFY(openSite(other, site));
@@ -466,7 +493,6 @@ void TestSiteWindow::valuesSavedAndOpened()
     QCOMPARE(other.model().editedRows(), 2);
     other.undoStack().undo();
     QCOMPARE(other.model().editedRows(), 0);
-    QFile::remove(file);
 }
 
 void TestSiteWindow::valuesFileRefused_data()
@@ -503,6 +529,144 @@ void TestSiteWindow::valuesFileRefused()
     QFile::remove(file);
     QVERIFY2(said.contains(problem), qPrintable(said));
     QCOMPARE(window.model().editedRows(), 0);
+}
+
+// The defaults' picture: a file in the site folder or a checked address,
+// else Apply is blocked with the box marked.
+void TestSiteWindow::pictureRefusedAsTheCommandLineRefusesIt_data()
+{
+    QTest::addColumn<QString>("baseUrl");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+
+    const QString base = QStringLiteral("https://www.example.com/docs/");
+    QTest::newRow("a file in the site") << base << "pictures/logo.png" << QString();
+    QTest::newRow("an address") << base << "https://cdn.example.com/logo.png" << QString();
+    QTest::newRow("no such file") << base << "pictures/none.png"
+                                  << "Image: no such file in the site folder";
+    QTest::newRow("a file outside the site") << base << "../outside.png"
+                                             << "Image: the file lies outside the site folder";
+    QTest::newRow("a password in the address") << base << "https://me:pw@cdn.example.com/logo.png"
+                                               << "Image: a user name or password, which every page would show";
+    QTest::newRow("not the web") << base << "javascript:alert(1)"
+                                 << "Image: not an http or https address";
+    QTest::newRow("a password in the base URL") << "https://me:pw@www.example.com/"
+                                                << "pictures/logo.png"
+                                                << "Base URL: a user name or password, which every page would show";
+}
+
+void TestSiteWindow::pictureRefusedAsTheCommandLineRefusesIt()
+{
+    QFETCH(QString, baseUrl);
+    QFETCH(QString, image);
+    QFETCH(QString, problem);
+    Site site;
+    site.write(QStringLiteral("pictures/logo.png"), "PNG");
+    QFile outside(QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/outside.png"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    QVERIFY(giveEveryPageValues(window));
+    window.defaultsForm().setDefaults(
+        {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, baseUrl, true, image, false});
+    const QString said = window.applyBlocker();
+    outside.remove();
+    QCOMPARE(said, problem);
+    // The box at fault carries the problem.
+    const QString boxName = problem.section(QLatin1Char(':'), 0, 0);
+    for (QLineEdit *edit : window.defaultsForm().findChildren<QLineEdit *>()) {
+        if (!boxName.isEmpty() && edit->accessibleName() == boxName)
+            QCOMPARE(edit->accessibleDescription(), problem);
+        else
+            QCOMPARE(edit->accessibleDescription(), QString());
+    }
+}
+
+// The window's Apply and --insert, given the same values, write the same
+// bytes: one site opened by a relative name in the window, a copy run
+// through the command line from the same working folder.
+void TestSiteWindow::bothFrontEndsWriteTheSamePages_data()
+{
+    QTest::addColumn<QString>("baseUrl");
+    QTest::addColumn<bool>("cleanUrls");
+    QTest::addColumn<QString>("image"); // in the site folder, or an address; empty: no social lines
+
+    QTest::newRow("base URL") << "https://www.example.com/" << false << QString();
+    QTest::newRow("a path prefix") << "HTTPS://WWW.Example.com:443/docs/3.11" << false << QString();
+    QTest::newRow("clean URLs") << "https://www.example.com/docs/" << true << QString();
+    QTest::newRow("a picture file") << "https://www.example.com/docs/" << false << "pictures/logo.png";
+    QTest::newRow("a picture address, clean URLs")
+        << "https://www.example.com/" << true << "https://cdn.example.com/a/../logo.png";
+}
+
+void TestSiteWindow::bothFrontEndsWriteTheSamePages()
+{
+    QFETCH(QString, baseUrl);
+    QFETCH(bool, cleanUrls);
+    QFETCH(QString, image);
+    QTemporaryDir dir;
+    const QMap<QString, QByteArray> pages{
+        {QStringLiteral("index.html"), page("Home")},
+        {QStringLiteral("both/index.html"), page("Both, html")},
+        {QStringLiteral("both/index.htm"), page("Both, htm")},
+        {QString::fromUtf8("guide/caf\u00e9 menu.html"), page("Menu")},
+        {QStringLiteral("guide/install.htm"), page("Install")},
+    };
+    for (const QString &site : {QStringLiteral("window"), QStringLiteral("command")}) {
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+            const QString path = dir.filePath(site + u'/' + it.key());
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+        QVERIFY(QDir().mkpath(dir.filePath(site + QStringLiteral("/pictures"))));
+        QFile picture(dir.filePath(site + QStringLiteral("/pictures/logo.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    SiteWindow window;
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    window.openFolder(QStringLiteral("window/"));
+    QVERIFY(read.wait(10000));
+    window.defaultsForm().setDefaults(
+        {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, baseUrl, !image.isEmpty(), image, cleanUrls});
+    for (int row = 0; row < window.model().rowCount(); ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
+                                       QStringLiteral("Shared words")));
+    QCOMPARE(window.applyBlocker(), QString());
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QCOMPARE(applied.takeFirst().at(0).value<ApplyRun>().counts.updated, int(pages.size()));
+
+    QStringList arguments{"larkspire", "--insert",      "command",      "--company",  "Acme", "--keywords",
+                          "a, b",      "--description", "Shared words", "--base-url", baseUrl};
+    if (cleanUrls)
+        arguments << "--clean-urls";
+    if (!image.isEmpty())
+        arguments << "--social"
+                  << "--image" << (pages::isAbsoluteAddress(image) ? image : QStringLiteral("command/") + image);
+    QByteArray none;
+    QBuffer in(&none);
+    QBuffer out;
+    QBuffer err;
+    QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && err.open(QIODevice::WriteOnly));
+    const int status = runCommandLine(arguments, QDate::currentDate(), in, out, err);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY2(status == 0, err.data().constData());
+
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        QFile windowPage(dir.filePath(QStringLiteral("window/") + it.key()));
+        QFile commandPage(dir.filePath(QStringLiteral("command/") + it.key()));
+        QVERIFY(windowPage.open(QIODevice::ReadOnly) && commandPage.open(QIODevice::ReadOnly));
+        const QByteArray written = windowPage.readAll();
+        QVERIFY2(written != it.value(), qPrintable(it.key()));
+        QCOMPARE(written, commandPage.readAll());
+    }
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -101,6 +101,10 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     const AuditFormat format = name == QLatin1String("json")  ? AuditFormat::Json
                                : name == QLatin1String("csv") ? AuditFormat::Csv
                                                               : AuditFormat::Text;
+    if (const QString notPage = notPageProblem(parser); !notPage.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(notPage));
+        return kExitUsage;
+    }
     QString problem;
     std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
     if (!problem.isEmpty()) {

@@ -106,9 +106,13 @@ std::optional<QString> imageAddress(const QString &value, const site::SiteAddres
 {
     using Problem = site::SiteAddressing::ImageProblem;
     Problem problem = Problem::None;
-    std::optional<QString> address = addressing.imageAddress(value, &problem);
+    QString bad;
+    std::optional<QString> address = addressing.imageAddress(value, &problem, &bad);
     switch (problem) {
     case Problem::None:
+        break;
+    case Problem::BadAddress:
+        *why = QStringLiteral("%1: %2").arg(bad, value);
         break;
     case Problem::NoBaseUrl:
         *why = QStringLiteral("a file needs --base-url: %1").arg(value);
@@ -203,6 +207,10 @@ int insert(const QList<site::PageRequest> &requests, site::InsertOptions options
 int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate today, QIODevice &in, QIODevice &out,
               QIODevice &err)
 {
+    if (const QString notPage = notPageProblem(parser); !notPage.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(notPage));
+        return kExitUsage;
+    }
     QString problem;
     const std::optional<site::SiteAddressing> addressing = addressingFrom(parser, &problem);
     if (!problem.isEmpty()) {
@@ -223,6 +231,8 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
         options.robots = robots;
     }
     options.social = parser.isSet(kSocial);
+    if (addressing)
+        options.baseUrl = addressing->base;
     if (parser.isSet(kImage)) {
         QString why;
         options.defaultImage = imageAddress(parser.value(kImage), *addressing, &why);
@@ -255,19 +265,28 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
     std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
     if (!table)
         return kExitUsage;
-    // Each row's picture as the address the pages name it by, every file
-    // there before any page is written.
-    if (options.social) {
-        for (site::ValuesRow &row : table->rows) {
-            if (row.values.image.isEmpty())
-                continue;
-            QString why;
+    // Each row's picture and canonical as the addresses the pages name,
+    // every one checked before any page is written.
+    for (site::ValuesRow &row : table->rows) {
+        QString why;
+        if (options.social && !row.values.image.isEmpty()) {
             const std::optional<QString> image = imageAddress(row.values.image, *addressing, &why);
             if (!image) {
                 say(err, QStringLiteral("larkspire: %1:%2: image: %3\n").arg(table->source).arg(row.row).arg(why));
                 return kExitUsage;
             }
             row.values.image = *image;
+        }
+        if (addressing && !row.values.canonical.isEmpty()) {
+            const std::optional<QString> canonical = addressing->canonicalFor(row.page, row.values.canonical, &why);
+            if (!canonical) {
+                say(err, QStringLiteral("larkspire: %1:%2: canonical: %3: %4\n")
+                             .arg(table->source)
+                             .arg(row.row)
+                             .arg(why, row.values.canonical));
+                return kExitUsage;
+            }
+            row.values.canonical = *canonical;
         }
     }
     QList<bool> used(table->rows.size(), false);

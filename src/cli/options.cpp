@@ -3,6 +3,7 @@
 #include "exitstatus.h"
 #include "fieldvalues.h"
 #include "siteaddress.h"
+#include "sitepages.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
@@ -40,8 +41,9 @@ const QString kDetails =
                    "empty keywords, a line break inside a value, and spaces at the start or end\n"
                    "of a value.\n"
                    "\n"
-                   "--insert puts the eight lines into the head of each PAGE, an HTML file, or a\n"
-                   "folder: every .html and .htm file under it. It finds the head as browsers do\n"
+                   "--insert puts the eight lines into the head of each PAGE, an HTML file (an\n"
+                   ".html or .htm name; any other file is refused), or a folder: every .html and\n"
+                   ".htm file under it. It finds the head as browsers do\n"
                    "and changes nothing else in the page. A block it wrote before is replaced\n"
                    "where it stands; a page that holds it already is not written. A page with its\n"
                    "own META element named Author, Description, Keywords, Robots or Copyright is\n"
@@ -66,7 +68,11 @@ const QString kDetails =
                    "joined with its path below the site root (--site-root, else the one folder\n"
                    "named); its canonical link names its row's canonical value, else the page its\n"
                    "own canonical link names (kept as it is), else its address. --social's picture\n"
-                   "is its row's image, else the page's own og:image (kept), else --image.\n"
+                   "is its row's image, else the page's own og:image (kept), else --image. A page's\n"
+                   "own canonical or og:image no crawler can visit (a file: address, localhost, a\n"
+                   "private network) counts as none. Every address given is checked: http or\n"
+                   "https, no user name or password, normalised; a relative canonical cell is\n"
+                   "taken against the page's address.\n"
                    "\n"
                    "--audit reads each PAGE and reports, one line each (\"page:line: field:\n"
                    "finding [code]\"), a description or title missing, empty, given twice or the\n"
@@ -143,12 +149,13 @@ const QCommandLineOption kIgnore(QStringLiteral("ignore"),
                                                 "separated), from the output, the summary and the exit status."),
                                  QStringLiteral("CODE,..."));
 
-const QCommandLineOption kBaseUrl(QStringLiteral("base-url"),
-                                  QStringLiteral("With --insert: the site's address (absolute http or https, a "
-                                                 "path prefix allowed); each page gets a canonical link to its "
-                                                 "own address below it. With --audit: links are checked against "
-                                                 "it."),
-                                  QStringLiteral("URL"));
+const QCommandLineOption
+    kBaseUrl(QStringLiteral("base-url"),
+             QStringLiteral("With --insert: the site's address (absolute http or https, no "
+                            "user name or password, a path prefix allowed); each page gets a canonical link to its "
+                            "own address below it. With --audit: links are checked against "
+                            "it."),
+             QStringLiteral("URL"));
 const QCommandLineOption kSiteRoot(QStringLiteral("site-root"),
                                    QStringLiteral("With --base-url: the folder the base URL stands for (by "
                                                   "default the one folder named)."),
@@ -335,6 +342,15 @@ int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err,
         return kExitWriteFailed;
     }
     return status;
+}
+
+QString notPageProblem(const QCommandLineParser &parser)
+{
+    const std::optional<QString> file = site::firstNotPage(parser.positionalArguments());
+    if (!file)
+        return {};
+    return QStringLiteral("%1: not a page: only .html and .htm files are read and written, never another file.")
+        .arg(*file);
 }
 
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem)

@@ -69,6 +69,10 @@ QString siteMismatch(const QCommandLineParser &parser);
 // The words for options that do not go together, or nothing.
 QString mismatch(const QCommandLineParser &parser);
 
+// The words for a file named that is not a page (a usage error), or nothing:
+// --insert and --audit read and write only .html and .htm files.
+QString notPageProblem(const QCommandLineParser &parser);
+
 // --base-url, --site-root and --clean-urls, read once for --insert and
 // --audit. Nothing when neither --base-url nor --site-root is given, or,
 // with *problem worded (a usage error), when they are refused.

@@ -16,26 +16,103 @@ bool endsWithCaseless(const QString &text, QLatin1String suffix)
     return text.endsWith(suffix, Qt::CaseInsensitive);
 }
 
+// Whether an IPv4 address in dotted form lies where only a machine or its
+// own network reaches: this host, loopback, private or link-local.
+bool isPrivateIpv4(const QString &host)
+{
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    int octets[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool number = false;
+        octets[i] = parts[i].toInt(&number);
+        if (!number || octets[i] < 0 || octets[i] > 255)
+            return false;
+    }
+    const int a = octets[0];
+    const int b = octets[1];
+    return a == 0 || a == 10 || a == 127 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168) ||
+           (a == 169 && b == 254);
+}
+
+// The same for IPv6 (QUrl gives it in its compressed, lower-case form):
+// unspecified, loopback, unique local (fc00::/7), link-local (fe80::/10),
+// site-local (fec0::/10), and IPv4 addresses mapped into IPv6.
+bool isPrivateIpv6(const QString &host)
+{
+    if (host == QLatin1String("::") || host == QLatin1String("::1"))
+        return true;
+    if (host.startsWith(QLatin1String("::ffff:")))
+        return isPrivateIpv4(host.mid(7));
+    bool number = false;
+    const uint first = host.section(QLatin1Char(':'), 0, 0).toUInt(&number, 16);
+    return number && ((first & 0xfe00) == 0xfc00 || (first & 0xffc0) == 0xfe80 || (first & 0xffc0) == 0xfec0);
+}
+
+// The path with its "." and ".." segments taken out, as RFC 3986 (5.2.4)
+// does: ".." never climbs above the root, and one at the end leaves a "/".
+QString withoutDotSegments(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return path;
+    const QStringList in = path.mid(1).split(QLatin1Char('/'));
+    QStringList out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QString &segment = in[i];
+        if (segment != QLatin1String(".") && segment != QLatin1String("..")) {
+            out << segment;
+            continue;
+        }
+        if (segment == QLatin1String("..") && !out.isEmpty())
+            out.removeLast();
+        if (i == in.size() - 1)
+            out << QString();
+    }
+    return QLatin1Char('/') + out.join(QLatin1Char('/'));
+}
+
 } // namespace
 
-std::optional<QUrl> baseUrlFrom(const QString &text, QString *why)
+std::optional<QUrl> checkedAddress(const QString &text, const std::optional<QUrl> &pageAt, QString *why)
 {
     const auto fail = [&](const QString &reason) -> std::optional<QUrl> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
+    const QUrl given(text.trimmed());
+    if (!given.isValid() || text.trimmed().isEmpty())
+        return fail(QStringLiteral("not an address"));
+    if (given.isRelative() && !pageAt)
         return fail(QStringLiteral("not an absolute address"));
+    QUrl url = given.isRelative() ? pageAt->resolved(given) : given;
+    url.setPath(withoutDotSegments(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
     if (!isWebScheme(url.scheme()))
         return fail(QStringLiteral("not an http or https address"));
     if (url.host().isEmpty())
         return fail(QStringLiteral("no host"));
-    if (url.hasQuery() || url.hasFragment())
-        return fail(QStringLiteral("a query or fragment, which a page's address cannot carry on"));
-    if (!url.path().endsWith(QLatin1Char('/')))
-        url.setPath(url.path() + QLatin1Char('/'));
+    if (!url.userInfo().isEmpty())
+        return fail(QStringLiteral("a user name or password, which every page would show"));
+    if (url.port() == (url.scheme() == QLatin1String("https") ? 443 : 80))
+        url.setPort(-1);
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
+    return url;
+}
+
+std::optional<QUrl> baseUrlFrom(const QString &text, QString *why)
+{
+    std::optional<QUrl> url = checkedAddress(text, {}, why);
+    if (!url)
+        return url;
+    if (url->hasQuery() || url->hasFragment()) {
+        if (why)
+            *why = QStringLiteral("a query or fragment, which a page's address cannot carry on");
+        return std::nullopt;
+    }
+    if (!url->path().endsWith(QLatin1Char('/')))
+        url->setPath(url->path() + QLatin1Char('/'));
     return url;
 }
 
@@ -87,28 +164,16 @@ bool isAbsoluteAddress(const QString &href)
     return url.isValid() && !url.isRelative();
 }
 
-bool isLocalAddress(const QUrl &url)
+bool isUnusableAddress(const QUrl &url, const std::optional<QUrl> &base)
 {
-    if (url.isLocalFile() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QString host = url.host();
-    if (host.isEmpty())
+    if (base && pathBelowBase(url, *base))
         return false;
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+    if (!isWebScheme(url.scheme().toLower()))
         return true;
-    // Loopback: 127.0.0.0/8 and ::1 (QUrl gives hosts in their canonical form).
-    if (host == QLatin1String("::1"))
+    const QString host = url.host().toLower();
+    if (host.isEmpty() || host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
         return true;
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4 || parts.first() != QLatin1String("127"))
-        return false;
-    for (const QString &part : parts) {
-        bool number = false;
-        const int value = part.toInt(&number);
-        if (!number || value < 0 || value > 255)
-            return false;
-    }
-    return true;
+    return host.contains(QLatin1Char(':')) ? isPrivateIpv6(host) : isPrivateIpv4(host);
 }
 
 bool isOutsideBase(const QUrl &url, const QUrl &base)

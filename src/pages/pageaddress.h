@@ -11,9 +11,17 @@
 
 namespace larkspire::pages {
 
-// The base URL as pages' addresses are joined to it: an absolute http or
-// https address with a host, no query and no fragment, its path ending in
-// "/" (added when missing). Nothing, with why in *why, when it is not one.
+// Every address the program reads or writes (the base URL, the site's
+// picture, a row's canonical and picture, the window's boxes): http or
+// https with a host and no user name or password, normalised (scheme and
+// host in lower case, the default port dropped, "." and ".." segments
+// removed). Relative text is resolved against pageAt, when given. Nothing,
+// with why in *why, when it is not one.
+std::optional<QUrl> checkedAddress(const QString &text, const std::optional<QUrl> &pageAt = {}, QString *why = nullptr);
+
+// The base URL as pages' addresses are joined to it: a checked address
+// with no query and no fragment, its path ending in "/" (added when
+// missing). Nothing, with why in *why, when it is not one.
 std::optional<QUrl> baseUrlFrom(const QString &text, QString *why = nullptr);
 
 struct AddressOptions
@@ -39,9 +47,11 @@ QUrl comparableAddress(const QUrl &url);
 // Whether an address is absolute (has a scheme).
 bool isAbsoluteAddress(const QString &href);
 
-// localhost, a loopback address or a file: address: one that only the
-// machine that wrote it can open.
-bool isLocalAddress(const QUrl &url);
+// An address no crawler can visit: another scheme than http or https, no
+// host, localhost or a .localhost name, a loopback, private or link-local
+// IPv4 or IPv6 address. One under the base URL given is the site's own,
+// and usable: a site tried out at http://127.0.0.1:PORT/ still works.
+bool isUnusableAddress(const QUrl &url, const std::optional<QUrl> &base);
 
 // Whether an absolute address lies outside the base URL (another scheme,
 // host or port, or a path not under its path).

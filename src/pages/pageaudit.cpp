@@ -38,6 +38,7 @@ constexpr std::array<const char *, kAuditCodeCount> kCodeNames{
     "canonical-multiple",
     "canonical-relative",
     "canonical-other-site",
+    "canonical-unusable",
     "og-incomplete",
     "og-relative",
     "og-url-mismatch",
@@ -356,9 +357,12 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
     else if (audit.ogImage && isAbsoluteAddress(*audit.ogImage))
         audit.ogImageAddress = QUrl(*audit.ogImage);
 
+    // A canonical no crawler can visit names no page: the page stands for itself.
+    const std::optional<QUrl> baseUrl = options ? options->baseUrl : std::nullopt;
+    const bool canonicalUnusable = audit.canonicalAddress && isUnusableAddress(*audit.canonicalAddress, baseUrl);
     if (forbidden)
         audit.notIndexable = NotIndexable::Noindex;
-    else if (audit.canonical && !audit.canonical->isEmpty() &&
+    else if (audit.canonical && !audit.canonical->isEmpty() && !canonicalUnusable &&
              namesAnotherPage(*audit.canonical, options.value_or(AuditOptions{})))
         audit.notIndexable = NotIndexable::Canonicalised;
     else if (redirects)
@@ -399,15 +403,14 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
                     QStringLiteral("\"%1\" is not an absolute address, which search engines ask for")
                         .arg(*audit.canonical));
             }
-            // Local addresses only the writer's machine opens; with a base
-            // URL, any address outside the site.
-            const bool siteIsLocal = options->baseUrl && isLocalAddress(*options->baseUrl);
-            if (audit.canonicalAddress && audit.canonicalAddress->isValid()) {
-                const QUrl &at = *audit.canonicalAddress;
-                if ((isLocalAddress(at) && !siteIsLocal) || (options->baseUrl && isOutsideBase(at, *options->baseUrl)))
-                    add(audit.canonicalLine, AuditCode::CanonicalOtherSite, QStringLiteral("canonical"),
-                        QStringLiteral("\"%1\" lies outside the site").arg(*audit.canonical));
-            }
+            // With a base URL, any address outside the site names another site.
+            if (canonicalUnusable)
+                add(audit.canonicalLine, AuditCode::CanonicalUnusable, QStringLiteral("canonical"),
+                    QStringLiteral("\"%1\" is an address no search engine can visit").arg(*audit.canonical));
+            else if (audit.canonicalAddress && options->baseUrl &&
+                     isOutsideBase(*audit.canonicalAddress, *options->baseUrl))
+                add(audit.canonicalLine, AuditCode::CanonicalOtherSite, QStringLiteral("canonical"),
+                    QStringLiteral("\"%1\" lies outside the site").arg(*audit.canonical));
         }
         if (hasOg) {
             QStringList missing;
@@ -430,7 +433,8 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
                     QStringLiteral("\"%1\" is not an absolute address, which sharing needs").arg(*value));
         }
         // og:url names the canonical address: the canonical link's, else the page's own.
-        const std::optional<QUrl> canonicalAt = audit.canonicalAddress ? audit.canonicalAddress : pageAt;
+        const std::optional<QUrl> canonicalAt =
+            audit.canonicalAddress && !canonicalUnusable ? audit.canonicalAddress : pageAt;
         if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) &&
             !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
             add(ogUrlLine, AuditCode::OgUrlMismatch, QStringLiteral("og:url"),

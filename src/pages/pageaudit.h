@@ -42,6 +42,7 @@ enum class AuditCode {
     CanonicalMultiple,
     CanonicalRelative,
     CanonicalOtherSite,
+    CanonicalUnusable,
     OgIncomplete,
     OgRelative,
     OgUrlMismatch,

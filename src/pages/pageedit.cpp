@@ -380,7 +380,8 @@ struct PageHolds
     std::vector<const GumboNode *> titles;
     std::vector<const GumboNode *> canonicals; // own canonical links
     std::vector<const GumboNode *> socials;    // own og:* and twitter:* elements
-    bool ownImage = false;                     // an own og:image
+    const GumboNode *ownImage = nullptr;       // the first own og:image
+    const GumboNode *blockCanonical = nullptr; // an earlier block's canonical link
 };
 
 PageHolds pageHolds(const ParsedPage &parsed, const std::vector<FoundBlock> &blocks)
@@ -389,11 +390,15 @@ PageHolds pageHolds(const ParsedPage &parsed, const std::vector<FoundBlock> &blo
     forEachElement(parsed.document(), [&](const GumboNode *node) {
         if (isHtmlTitle(node)) {
             holds.titles.push_back(node);
-        } else if (isCanonicalLink(node) && !inBlocks(node, blocks)) {
-            holds.canonicals.push_back(node);
+        } else if (isCanonicalLink(node)) {
+            if (!inBlocks(node, blocks))
+                holds.canonicals.push_back(node);
+            else if (!holds.blockCanonical)
+                holds.blockCanonical = node;
         } else if (const QByteArrayView social = socialNameOf(node); !social.isEmpty() && !inBlocks(node, blocks)) {
             holds.socials.push_back(node);
-            holds.ownImage = holds.ownImage || sameAscii(social, "og:image");
+            if (!holds.ownImage && sameAscii(social, "og:image"))
+                holds.ownImage = node;
         }
     });
     return holds;
@@ -410,6 +415,19 @@ struct Plan
     bool keepOwnImage = false;
 };
 
+// The page's own canonical link, as the block takes it: the address it
+// names when that is another page; nothing when it names the page itself or
+// an address no crawler can visit (a file, localhost, a private network),
+// which the block's own line then stands in for.
+std::optional<QUrl> ownOtherCanonical(const QString &href, const EditOptions &options)
+{
+    const QUrl &address = *options.pageAddress;
+    const std::optional<QUrl> own = resolvedAddress(address, href);
+    if (!own || sameAddress(*own, address) || isUnusableAddress(*own, options.baseUrl))
+        return std::nullopt;
+    return own;
+}
+
 Plan plan(const PageHolds &holds, const EditOptions &options)
 {
     Plan p;
@@ -417,18 +435,33 @@ Plan plan(const PageHolds &holds, const EditOptions &options)
         return p;
     const QUrl &address = *options.pageAddress;
     std::optional<QUrl> ownOther;
+    bool ownRelative = false;
+    bool inBlock = false;
     if (!holds.canonicals.empty()) {
-        const std::optional<QUrl> own =
-            resolvedAddress(address, QString::fromUtf8(attribute(holds.canonicals.front(), "href")).trimmed());
-        if (own && !sameAddress(*own, address))
-            ownOther = own;
+        const QString href = QString::fromUtf8(attribute(holds.canonicals.front(), "href")).trimmed();
+        ownOther = ownOtherCanonical(href, options);
+        ownRelative = !isAbsoluteAddress(href);
+    } else if (holds.blockCanonical) {
+        // An earlier run put the page's own link naming another page into
+        // the block: it goes on naming it, run after run.
+        const QString href = QString::fromUtf8(attribute(holds.blockCanonical, "href")).trimmed();
+        ownOther = ownOtherCanonical(href, options);
+        inBlock = ownOther.has_value();
     }
     const std::optional<QUrl> asked =
         options.canonical ? resolvedAddress(address, *options.canonical) : std::optional<QUrl>();
     // Asked for what the page's own link already names (an audit's row fed
     // back): the link stays as it is, as it would unasked.
-    if (options.canonical && !(asked && ownOther && sameAddress(*asked, *ownOther))) {
+    // A relative link naming another page gives way to the block's line
+    // naming the same page by its absolute address.
+    const bool ownIntoBlock = ownOther && (inBlock || (ownRelative && options.replaceExisting));
+    const bool askedOwn = asked && ownOther && sameAddress(*asked, *ownOther);
+    if (options.canonical && !(askedOwn && !ownIntoBlock)) {
         p.canonical = asked ? asked->toString(QUrl::FullyEncoded) : *options.canonical;
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    } else if (ownIntoBlock) {
+        p.canonical = ownOther->toString(QUrl::FullyEncoded);
         p.canonicalLine = p.canonical;
         p.conflictingCanonicals = holds.canonicals;
     } else if (ownOther) {
@@ -441,8 +474,14 @@ Plan plan(const PageHolds &holds, const EditOptions &options)
     }
     p.social = options.social;
     if (p.social) {
-        // The page's own picture beats the site's, run after run.
-        p.keepOwnImage = !options.image && holds.ownImage;
+        // The page's own picture beats the site's, run after run, when a
+        // crawler can fetch it.
+        const bool ownImageUsable = holds.ownImage && [&] {
+            const std::optional<QUrl> at =
+                resolvedAddress(address, QString::fromUtf8(attribute(holds.ownImage, "content")).trimmed());
+            return at && !isUnusableAddress(*at, options.baseUrl);
+        }();
+        p.keepOwnImage = !options.image && ownImageUsable;
         for (const GumboNode *node : holds.socials) {
             if (!(p.keepOwnImage && sameAscii(socialNameOf(node), "og:image")))
                 p.conflictingSocials.push_back(node);

@@ -99,6 +99,9 @@ struct EditOptions
 
     // The page's own address: with it, the block holds a canonical link.
     std::optional<QUrl> pageAddress = {};
+    // The base URL the page's address lies under: the page's own addresses
+    // there are usable even on a local host (isUnusableAddress).
+    std::optional<QUrl> baseUrl = {};
     // The canonical address asked for (a relative one resolved against the
     // page's address). Nothing: the page's own link naming another page,
     // else the page's address.

@@ -46,17 +46,20 @@ std::optional<QUrl> SiteAddressing::addressOf(const QString &page) const
     return pages::pageAddress(*base, *path, options);
 }
 
-std::optional<QString> SiteAddressing::imageAddress(const QString &value, ImageProblem *problem) const
+std::optional<QString> SiteAddressing::imageAddress(const QString &value, ImageProblem *problem, QString *why) const
 {
-    const auto fail = [&](ImageProblem why) -> std::optional<QString> {
-        *problem = why;
+    const auto fail = [&](ImageProblem reason) -> std::optional<QString> {
+        *problem = reason;
         return std::nullopt;
     };
     *problem = ImageProblem::None;
-    const QUrl url(value.trimmed());
-    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-        !url.host().isEmpty())
-        return url.toString(QUrl::FullyEncoded);
+    // An address (it has a scheme) unless a file of that name is there.
+    if (pages::isAbsoluteAddress(value) && !QFileInfo(value).isFile()) {
+        const std::optional<QUrl> url = pages::checkedAddress(value, {}, why);
+        if (!url)
+            return fail(ImageProblem::BadAddress);
+        return url->toString(QUrl::FullyEncoded);
+    }
     if (!base)
         return fail(ImageProblem::NoBaseUrl);
     if (!QFileInfo(value).isFile())
@@ -68,6 +71,16 @@ std::optional<QString> SiteAddressing::imageAddress(const QString &value, ImageP
     QUrl address = *base;
     address.setPath(base->path(QUrl::FullyDecoded) + *path, QUrl::DecodedMode);
     return address.toString(QUrl::FullyEncoded);
+}
+
+std::optional<QString> SiteAddressing::canonicalFor(const QString &page, const QString &value, QString *why) const
+{
+    if (!base)
+        return value;
+    const std::optional<QUrl> url = pages::checkedAddress(value, addressOf(page), why);
+    if (!url)
+        return std::nullopt;
+    return url->toString(QUrl::FullyEncoded);
 }
 
 AddressingRead siteAddressing(const QString &baseUrl, const QString &siteRoot, const QStringList &arguments,

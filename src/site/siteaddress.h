@@ -27,11 +27,18 @@ struct SiteAddressing
     // outside the site root.
     std::optional<QUrl> addressOf(const QString &page) const;
 
-    enum class ImageProblem { None, NoBaseUrl, NoSuchFile, OutsideRoot };
-    // A picture as given (an absolute http or https URL, or the path of a
-    // file inside the site root) as the absolute address a page names it
-    // by; nothing, with the problem, when it is neither.
-    std::optional<QString> imageAddress(const QString &value, ImageProblem *problem) const;
+    enum class ImageProblem { None, BadAddress, NoBaseUrl, NoSuchFile, OutsideRoot };
+    // A picture as given (an absolute address, checked as checkedAddress
+    // does, or the path of a file inside the site root) as the absolute
+    // address a page names it by; nothing, with the problem, when it is
+    // neither (BadAddress: why says what is wrong with the address).
+    std::optional<QString> imageAddress(const QString &value, ImageProblem *problem, QString *why = nullptr) const;
+
+    // A canonical address asked for the page (a row's cell, a relative one
+    // resolved against the page's address), checked and normalised;
+    // nothing, with why, when it is not one. Without a base URL nothing is
+    // written, and nothing asked is refused: the cell comes back as it is.
+    std::optional<QString> canonicalFor(const QString &page, const QString &value, QString *why) const;
 };
 
 enum class AddressingProblem {

@@ -236,12 +236,17 @@ QByteArray auditCsvHeader()
 QByteArray auditCsvRow(const AuditRow &row)
 {
     QStringList codes;
-    for (const AuditFinding &f : row.audit.findings)
+    bool canonicalUnusable = false;
+    for (const AuditFinding &f : row.audit.findings) {
         codes << pages::auditCodeName(f.code);
+        canonicalUnusable = canonicalUnusable || f.code == AuditCode::CanonicalUnusable;
+    }
     const PageAudit &audit = row.audit;
+    // A canonical no crawler can visit is no value to feed back: --values
+    // would refuse it, and the page's own address takes its place.
     return pages::csvRow({row.page, valueOrEmpty(audit.author), valueOrEmpty(audit.description),
                           valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
-                          valueOrEmpty(audit.canonical), valueOrEmpty(audit.ogImage),
+                          canonicalUnusable ? QString() : valueOrEmpty(audit.canonical), valueOrEmpty(audit.ogImage),
                           audit.notIndexable ? QStringLiteral("false") : QStringLiteral("true"),
                           codes.join(QLatin1Char(' '))});
 }

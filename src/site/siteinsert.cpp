@@ -53,6 +53,7 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     // The row's Robots value, then the run's; else the page core's: the page's own wish, else "All".
     editOptions.robots = values.robots.isEmpty() ? options.robots : values.robots;
     editOptions.pageAddress = request.address;
+    editOptions.baseUrl = options.baseUrl;
     editOptions.canonical = given(values.canonical);
     editOptions.social = options.social;
     editOptions.image = given(values.image);

@@ -51,6 +51,8 @@ struct InsertOptions
     bool social = false;
     // The site's picture (absolute), for pages with none of their own.
     std::optional<QString> defaultImage = {};
+    // The base URL the pages' addresses lie under (pages::EditOptions::baseUrl).
+    std::optional<QUrl> baseUrl = {};
 };
 
 enum class PageOutcome {

@@ -19,7 +19,23 @@ bool isWithin(const QString &path, const QString &folder)
            (path.size() == folder.size() || folder.endsWith(QLatin1Char('/')) || path[folder.size()] == u'/');
 }
 
+const QStringList kPageNames{QStringLiteral("*.html"), QStringLiteral("*.htm")};
+
 } // namespace
+
+bool hasPageName(const QString &path)
+{
+    return QDir::match(kPageNames, QFileInfo(path).fileName());
+}
+
+std::optional<QString> firstNotPage(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (!QFileInfo(argument).isDir() && !hasPageName(argument))
+            return argument;
+    }
+    return std::nullopt;
+}
 
 QList<SitePage> findPages(const QStringList &arguments)
 {
@@ -66,8 +82,7 @@ QList<SitePage> findPages(const QStringList &arguments)
             bool operator<(const Found &other) const { return path < other.path; }
         };
         std::vector<Found> found;
-        QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(folder, kPageNames, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QFileInfo page = it.fileInfo();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace larkspire::site {
 
 struct SitePage
@@ -22,6 +24,14 @@ struct SitePage
 // .html and .htm files under it (sorted; links to pages followed, links to
 // folders not). The same file reached twice is listed once.
 QList<SitePage> findPages(const QStringList &arguments);
+
+// Whether a file's name is a page's: .html or .htm, in any case. Only such
+// files are read as pages, whether named or found under a folder.
+bool hasPageName(const QString &path);
+
+// The first argument that is no folder and has no page's name: nothing is
+// read or written while one is named.
+std::optional<QString> firstNotPage(const QStringList &arguments);
 
 // The paths alone, for callers that write into no page.
 QStringList pagePaths(const QList<SitePage> &pages);

@@ -10,7 +10,7 @@
 
 namespace larkspire::sitewindow {
 
-ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
+ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, const QString &folder)
 {
     ApplyPlan plan;
     const site::FieldValues shared{defaults.company, QString(), defaults.keywords};
@@ -37,8 +37,7 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
     }
     // With a base URL, each page's block holds its canonical link (and the
     // social lines, when asked), as --base-url gives them on the command line.
-    const std::optional<QUrl> base =
-        defaults.baseUrl.trimmed().isEmpty() ? std::nullopt : pages::baseUrlFrom(defaults.baseUrl.trimmed());
+    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(defaults, folder);
     const site::TableRead checked = site::checkValuesTable(std::move(table), shared);
     if (!checked.table) {
         const int at = checked.problem.row - 2;
@@ -54,10 +53,31 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults)
         request.page = {page.file, page.outsideFolder};
         request.values = checked.table->valuesFor(row.canonical, shared);
         request.expectedHash = page.hash;
-        if (base) {
-            pages::AddressOptions addressOptions;
-            addressOptions.indexHtmlBeside = QFileInfo(page.file).dir().exists(QStringLiteral("index.html"));
-            request.address = pages::pageAddress(*base, page.path, addressOptions);
+        if (addressing) {
+            request.address = addressing->addressOf(page.file);
+            // The row's own canonical and picture, checked as --values checks them.
+            QString why;
+            const auto refuse = [&](const QString &column, const QString &value) {
+                plan.problem = QStringLiteral("%1: %2: %3: %4").arg(page.path, column, why, value);
+                plan.rows.clear();
+                plan.requests.clear();
+                return plan;
+            };
+            if (!request.values.canonical.isEmpty()) {
+                const std::optional<QString> canonical =
+                    addressing->canonicalFor(page.file, request.values.canonical, &why);
+                if (!canonical)
+                    return refuse(QStringLiteral("canonical"), request.values.canonical);
+                request.values.canonical = *canonical;
+            }
+            if (defaults.social && !request.values.image.isEmpty()) {
+                SiteDefaults rowImage = defaults;
+                rowImage.image = request.values.image;
+                const std::optional<QString> image = defaultImageAddress(rowImage, folder, &why);
+                if (!image)
+                    return refuse(QStringLiteral("image"), request.values.image);
+                request.values.image = *image;
+            }
         }
         plan.requests.append(std::move(request));
     }

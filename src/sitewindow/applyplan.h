@@ -20,8 +20,8 @@ struct ApplyPlan
     QString problem; // why no page can be written, as a values file would be refused
 };
 
-// The requests for every readable page.
-ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults);
+// The requests for every readable page of the site folder (absolute).
+ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, const QString &folder);
 
 // One page's outcome in words: "updated", "already current", or why it is
 // left as it is.

@@ -196,14 +196,6 @@ QString onLine(int line, const QString &text)
     return line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(text) : text;
 }
 
-QString pageAddress(const QString &baseUrl, const QString &path)
-{
-    const std::optional<QUrl> base = pages::baseUrlFrom(baseUrl);
-    if (!base)
-        return path;
-    return pages::pageAddress(*base, path).toString(QUrl::FullyEncoded);
-}
-
 QStringList findingCodes(const SitePage &page)
 {
     QStringList codes;

@@ -49,10 +49,6 @@ QString shownInResult(EditField field, const QString &value);
 // the page does not hold yet).
 QString onLine(int line, const QString &text);
 
-// The page's address: the base URL joined with its path below the site
-// folder, or the path when there is no base URL.
-QString pageAddress(const QString &baseUrl, const QString &path);
-
 // Sets every page's findings, indexability and widths from its values,
 // including what it shares with other indexable pages.
 void workOutFindings(QList<SitePage> &pages);

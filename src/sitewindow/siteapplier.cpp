@@ -31,7 +31,7 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
     emit progress(0, int(pages.size()));
     m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder] {
         ApplyRun run;
-        ApplyPlan plan = planApply(pages, defaults);
+        ApplyPlan plan = planApply(pages, defaults, siteFolder);
         run.problem = plan.problem;
         run.rows = plan.rows;
         const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();

@@ -4,13 +4,17 @@
 #include "pageaddress.h"
 #include "robotsrules.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStyle>
 #include <QUrl>
 
 namespace larkspire::sitewindow {
@@ -46,6 +50,7 @@ SiteDefaults loadDefaults(const QString &folder)
     d.baseUrl = settings.value(QStringLiteral("baseUrl")).toString();
     d.social = settings.value(QStringLiteral("social"), false).toBool();
     d.image = settings.value(QStringLiteral("image")).toString();
+    d.cleanUrls = settings.value(QStringLiteral("cleanUrls"), false).toBool();
     return d;
 }
 
@@ -60,9 +65,55 @@ void saveDefaults(const QString &folder, const SiteDefaults &defaults)
     settings.setValue(QStringLiteral("baseUrl"), defaults.baseUrl);
     settings.setValue(QStringLiteral("social"), defaults.social);
     settings.setValue(QStringLiteral("image"), defaults.image);
+    settings.setValue(QStringLiteral("cleanUrls"), defaults.cleanUrls);
 }
 
-QString defaultsProblem(const SiteDefaults &d)
+std::optional<site::SiteAddressing> siteAddressingOf(const SiteDefaults &d, const QString &folder)
+{
+    const QString base = d.baseUrl.trimmed();
+    if (base.isEmpty())
+        return std::nullopt;
+    site::AddressingRead read = site::siteAddressing(base, folder, {}, d.cleanUrls);
+    if (!read.addressing || !read.addressing->base)
+        return std::nullopt;
+    return std::move(read.addressing);
+}
+
+std::optional<QString> defaultImageAddress(const SiteDefaults &d, const QString &folder, QString *why)
+{
+    const QString image = d.image.trimmed();
+    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(d, folder);
+    if (!addressing) {
+        *why = QStringLiteral("a picture needs the base URL");
+        return std::nullopt;
+    }
+    // A file named in the box lies in the site folder: the window has no working folder to start from.
+    const QString named =
+        pages::isAbsoluteAddress(image) || QDir::isAbsolutePath(image) ? image : QDir(folder).filePath(image);
+    using Problem = site::SiteAddressing::ImageProblem;
+    Problem problem = Problem::None;
+    QString bad;
+    std::optional<QString> address = addressing->imageAddress(named, &problem, &bad);
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::BadAddress:
+        *why = bad;
+        break;
+    case Problem::NoBaseUrl:
+        *why = QStringLiteral("a picture needs the base URL");
+        break;
+    case Problem::NoSuchFile:
+        *why = QStringLiteral("no such file in the site folder");
+        break;
+    case Problem::OutsideRoot:
+        *why = QStringLiteral("the file lies outside the site folder");
+        break;
+    }
+    return address;
+}
+
+QString defaultsProblem(const SiteDefaults &d, const QString &folder)
 {
     if (d.company.size() > kCompanyMaxLength)
         return QStringLiteral("Company: %1 characters long; it holds at most %2")
@@ -77,6 +128,11 @@ QString defaultsProblem(const SiteDefaults &d)
     }
     if (d.social && d.baseUrl.isEmpty())
         return QStringLiteral("Social lines need the base URL");
+    if (d.social && !d.image.trimmed().isEmpty() && !folder.isEmpty()) {
+        QString why;
+        if (!defaultImageAddress(d, folder, &why))
+            return QStringLiteral("Image: ") + why;
+    }
     return {};
 }
 
@@ -88,10 +144,13 @@ DefaultsForm::DefaultsForm(QWidget *parent)
     , m_baseUrl(lineEdit(this, QStringLiteral("Base URL")))
     , m_social(new QCheckBox(QStringLiteral("&Social lines (Open Graph and Twitter)"), this))
     , m_image(lineEdit(this, QStringLiteral("Image")))
+    , m_cleanUrls(new QCheckBox(QStringLiteral("&Clean URLs (page.html served at page)"), this))
     , m_problem(new QLabel(this))
 {
     setAccessibleName(QStringLiteral("Site defaults"));
     m_social->setAccessibleName(QStringLiteral("Social lines"));
+    m_cleanUrls->setAccessibleName(QStringLiteral("Clean URLs"));
+    m_image->setPlaceholderText(QStringLiteral("https://… or a file in the site folder"));
     m_problem->setAccessibleName(QStringLiteral("Site defaults problem"));
     m_problem->setWordWrap(true);
     m_robots->setPlaceholderText(QStringLiteral("All"));
@@ -101,6 +160,7 @@ DefaultsForm::DefaultsForm(QWidget *parent)
     form->addRow(QStringLiteral("&Keywords:"), m_keywords);
     form->addRow(QStringLiteral("Ro&bots:"), m_robots);
     form->addRow(QStringLiteral("Base &URL:"), m_baseUrl);
+    form->addRow(QString(), m_cleanUrls);
     form->addRow(QString(), m_social);
     form->addRow(QStringLiteral("I&mage:"), m_image);
     form->addRow(m_problem);
@@ -109,16 +169,17 @@ DefaultsForm::DefaultsForm(QWidget *parent)
             showProblem();
             emit changed();
         });
-    connect(m_social, &QCheckBox::toggled, this, [this] {
-        showProblem();
-        emit changed();
-    });
+    for (QCheckBox *box : {m_social, m_cleanUrls})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            showProblem();
+            emit changed();
+        });
 }
 
 SiteDefaults DefaultsForm::defaults() const
 {
-    return {m_company->text(), m_keywords->text(),    m_robots->text(),
-            m_baseUrl->text(), m_social->isChecked(), m_image->text()};
+    return {m_company->text(),     m_keywords->text(), m_robots->text(),        m_baseUrl->text(),
+            m_social->isChecked(), m_image->text(),    m_cleanUrls->isChecked()};
 }
 
 void DefaultsForm::setDefaults(const SiteDefaults &d)
@@ -130,14 +191,37 @@ void DefaultsForm::setDefaults(const SiteDefaults &d)
     m_baseUrl->setText(d.baseUrl);
     m_social->setChecked(d.social);
     m_image->setText(d.image);
+    m_cleanUrls->setChecked(d.cleanUrls);
+    showProblem();
+}
+
+void DefaultsForm::setFolder(const QString &folder)
+{
+    m_folder = folder;
     showProblem();
 }
 
 void DefaultsForm::showProblem()
 {
-    const QString problem = defaultsProblem(defaults());
+    const QString problem = defaultsProblem(defaults(), m_folder);
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
+    // The box at fault is marked as a cell that cannot be applied is: with
+    // the warning sign, the problem in its tooltip.
+    const auto mark = [&](QLineEdit *box, const QString &label) {
+        const bool bad = problem.startsWith(label + QLatin1Char(':'));
+        auto *sign = box->findChild<QAction *>(QStringLiteral("problemSign"));
+        if (!sign) {
+            sign = box->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                  QLineEdit::TrailingPosition);
+            sign->setObjectName(QStringLiteral("problemSign"));
+        }
+        sign->setVisible(bad);
+        sign->setToolTip(bad ? problem : QString());
+        box->setAccessibleDescription(bad ? problem : QString());
+    };
+    mark(m_baseUrl, QStringLiteral("Base URL"));
+    mark(m_image, QStringLiteral("Image"));
 }
 
 } // namespace larkspire::sitewindow

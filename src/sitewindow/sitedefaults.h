@@ -2,11 +2,15 @@
 
 // The values every page takes unless its row gives its own, with the
 // command line's meaning: the company, the keywords, the robots line, the
-// site's base URL, whether to write the social lines, and the shared image.
-// They are remembered per site folder.
+// site's base URL, clean URLs, whether to write the social lines, and the
+// shared image. They are remembered per site folder.
+
+#include "siteaddress.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -21,7 +25,8 @@ struct SiteDefaults
     QString robots;
     QString baseUrl;
     bool social = false;
-    QString image;
+    QString image; // an address, or a file (relative: to the site folder)
+    bool cleanUrls = false;
 
     friend bool operator==(const SiteDefaults &, const SiteDefaults &) = default;
 };
@@ -30,8 +35,17 @@ struct SiteDefaults
 SiteDefaults loadDefaults(const QString &folder);
 void saveDefaults(const QString &folder, const SiteDefaults &defaults);
 
+// The site's addressing, as --base-url and --clean-urls give it to the
+// command line, for the site folder (absolute); nothing without a usable
+// base URL. The page column's addresses, the preview and Apply all use it.
+std::optional<site::SiteAddressing> siteAddressingOf(const SiteDefaults &defaults, const QString &folder);
+
+// The site's picture as the address the pages name it by, as --image gives
+// it; nothing, with why in words, when it is refused.
+std::optional<QString> defaultImageAddress(const SiteDefaults &defaults, const QString &folder, QString *why);
+
 // What keeps the defaults from being used, or empty.
-QString defaultsProblem(const SiteDefaults &defaults);
+QString defaultsProblem(const SiteDefaults &defaults, const QString &folder);
 
 class DefaultsForm : public QWidget
 {
@@ -42,6 +56,8 @@ public:
 
     SiteDefaults defaults() const;
     void setDefaults(const SiteDefaults &defaults);
+    // The site folder the defaults are for (a picture file lies in it).
+    void setFolder(const QString &folder);
 
 signals:
     void changed();
@@ -55,7 +71,9 @@ private:
     QLineEdit *m_baseUrl;
     QCheckBox *m_social;
     QLineEdit *m_image;
+    QCheckBox *m_cleanUrls;
     QLabel *m_problem;
+    QString m_folder;
 };
 
 } // namespace larkspire::sitewindow

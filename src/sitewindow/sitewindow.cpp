@@ -57,19 +57,19 @@ std::optional<QString> runRobots(const SiteDefaults &defaults)
 
 // The options the defaults give every page of a run, as the command line's
 // --robots, --social and --image do.
-site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExisting)
+site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExisting, const QString &folder)
 {
     site::InsertOptions options;
     options.year = QDate::currentDate().year();
     options.replaceExisting = replaceExisting;
     options.robots = runRobots(defaults);
-    const std::optional<QUrl> base =
-        defaults.baseUrl.trimmed().isEmpty() ? std::nullopt : pages::baseUrlFrom(defaults.baseUrl.trimmed());
-    options.social = base && defaults.social;
-    const QString image = defaults.image.trimmed();
-    if (options.social && !image.isEmpty()) {
-        // An address as it is; a path below the site's folder at its address.
-        options.defaultImage = pages::isAbsoluteAddress(image) ? image : base->resolved(QUrl(image)).toString();
+    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(defaults, folder);
+    options.social = addressing && defaults.social;
+    if (addressing)
+        options.baseUrl = addressing->base;
+    if (options.social && !defaults.image.trimmed().isEmpty()) {
+        QString why; // Apply is blocked while the defaults' picture is refused
+        options.defaultImage = defaultImageAddress(defaults, folder, &why);
     }
     return options;
 }
@@ -350,8 +350,12 @@ void SiteWindow::chooseFolder()
         openFolder(chosen);
 }
 
-void SiteWindow::openFolder(const QString &folder)
+void SiteWindow::openFolder(const QString &given)
 {
+    // Absolute and clean from here on, however it was named (relative, with
+    // a trailing slash, from the dialog): every page's path below it, its
+    // address and the values file's page cells follow from it.
+    const QString folder = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     if (folder != m_folder && !mayDropEdits())
         return;
     m_reader->read(folder);
@@ -367,6 +371,7 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
     m_cancel->setVisible(false);
     if (!sameSite) {
         m_undo->clear();
+        m_defaults->setFolder(folder);
         m_defaults->setDefaults(loadDefaults(folder));
     } else {
         // Read again: the edits still wanted are kept, by page.
@@ -427,7 +432,9 @@ void SiteWindow::updateCurrent()
         return;
     }
     const SitePage &page = m_model->page(current.row());
-    m_preview->showResult(page.text(EditField::Title), pageAddress(m_defaults->defaults().baseUrl, page.path),
+    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(m_defaults->defaults(), m_folder);
+    const std::optional<QUrl> address = addressing ? addressing->addressOf(page.file) : std::nullopt;
+    m_preview->showResult(page.text(EditField::Title), address ? address->toString(QUrl::FullyEncoded) : page.path,
                           page.text(EditField::Description));
     // The status bar names the findings of the cell's field, or all of the row's.
     const std::optional<EditField> field = SiteModel::fieldOf(current.column());
@@ -463,15 +470,15 @@ void SiteWindow::cancelWork()
 
 void SiteWindow::dryRun(bool replaceExisting)
 {
-    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting);
+    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
     options.dryRun = true;
     m_writing = false; // no progress shown for a dry run
-    m_applier->run(m_model->pages(), m_defaults->defaults(), options);
+    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
 }
 
 void SiteWindow::writePages(bool replaceExisting)
 {
-    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting);
+    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
     options.keepBefore = true;
     m_writing = true;
     m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
@@ -612,7 +619,7 @@ QString SiteWindow::applyBlocker() const
     if (const int problems = m_model->problemCells(); problems > 0)
         return QStringLiteral("%1 cells cannot be applied; the filter \"Cannot be applied\" shows them").arg(problems);
     const SiteDefaults defaults = m_defaults->defaults();
-    if (const QString problem = defaultsProblem(defaults); !problem.isEmpty())
+    if (const QString problem = defaultsProblem(defaults, m_folder); !problem.isEmpty())
         return problem;
     for (const SitePage &page : m_model->pages()) {
         if (!page.readError.isEmpty())
@@ -744,7 +751,7 @@ void SiteWindow::askFindReplace()
 bool SiteWindow::saveValues(const QString &path)
 {
     QSaveFile file(path);
-    const QByteArray bytes = valuesFileBytes(m_model->pages(), m_folder);
+    const QByteArray bytes = valuesFileBytes(m_model->pages());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         statusBar()->showMessage(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
         return false;

@@ -21,7 +21,7 @@ QString canonical(const QString &path)
 
 } // namespace
 
-QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFolder)
+QByteArray valuesFileBytes(const QList<SitePage> &pages)
 {
     QStringList columns = site::auditCsvColumns();
     for (const SitePage &page : pages) {
@@ -30,7 +30,6 @@ QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFold
                 columns << it.key();
         }
     }
-    const QString folderName = QFileInfo(siteFolder).fileName();
     QByteArray bytes = pages::csvRow(columns);
     for (const SitePage &page : pages) {
         if (!page.readError.isEmpty())
@@ -38,7 +37,7 @@ QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFold
         QStringList cells;
         for (const QString &column : std::as_const(columns)) {
             if (column == QLatin1String("page"))
-                cells << folderName + QLatin1Char('/') + page.path;
+                cells << page.file; // absolute: Open Values and --values read it back from anywhere
             else if (column == QLatin1String("title"))
                 cells << page.text(EditField::Title);
             else if (column == QLatin1String("description"))

@@ -16,8 +16,8 @@
 namespace larkspire::sitewindow {
 
 // The CSV bytes: the audit's columns, then any other column an opened file
-// brought; each page named as site/path, site being the folder's own name.
-QByteArray valuesFileBytes(const QList<SitePage> &pages, const QString &siteFolder);
+// brought; each page named by its absolute path.
+QByteArray valuesFileBytes(const QList<SitePage> &pages);
 
 struct OpenedRow
 {
