@@ -1,0 +1,242 @@
+#include "editplan.h"
+
+#include "pageaddress.h"
+#include "valuerules.h"
+
+#include <algorithm>
+
+namespace larkspire::pages {
+
+namespace {
+
+QString metaText(QByteArrayView name)
+{
+    return QStringLiteral("<meta name=\"%1\">").arg(QString::fromUtf8(name).toLower());
+}
+
+} // namespace
+
+PageHolds pageHolds(const PageElements &elements, const std::vector<FoundBlock> &blocks)
+{
+    PageHolds holds;
+    holds.titles = elements.titles;
+    for (const GumboNode *node : elements.canonicalLinks) {
+        if (!inBlocks(node, blocks))
+            holds.canonicals.push_back(node);
+        else if (!holds.blockCanonical)
+            holds.blockCanonical = node;
+    }
+    for (const GumboNode *node : elements.metas) {
+        if (const QByteArrayView social = socialNameOf(node); !social.isEmpty() && !inBlocks(node, blocks)) {
+            holds.socials.push_back(node);
+            if (!holds.ownImage && sameAscii(social, "og:image"))
+                holds.ownImage = node;
+        }
+    }
+    return holds;
+}
+
+namespace {
+
+// The page's own canonical link, as the block takes it: the address it
+// names when that is another page; nothing when it names the page itself or
+// an address no crawler can visit (a file, localhost, a private network),
+// which the block's own line then stands in for.
+std::optional<QUrl> ownOtherCanonical(const QString &href, const EditOptions &options)
+{
+    const QUrl &address = *options.pageAddress;
+    const std::optional<QUrl> own = resolvedAddress(address, href);
+    if (!own || sameAddress(*own, address) || isUnusableAddress(*own, options.baseUrl))
+        return std::nullopt;
+    return own;
+}
+
+// Whether the page's own og:image is one a crawler can fetch.
+bool ownImageUsable(const PageHolds &holds, const EditOptions &options)
+{
+    if (!holds.ownImage)
+        return false;
+    const std::optional<QUrl> at =
+        resolvedAddress(*options.pageAddress, QString::fromUtf8(attribute(holds.ownImage, "content")).trimmed());
+    return at && !isUnusableAddress(*at, options.baseUrl);
+}
+
+} // namespace
+
+Plan plan(const PageHolds &holds, const EditOptions &options)
+{
+    Plan p;
+    if (!options.pageAddress)
+        return p;
+    const QUrl &address = *options.pageAddress;
+    std::optional<QUrl> ownOther;
+    bool ownRelative = false;
+    bool inBlock = false;
+    if (!holds.canonicals.empty()) {
+        const QString href = QString::fromUtf8(attribute(holds.canonicals.front(), "href")).trimmed();
+        ownOther = ownOtherCanonical(href, options);
+        ownRelative = !isAbsoluteAddress(href);
+    } else if (holds.blockCanonical) {
+        // An earlier run put the page's own link naming another page into
+        // the block: it goes on naming it, run after run.
+        ownOther = ownOtherCanonical(QString::fromUtf8(attribute(holds.blockCanonical, "href")).trimmed(), options);
+        inBlock = ownOther.has_value();
+    }
+    const std::optional<QUrl> asked =
+        options.canonical ? resolvedAddress(address, *options.canonical) : std::optional<QUrl>();
+    // A relative link naming another page gives way, when replacing, to the
+    // block's line naming the same page by its absolute address.
+    const bool ownIntoBlock = ownOther && (inBlock || (ownRelative && options.replaceExisting));
+    // Asked for what the page's own link already names (an audit's row fed
+    // back): the link stays as it is, as it would unasked.
+    const bool askedOwn = asked && ownOther && sameAddress(*asked, *ownOther);
+    if (options.canonical && !(askedOwn && !ownIntoBlock)) {
+        p.canonical = asked ? asked->toString(QUrl::FullyEncoded) : *options.canonical;
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    } else if (ownIntoBlock) {
+        p.canonical = ownOther->toString(QUrl::FullyEncoded);
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    } else if (ownOther) {
+        // A page pointing elsewhere keeps pointing there, run after run.
+        p.canonical = ownOther->toString(QUrl::FullyEncoded);
+    } else {
+        p.canonical = address.toString(QUrl::FullyEncoded);
+        p.canonicalLine = p.canonical;
+        p.conflictingCanonicals = holds.canonicals;
+    }
+    p.social = options.social;
+    if (p.social) {
+        // The page's own picture beats the site's, run after run, when a
+        // crawler can fetch it.
+        p.keepOwnImage = !options.image && ownImageUsable(holds, options);
+        for (const GumboNode *node : holds.socials) {
+            if (!(p.keepOwnImage && sameAscii(socialNameOf(node), "og:image")))
+                p.conflictingSocials.push_back(node);
+        }
+    }
+    return p;
+}
+
+std::vector<Conflict> findConflicts(const PageElements &elements, const std::vector<FoundBlock> &blocks,
+                                    const Plan &plan)
+{
+    std::vector<Conflict> conflicts;
+    for (const GumboNode *node : elements.metas) {
+        if (inBlocks(node, blocks))
+            continue;
+        const QByteArrayView name = attribute(node, "name");
+        for (const char *metaName : kBlockMetaNames) {
+            if (sameAscii(name, metaName)) {
+                const bool robots = sameAscii(name, kBlockMetaNames[kRobotsLine]);
+                conflicts.push_back({sourceSpan(node), metaText(name), robots,
+                                     robots ? QString::fromUtf8(attribute(node, "content")) : QString()});
+                break;
+            }
+        }
+    }
+    for (const GumboNode *node : plan.conflictingCanonicals)
+        conflicts.push_back({sourceSpan(node), QStringLiteral("<link rel=\"canonical\">"), false, {}});
+    for (const GumboNode *node : plan.conflictingSocials) {
+        const bool isProperty = !attribute(node, "property").isEmpty();
+        conflicts.push_back({sourceSpan(node),
+                             QStringLiteral("<meta %1=\"%2\">")
+                                 .arg(isProperty ? QLatin1String("property") : QLatin1String("name"),
+                                      QString::fromUtf8(socialNameOf(node)).toLower()),
+                             false,
+                             {}});
+    }
+    for (size_t i = 1; i < blocks.size(); ++i)
+        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags"), false, {}});
+    std::sort(conflicts.begin(), conflicts.end(),
+              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
+    return conflicts;
+}
+
+RobotsChoice chooseRobots(QByteArrayView text, const std::vector<Conflict> &conflicts,
+                          const std::vector<FoundBlock> &blocks, const EditOptions &options)
+{
+    struct Wish
+    {
+        qsizetype at;
+        QString value;
+        bool removed;
+    };
+    std::vector<Wish> wishes;
+    for (const Conflict &c : conflicts) {
+        if (c.robots)
+            wishes.push_back({c.span.start, c.robotsValue, true});
+    }
+    if (!blocks.empty() && blocks.front().robots)
+        wishes.push_back({sourceSpan(blocks.front().robots).start,
+                          QString::fromUtf8(attribute(blocks.front().robots, "content")), false});
+    std::sort(wishes.begin(), wishes.end(), [](const Wish &a, const Wish &b) { return a.at < b.at; });
+    const auto forbidding =
+        std::find_if(wishes.begin(), wishes.end(), [](const Wish &w) { return forbidsIndexing(w.value); });
+    RobotsChoice choice;
+    if (options.robots)
+        choice.value = *options.robots;
+    else if (forbidding != wishes.end())
+        choice.value = forbidding->value;
+    else if (!wishes.empty())
+        choice.value = wishes.front().value;
+    else
+        choice.value = QLatin1String(kDefaultRobots);
+    if (!forbidsIndexing(choice.value)) {
+        for (const Wish &w : wishes) {
+            if (w.removed && forbidsIndexing(w.value)) {
+                choice.liftedAt = lineAt(text, w.at);
+                break;
+            }
+        }
+    }
+    return choice;
+}
+
+// A title's text as the page's markup: what would start a tag or a
+// character reference escaped, line breaks as the page's own.
+QByteArray titleMarkup(const QString &title, QByteArrayView eol)
+{
+    QString escaped = title;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    QByteArray utf8 = escaped.toUtf8();
+    utf8.replace("\r\n", "\n").replace('\r', '\n');
+    if (eol != "\n")
+        utf8.replace("\n", eol.toByteArray());
+    return utf8;
+}
+
+TitlePlan planTitle(const ParsedPage &parsed, const PageHolds &holds, const EditOptions &options)
+{
+    TitlePlan t;
+    const QByteArrayView text = parsed.text();
+    const auto lineOf = [&](const GumboNode *node) { return lineAt(text, sourceSpan(node).start); };
+    if (!options.title || options.title->trimmed().isEmpty()) {
+        if (!holds.titles.empty())
+            t.after = textOf(holds.titles.front()).simplified();
+        return t;
+    }
+    t.after = options.title->simplified();
+    if (holds.titles.empty()) {
+        t.add = true;
+        return t;
+    }
+    const GumboNode *title = holds.titles.front();
+    if (holds.titles.size() > 1) {
+        t.stops.append({lineOf(holds.titles[1]),
+                        QStringLiteral("another title (the first is on line %1), so which to change is not known: "
+                                       "left untouched")
+                            .arg(lineOf(title))});
+    } else if (!isInside(title, parsed.head())) {
+        t.stops.append({lineOf(title), QStringLiteral("the title stands outside the head: left untouched")});
+    } else if (const std::optional<Span> span = titleTextSpan(title, text); !span) {
+        t.stops.append({lineOf(title), QStringLiteral("the title has no end tag of its own: left untouched")});
+    } else if (textOf(title).simplified() != t.after) {
+        // A title that already says this, however spelt, is left as it is.
+        t.replace = span;
+    }
+    return t;
+}
+
+} // namespace larkspire::pages
