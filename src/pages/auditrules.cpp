@@ -182,8 +182,7 @@ void titleLength(const AuditInput &in, const PageAudit &audit, RuleFindings &out
                     .arg(kTitleLongLength));
     else if (title.size() < kTitleShortLength)
         out.addText(audit.titleLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
-    wide(audit.titleWidth, in.options->titleWidth, audit.titleLine, AuditCode::TitleWide, QStringLiteral("title"),
-         out);
+    wide(audit.titleWidth, in.options->titleWidth, audit.titleLine, AuditCode::TitleWide, QStringLiteral("title"), out);
 }
 
 void descriptionWidth(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
@@ -198,8 +197,9 @@ void canonicalAddress(const AuditInput &in, const PageAudit &audit, RuleFindings
     if (!audit.canonical)
         return;
     if (!isAbsoluteAddress(*audit.canonical)) {
-        out.add(audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
-                QStringLiteral("\"%1\" is not an absolute address, which search engines ask for").arg(*audit.canonical));
+        out.add(
+            audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
+            QStringLiteral("\"%1\" is not an absolute address, which search engines ask for").arg(*audit.canonical));
     }
     // Local addresses only the writer's machine opens; with a base URL, any
     // address outside the site.
