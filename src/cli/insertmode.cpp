@@ -64,6 +64,9 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
         case site::UntouchedReason::ChangedSinceRead:
             err << located(r.page, 0, QStringLiteral("changed since it was read"));
             break;
+        case site::UntouchedReason::NotRead:
+            err << located(r.page, 0, notReadText(*r.notRead) + QStringLiteral(": left untouched"));
+            break;
         case site::UntouchedReason::Conflict:
         case site::UntouchedReason::None:
             for (const pages::Finding &f : r.findings)

@@ -1,6 +1,7 @@
 #include "byteedits.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace larkspire::pages {
 
@@ -74,17 +75,22 @@ QByteArrayView lineEndOf(QByteArrayView text, const std::vector<Edit> &removals)
     return eol.isEmpty() ? "\n" : eol;
 }
 
-QByteArray applied(QByteArrayView text, std::vector<Edit> edits)
+std::optional<QByteArray> applied(QByteArrayView text, std::vector<Edit> edits)
 {
     std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
         return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
     });
-    QByteArray out;
-    qsizetype size = text.size();
-    for (const Edit &e : edits)
-        size += e.replacement.size() - e.length;
-    out.reserve(size);
     qsizetype at = 0;
+    qsizetype size = text.size();
+    for (const Edit &e : edits) {
+        if (e.offset < at || e.length < 0 || e.offset + e.length > text.size())
+            return std::nullopt;
+        at = e.offset + e.length;
+        size += e.replacement.size() - e.length;
+    }
+    QByteArray out;
+    out.reserve(size);
+    at = 0;
     for (const Edit &e : edits) {
         out.append(text.sliced(at, e.offset - at));
         out.append(e.replacement);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
 #include <vector>
 
 namespace larkspire::pages {
@@ -33,8 +34,10 @@ qsizetype lineEndAt(QByteArrayView text, qsizetype offset);
 // written with it, current.
 QByteArrayView lineEndOf(QByteArrayView text, const std::vector<Edit> &removals);
 
-// The text with the edits made.
-QByteArray applied(QByteArrayView text, std::vector<Edit> edits);
+// The text with the edits made, in the order of their offsets; nothing when
+// two of them overlap or one lies outside the text, which would leave no
+// sensible page.
+std::optional<QByteArray> applied(QByteArrayView text, std::vector<Edit> edits);
 
 // Removing a span: with its whole line when nothing else stands on it.
 Edit removal(QByteArrayView text, Span span);

@@ -24,11 +24,19 @@ struct CsvRead
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads every row. Empty lines between rows are skipped, as spreadsheets skip
-// them; spaces around a cell are part of it.
+// Reads every row, each cell unguarded. Empty lines between rows are
+// skipped, as spreadsheets skip them; spaces around a cell are part of it.
 CsvRead readCsv(QByteArrayView bytes);
 
-// One row, each cell quoted only when it needs to be, ending in CR LF.
+// One row, each cell guarded and quoted only when it needs to be, ending in CR LF.
 QByteArray csvRow(const QStringList &cells);
+
+// A spreadsheet runs a cell that starts with "=", "+", "-", "@", a tab or a
+// carriage return as a formula, so such a cell is written after a "'", as
+// OWASP advises, and reading takes exactly that "'" off again. A cell that
+// already starts with "'"s before one of them gets one more, so that every
+// cell reads back as it was. csvRow and readCsv do both.
+QString guardedCell(const QString &cell);
+QString unguardedCell(const QString &cell);
 
 } // namespace larkspire::pages

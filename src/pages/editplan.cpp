@@ -149,8 +149,15 @@ std::vector<Conflict> findConflicts(const PageElements &elements, const std::vec
     }
     for (size_t i = 1; i < blocks.size(); ++i)
         conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags"), false, {}});
-    std::sort(conflicts.begin(), conflicts.end(),
-              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
+    // An element several rules name (a meta with both name="Author" and
+    // property="og:title") stands in the way once, as the first rule names it.
+    std::stable_sort(conflicts.begin(), conflicts.end(),
+                     [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
+    conflicts.erase(std::unique(conflicts.begin(), conflicts.end(),
+                                [](const Conflict &a, const Conflict &b) {
+                                    return a.span.start == b.span.start && a.span.end == b.span.end;
+                                }),
+                    conflicts.end());
     return conflicts;
 }
 

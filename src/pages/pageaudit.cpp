@@ -1,6 +1,7 @@
 #include "pageaudit.h"
 
 #include "auditrules.h"
+#include "nesting.h"
 #include "pageaddress.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
@@ -152,7 +153,12 @@ QString notIndexableName(NotIndexable reason)
 PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options)
 {
     PageAudit audit;
-    const ParsedPage parsed(page.sliced(byteOrderMarkLength(page)));
+    const QByteArrayView text = page.sliced(byteOrderMarkLength(page));
+    if (nestsDeeperThan(text, kNestingLimit)) {
+        audit.notRead = NotRead::TooDeep;
+        return audit;
+    }
+    const ParsedPage parsed(text);
     const PageElements elements = collectElements(parsed);
     const GumboNode *head = parsed.head();
     AuditInput in{parsed, elements, options ? &*options : nullptr, 0, {}};

@@ -4,6 +4,7 @@
 // bytes in, values and findings out. No files, no threads: the site layer
 // reads the pages and finds what pages share.
 
+#include "finding.h"
 #include "textwidth.h"
 
 #include <QByteArrayView>
@@ -124,6 +125,8 @@ struct PageAudit
     // options' font sizes (0 when the page has none).
     double titleWidth = 0;
     double descriptionWidth = 0;
+    // The page was not read (no values, no findings), and why.
+    std::optional<NotRead> notRead;
     // Nothing: search engines may list the page.
     std::optional<NotIndexable> notIndexable;
     QList<AuditFinding> findings; // in the order of their lines

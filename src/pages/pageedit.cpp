@@ -3,6 +3,7 @@
 #include "blockplace.h"
 #include "editplan.h"
 #include "metatags.h"
+#include "nesting.h"
 #include "pageelements.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
@@ -101,7 +102,8 @@ struct Proposal
     qsizetype blockAt = 0;     // where the block's first line starts in the new page
 };
 
-// The page with the changes made, and where the block and the title now stand.
+// The page with the changes made, and where the block and the title now
+// stand; untouched when the changes would overlap.
 void made(QByteArrayView page, qsizetype bom, const ParsedPage &parsed, Changes &c, Proposal &proposal)
 {
     const QByteArrayView text = parsed.text();
@@ -110,7 +112,12 @@ void made(QByteArrayView page, qsizetype bom, const ParsedPage &parsed, Changes 
         c.edits.push_back(*c.titleEdit);
     const qsizetype writtenAt = movedBy(c.edits, c.place.written.offset);
     c.edits.push_back(c.place.written);
-    const QByteArray editedText = applied(text, c.edits);
+    const std::optional<QByteArray> edited = applied(text, c.edits);
+    if (!edited) {
+        result = untouched({{0, QStringLiteral("the changes worked out for the page overlap: left untouched")}});
+        return;
+    }
+    const QByteArray &editedText = *edited;
     const qsizetype blockAt = writtenAt + c.place.blockInEdit;
     result.outcome = Outcome::Updated;
     result.findings = c.removed;
@@ -143,6 +150,11 @@ void made(QByteArrayView page, qsizetype bom, const ParsedPage &parsed, Changes 
 Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &options)
 {
     const qsizetype bom = byteOrderMarkLength(page);
+    if (nestsDeeperThan(page.sliced(bom), kNestingLimit)) {
+        Proposal deep;
+        deep.edit.notRead = NotRead::TooDeep;
+        return deep;
+    }
     const ParsedPage parsed(page.sliced(bom));
     const PageElements elements = collectElements(parsed);
     if (const std::optional<Finding> stop = refusal(parsed, elements))

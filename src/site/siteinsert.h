@@ -70,6 +70,7 @@ enum class UntouchedReason {
     CannotRead,       // systemReason
     CannotWrite,      // systemReason
     ChangedSinceRead, // its bytes differ from those the caller read
+    NotRead,          // the page core read no further: notRead says why
 };
 
 struct PageResult
@@ -79,6 +80,7 @@ struct PageResult
     PageOutcome outcome = PageOutcome::Untouched;
     UntouchedReason reason = UntouchedReason::None;
     QString systemReason;
+    std::optional<pages::NotRead> notRead;
     // Untouched (Conflict): what stands in the way; Updated: what was (or
     // would be) removed.
     QList<pages::Finding> findings;

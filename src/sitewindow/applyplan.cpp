@@ -113,6 +113,8 @@ QString outcomeText(const site::PageResult &result)
         return QStringLiteral("left as it is: cannot write: ") + result.systemReason;
     case site::UntouchedReason::ChangedSinceRead:
         return QStringLiteral("left as it is: changed on disk since it was read; audit again first");
+    case site::UntouchedReason::NotRead:
+        return QStringLiteral("left as it is: ") + notReadText(*result.notRead);
     case site::UntouchedReason::None:
         break;
     }
