@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -343,41 +346,61 @@ void TestSiteInsert::dryRunWritesNothing()
     InsertOptions options;
     options.dryRun = true;
     options.replaceExisting = true;
-    options.keepBefore = true;
+    std::atomic<int> replaces = 0;
+    options.beforeReplace = [&](const QString &, const QByteArray &, const QByteArray &) {
+        ++replaces;
+        return QString();
+    };
     const Run r = run({page, conflict}, options);
     QCOMPARE(r.counts.updated, 2);
     QCOMPARE(r.results[0].blockLine, 5);
     QCOMPARE(r.results[0].replaced, false);
     QCOMPARE(r.results[1].blockLine, 2);
     QCOMPARE(r.results[1].findings.size(), 1);
-    QVERIFY(r.results[0].before.isEmpty()); // nothing written, nothing to undo
+    QCOMPARE(replaces.load(), 0); // nothing written, nothing to undo
     QCOMPARE(read(page), kPage);
     QCOMPARE(read(conflict), kConflict);
 }
 
 // What the site window needs: a page changed on disk since it was read is
-// left as it is, and a page written hands back what it held before.
+// left as it is; a page about to be written is shown first, with what it
+// holds and what it will hold, still unchanged on disk; a page refused
+// there is left as it is, with the reason given.
 void TestSiteInsert::changedSinceReadAndEarlierBytes()
 {
     QTemporaryDir dir;
     const QString same = dir.path() + "/same.html";
     const QString changed = dir.path() + "/changed.html";
+    const QString refused = dir.path() + "/refused.html";
     write(same, kPage);
     write(changed, kPage);
+    write(refused, kPage);
     const QByteArray readBefore = pageHash(kPage);
     const QByteArray edited = kHead + "<!-- edited meanwhile -->\n" + kTail;
     write(changed, edited);
 
     InsertOptions options;
-    options.keepBefore = true;
-    const Run r = run({{{same, false}, kValues, readBefore}, {{changed, false}, kValues, readBefore}}, options);
+    QMutex lock;
+    QHash<QString, QByteArrayList> shown; // the page's bytes before, after, and on disk then
+    options.beforeReplace = [&](const QString &file, const QByteArray &before, const QByteArray &after) {
+        QMutexLocker locked(&lock);
+        shown.insert(QFileInfo(file).fileName(), {before, after, read(file)});
+        return file == refused ? QStringLiteral("kept nowhere") : QString();
+    };
+    const Run r = run({{{same, false}, kValues, readBefore},
+                       {{changed, false}, kValues, readBefore},
+                       {{refused, false}, kValues, readBefore}},
+                      options);
     QCOMPARE(r.results[0].outcome, PageOutcome::Updated);
-    QCOMPARE(r.results[0].before, kPage);
+    QCOMPARE(shown.value(QStringLiteral("same.html")), (QByteArrayList{kPage, kUpdated, kPage}));
     QCOMPARE(r.results[1].outcome, PageOutcome::Untouched);
     QCOMPARE(r.results[1].reason, UntouchedReason::ChangedSinceRead);
-    QVERIFY(r.results[1].before.isEmpty());
+    QVERIFY(!shown.contains(QStringLiteral("changed.html")));
+    QCOMPARE(r.results[2].reason, UntouchedReason::CannotWrite);
+    QCOMPARE(r.results[2].systemReason, QStringLiteral("kept nowhere"));
     QCOMPARE(read(same), kUpdated);
     QCOMPARE(read(changed), edited);
+    QCOMPARE(read(refused), kPage);
 }
 
 void TestSiteInsert::cancelLeavesTheRestAsTheyWere()

@@ -68,8 +68,13 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         return result;
     }
 
-    const WriteResult written =
-        options.dryRun ? checkReplaceable(file.target) : writeFileWhole(file.target, edit.bytes);
+    WriteResult written = checkReplaceable(file.target);
+    if (written.written && !options.dryRun && options.beforeReplace) {
+        if (const QString refused = options.beforeReplace(file.target, file.bytes, edit.bytes); !refused.isEmpty())
+            written = WriteResult{false, refused, false};
+    }
+    if (written.written && !options.dryRun)
+        written = writeFileWhole(file.target, edit.bytes);
     if (!written.written) {
         result.reason = UntouchedReason::CannotWrite;
         result.systemReason = written.reason;
@@ -83,8 +88,6 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     result.titleChanged = edit.titleStart >= 0;
     result.titleAdded = edit.titleAdded;
     result.droppedLines = edit.droppedLines;
-    if (options.keepBefore && !options.dryRun)
-        result.before = std::move(file.bytes);
     return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include "applyplan.h"
 #include "applyundo.h"
-#include "pagefile.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -36,8 +35,15 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
         run.rows = plan.rows;
         const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
         plan = {};
-        UndoWriter undo(siteFolder);
         run.dryRun = options.dryRun;
+        // The step is made at the first page written, so an Apply that writes nothing leaves none.
+        UndoRecorder undo(siteFolder);
+        site::InsertOptions writing = options;
+        if (!options.dryRun)
+            writing.beforeReplace = [&undo](const QString &file, const QByteArray &before, const QByteArray &after) {
+                const QString why = undo.keep(file, before, after);
+                return why.isEmpty() ? why : QStringLiteral("Undo Apply could not keep its earlier bytes: ") + why;
+            };
         site::RunControl control;
         control.cancel = cancelFlag.get();
         control.progress = [self](site::Progress p) {
@@ -50,20 +56,9 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
                 Qt::QueuedConnection);
         };
         run.counts = site::insertIntoPages(
-            requests, options,
-            [&](const site::PageResult &result) {
-                run.results.append(result);
-                if (result.outcome == site::PageOutcome::Updated && !options.dryRun) {
-                    // What was written, to tell at an undo whether the page changed since.
-                    const site::PageFile written = site::readPageFile(result.page);
-                    if (written.problem == site::ReadProblem::None)
-                        undo.add({result.page, result.before, site::pageHash(written.bytes)});
-                    run.results.last().before.clear(); // kept in the undo, not in memory
-                }
-            },
-            control);
+            requests, writing, [&](const site::PageResult &result) { run.results.append(result); }, control);
         if (!options.dryRun && run.problem.isEmpty())
-            run.undoKept = undo.finish(&run.undoProblem);
+            run.undoKept = undo.finish(run.counts.notBegun > 0, &run.undoProblem);
         QMetaObject::invokeMethod(
             self,
             [self, run = std::move(run)]() mutable {
