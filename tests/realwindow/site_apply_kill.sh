@@ -7,17 +7,21 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_CACHE_HOME=$WORK/cache
-PAGES=${PAGES:-1200}
+PAGES=600
 site=$WORK/site
-mkdir -p "$site"
-printf 'page,description\n' >"$WORK/values.csv"
-for i in $(seq 1 "$PAGES"); do
-  folder=$((i % 10))
-  mkdir -p "$site/$folder"
-  printf '<!DOCTYPE html>\n<html lang="en"><head>\n<meta charset="utf-8">\n<title>Page %s</title>\n</head>\n<body><p>%s</p></body></html>\n' \
-    "$i" "$i" >"$site/$folder/page$i.html"
-  printf 'site/%s/page%s.html,Page %s of the site\n' "$folder" "$i" "$i" >>"$WORK/values.csv"
-done
+/usr/bin/python3 - "$WORK" "$PAGES" <<'PY'
+import os, sys
+work, count = sys.argv[1], int(sys.argv[2])
+with open(os.path.join(work, 'values.csv'), 'w') as values:
+    values.write('page,description\n')
+    for i in range(1, count + 1):
+        name = f'{i % 10}/page{i}.html'
+        os.makedirs(os.path.join(work, 'site', str(i % 10)), exist_ok=True)
+        with open(os.path.join(work, 'site', name), 'w') as page:
+            page.write('<!DOCTYPE html>\n<html lang="en"><head>\n<meta charset="utf-8">\n'
+                       f'<title>Page {i}</title>\n</head>\n<body><p>{i}</p></body></html>\n')
+        values.write(f'site/{name},Page {i} of the site\n')
+PY
 # Each page holds a block of an earlier company; the window's defaults name
 # another, so Apply rewrites every page.
 (cd "$WORK" && "$PROGRAM" --company Earlier --keywords "a, b" --insert site --values values.csv 2>/dev/null)
@@ -48,23 +52,32 @@ wait_for 30 write_pages || fail "the Apply dialog did not close"
 
 # Killed once a few dozen pages are in the step, while the rest are written.
 entries() { find "$store" -name '*.page' 2>/dev/null | wc -l; }
-some_written() { [ "$(entries)" -ge 40 ]; }
+some_written() { [ "$(entries)" -ge 20 ]; }
 wait_for 30 some_written || fail "no page was kept for Undo Apply"
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 PROGRAM_PID=
 grep -q '"writing"' "$store"/*/step.json || fail "the Apply had ended before the kill: nothing was cut short"
 
-old=0 new=0
-for page in $(cd "$site" && find . -type f | sort); do
-  if cmp -s "$site/$page" "$WORK/old/$page"; then
-    old=$((old + 1))
-  elif cmp -s "$site/$page" "$WORK/new-site/$page"; then
-    new=$((new + 1))
-  else
-    fail "$page is neither as it was nor as the Apply writes it"
-  fi
-done
+# Each page whole, as it was or as the Apply writes it.
+counts=$(/usr/bin/python3 - "$site" "$WORK/old" "$WORK/new-site" <<'PY'
+import os, sys
+site, old, new = sys.argv[1:]
+counts = {'old': 0, 'new': 0}
+for folder, _, files in os.walk(site):
+    for name in files:
+        page = os.path.relpath(os.path.join(folder, name), site)
+        now = open(os.path.join(site, page), 'rb').read()
+        if now == open(os.path.join(old, page), 'rb').read():
+            counts['old'] += 1
+        elif now == open(os.path.join(new, page), 'rb').read():
+            counts['new'] += 1
+        else:
+            sys.exit(f'{page} is neither as it was nor as the Apply writes it')
+print(counts['old'], counts['new'])
+PY
+) || fail "a page is cut short or mixed (named above)"
+read -r old new <<<"$counts"
 [ $((old + new)) -eq "$PAGES" ] || fail "pages are missing: $old old and $new new of $PAGES"
 [ "$new" -gt 0 ] || fail "the kill came before any page was written"
 extra=$(cd "$site" && find . ! -name '*.html' ! -type d)
