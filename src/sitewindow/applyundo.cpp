@@ -1,5 +1,6 @@
 #include "applyundo.h"
 
+#include "applyplan.h"
 #include "filesave.h"
 #include "pagefile.h"
 
@@ -133,6 +134,12 @@ QStringList undoablePages(const QString &siteFolder)
 UndoOutcome undoApply(const QString &siteFolder)
 {
     UndoOutcome outcome;
+    // One writer at a time, as for Apply.
+    const site::WriteLock lock = site::lockForWriting({siteFolder});
+    if (!lock.isHeld()) {
+        outcome.refused = writeLockText(lock);
+        return outcome;
+    }
     const QString folder = undoFolder(siteFolder);
     QJsonArray left;
     for (const QJsonValue &value : readManifest(folder)) {

@@ -55,6 +55,7 @@ struct UndoOutcome
     QStringList restored;
     QStringList changedSince; // differ from what the apply wrote: not restored
     QStringList failed;       // could not be written: "page: reason"
+    QString refused;          // another run writes the site (or its lock failed): nothing put back
 };
 
 // Puts back each page that still holds what the apply wrote, with the one

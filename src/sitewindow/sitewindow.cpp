@@ -570,6 +570,10 @@ void SiteWindow::confirmUndoApply()
                                   .arg(pages.size())) != QMessageBox::Yes)
         return;
     const UndoOutcome outcome = undoLastApply();
+    if (!outcome.refused.isEmpty()) {
+        tellLater(outcome.refused, {});
+        return;
+    }
     QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
     if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty()) {
         QStringList details;
