@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -81,8 +82,8 @@ int openBeneath(int folder, const QByteArray &path, int flags)
     Fd at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     for (qsizetype i = 0; i < parts.size() && at.valid(); ++i) {
         const bool last = i == parts.size() - 1;
-        at = Fd(::openat(at.get(), parts[i].constData(),
-                         last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        at = Fd(
+            ::openat(at.get(), parts[i].constData(), last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return at.release();
 }
@@ -397,13 +398,14 @@ void setBeforeReplaceHook(std::function<void(const PagePlace &)> hook)
     beforeReplace = std::move(hook);
 }
 
-FolderLock::FolderLock(int fd)
-    : m_fd(fd)
+FolderLock::FolderLock(std::vector<int> files)
+    : m_files(std::move(files))
 {}
 
 FolderLock::~FolderLock()
 {
-    ::close(m_fd);
+    for (const int fd : m_files)
+        ::close(fd);
 }
 
 namespace {
@@ -435,41 +437,62 @@ QByteArray lockFolderPath(int *error)
 
 } // namespace
 
+// Who holds a lock file's lock, as its holders wrote it.
+LockHolder holderOf(int file)
+{
+    LockHolder holder;
+    char text[32] = {};
+    const ssize_t got = ::pread(file, text, sizeof text - 1, 0);
+    holder.pid = got > 0 ? QByteArray(text, got).split('\n').constFirst().toLongLong() : 0;
+    if (holder.pid > 0) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(holder.pid));
+        if (comm.open(QIODevice::ReadOnly))
+            holder.command = QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    return holder;
+}
+
 LockAttempt lockFolder(const QString &realFolder)
 {
     LockAttempt attempt;
     const QByteArray locks = lockFolderPath(&attempt.error);
     if (locks.isEmpty())
         return attempt;
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(realFolder), QCryptographicHash::Sha256).toHex().left(32);
-    const QByteArray path = locks + "/site-" + key + ".lock";
-    Fd file(::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid()) {
-        attempt.error = errno;
-        return attempt;
+    // The folder exclusively, and every folder above it shared: a writer of
+    // a folder inside it, or of one around it, is refused as well, while
+    // writers of folders side by side go on together.
+    QList<QByteArray> folders;
+    for (QString folder = QDir::cleanPath(realFolder);;) {
+        folders.prepend(QFile::encodeName(folder));
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
     }
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {
-            attempt.error = errno;
+    std::vector<Fd> held;
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    for (const QByteArray &folder : std::as_const(folders)) {
+        const QByteArray key = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(32);
+        Fd file(
+            ::open((locks + "/site-" + key + ".lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const bool own = &folder == &folders.constLast();
+        if (!file.valid() || ::flock(file.get(), (own ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            if (file.valid() && errno == EWOULDBLOCK)
+                attempt.holder = holderOf(file.get());
+            else
+                attempt.error = errno;
             return attempt;
         }
-        char text[32] = {};
-        const ssize_t got = ::pread(file.get(), text, sizeof text - 1, 0);
-        attempt.holder.pid = got > 0 ? QByteArray(text, got).trimmed().toLongLong() : 0;
-        if (attempt.holder.pid > 0) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(attempt.holder.pid));
-            if (comm.open(QIODevice::ReadOnly))
-                attempt.holder.command = QString::fromLocal8Bit(comm.readAll().trimmed());
+        // Who holds it, for the one refused; not knowing only makes the
+        // refusal's words vaguer.
+        if (::ftruncate(file.get(), 0) == 0 && ::pwrite(file.get(), pid.constData(), size_t(pid.size()), 0) < 0) {
         }
-        return attempt;
+        held.push_back(std::move(file));
     }
-    // Who holds it, for the one refused.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(file.get(), 0) == 0 && ::pwrite(file.get(), pid.constData(), size_t(pid.size()), 0) < 0) {
-        // Not knowing the pid only makes the refusal's words vaguer.
-    }
-    attempt.lock = std::make_unique<FolderLock>(file.release());
+    std::vector<int> files;
+    for (Fd &file : held)
+        files.push_back(file.release());
+    attempt.lock = std::make_unique<FolderLock>(std::move(files));
     return attempt;
 }
 

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace larkspire::files {
 
@@ -64,8 +65,8 @@ FileRead readBeneath(const PagePlace &place);
 
 enum class ReplaceProblem {
     None,
-    Changed,     // the file there is no longer the one read: nothing written
-    SystemError, // error says why (a full disk, no permission, a link on the way: ELOOP)
+    Changed,      // the file there is no longer the one read: nothing written
+    SystemError,  // error says why (a full disk, no permission, a link on the way: ELOOP)
     OwnerNotKept, // owned by another user: the new file would change hands
     OtherLinks,   // the page has other names (hard links) the new file would leave behind
 };
@@ -105,13 +106,13 @@ struct LockHolder
 class FolderLock
 {
 public:
-    explicit FolderLock(int fd); // the locked lock file, owned from now on
+    explicit FolderLock(std::vector<int> files); // the locked lock files, owned from now on
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
-    int m_fd;
+    std::vector<int> m_files;
 };
 
 struct LockAttempt
@@ -122,8 +123,8 @@ struct LockAttempt
 };
 
 // Takes the one write lock of a folder (by its real path) at once, or says
-// who holds it. The lock file is in the user's runtime folder, never in the
-// site.
+// who holds it. A folder inside or around one being written is refused too.
+// The lock files are in the user's runtime folder, never in the site.
 LockAttempt lockFolder(const QString &realFolder);
 
 } // namespace larkspire::files

@@ -11,7 +11,8 @@ WriteLock lockForWriting(const QStringList &arguments)
     QStringList folders;
     for (const QString &argument : arguments) {
         const QFileInfo info(argument);
-        const QString real = info.isDir() ? info.canonicalFilePath() : QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString real =
+            info.isDir() ? info.canonicalFilePath() : QFileInfo(info.absolutePath()).canonicalFilePath();
         if (!real.isEmpty())
             folders << real;
     }

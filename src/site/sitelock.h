@@ -20,9 +20,9 @@ struct WriteLock
     // Held while this lives; empty when refused.
     std::vector<std::unique_ptr<files::FolderLock>> held;
     bool refused = false;
-    QString folder;            // refused: the folder (real path) another run writes, or could not be locked
-    files::LockHolder holder;  // refused by another run: who it is, as far as known
-    int error = 0;             // refused because the lock itself failed: errno
+    QString folder;           // refused: the folder (real path) another run writes, or could not be locked
+    files::LockHolder holder; // refused by another run: who it is, as far as known
+    int error = 0;            // refused because the lock itself failed: errno
 
     bool isHeld() const { return !refused; }
 };
