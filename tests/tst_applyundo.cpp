@@ -154,7 +154,8 @@ void TestApplyUndo::stepCutShortBetweenPagesCanBeUndone()
     site::RunControl control;
     control.threads = 1;
     control.cancel = &stop;
-    const site::InsertCounts counts = site::insertIntoPages(requests, options, [](const site::PageResult &) {}, control);
+    const site::InsertCounts counts = site::insertIntoPages(
+        requests, options, [](const site::PageResult &) {}, control);
     QCOMPARE(counts.updated, 1);
     undo.reset(); // never finished
     QVERIFY(read(site.path(site.names[0])) != Site::original(site.names[0]));
@@ -206,14 +207,12 @@ void TestApplyUndo::whatCannotBeTrustedIsNamedAndLeft_data()
                   QJsonDocument(entry).toJson());
         }) << elsewhere + QStringLiteral(": not a page below the site's folder");
     }
-    QTest::newRow("a folder of the site replaced by a link")
-        << Tamper([=](const Site &site, const QString &) {
-               QDir(site.root).rename(QStringLiteral("news"), QStringLiteral("news.old"));
-               QFile::link(site.outside + QStringLiteral("/news"), site.path(QStringLiteral("news")));
-               // Outside, the page holds what the Apply wrote, as though it were the page.
-               write(site.outside + QLatin1Char('/') + one, read(site.root + QStringLiteral("/news.old/one.html")));
-           })
-        << one + QStringLiteral(": not a page below the site's folder (a link on the way?)");
+    QTest::newRow("a folder of the site replaced by a link") << Tamper([=](const Site &site, const QString &) {
+        QDir(site.root).rename(QStringLiteral("news"), QStringLiteral("news.old"));
+        QFile::link(site.outside + QStringLiteral("/news"), site.path(QStringLiteral("news")));
+        // Outside, the page holds what the Apply wrote, as though it were the page.
+        write(site.outside + QLatin1Char('/') + one, read(site.root + QStringLiteral("/news.old/one.html")));
+    }) << one + QStringLiteral(": not a page below the site's folder (a link on the way?)");
 }
 
 // One page's part of a step tampered with: it is named, nothing is written
@@ -268,8 +267,7 @@ void TestApplyUndo::storeReplacedByALinkIsLeftAlone()
     UndoRecorder undo(site.root);
     QVERIFY(!undo.keep(site.path(site.names[1]), Site::original(site.names[1]), page("new")).isEmpty());
     QVERIFY(undoSteps(site.root).isEmpty());
-    const UndoOutcome outcome =
-        undoStep(site.root, UndoStep{QFileInfo(step).fileName(), {}, 1, StepState::Complete});
+    const UndoOutcome outcome = undoStep(site.root, UndoStep{QFileInfo(step).fileName(), {}, 1, StepState::Complete});
     QCOMPARE(outcome.refused.size(), 1);
     QVERIFY2(outcome.refused[0].contains(QStringLiteral("a link?")), qPrintable(outcome.refused[0]));
     QCOMPARE(outcome.restored, QStringList());

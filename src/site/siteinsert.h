@@ -75,6 +75,12 @@ enum class UntouchedReason {
     CannotRead,       // systemReason
     CannotWrite,      // systemReason
     ChangedSinceRead, // its bytes differ from those the caller read
+    // The file, or a folder on its way, was replaced or changed between this
+    // run's read and its write: the write is not made.
+    ChangedWhileWriting,
+    LeadsOutside, // found in the folders named, it now leads out of them (a link changed)
+    OwnerNotKept, // owned by another user: replacing it would change its owner
+    OtherLinks,   // it has other names (hard links) that replacing it would part from it
 };
 
 struct PageResult

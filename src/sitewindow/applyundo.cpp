@@ -1,6 +1,7 @@
 #include "applyundo.h"
 
-#include "filesave.h"
+#include "applyplan.h"
+#include "folderfiles.h"
 #include "pagefile.h"
 #include "undostore.h"
 
@@ -209,9 +210,11 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
         return refuse(QDir(step).filePath(before), why);
     if (hashName(copy) != before)
         return refuse(QDir(step).filePath(before), QStringLiteral("the saved copy does not hash to its name"));
-    const site::PageFile now = site::readPageFile(page);
-    if (now.problem != site::ReadProblem::None)
-        return refuse(page, now.systemReason.isEmpty() ? QStringLiteral("not a regular file") : now.systemReason);
+    // Read and replaced beneath the site's folder, never through a link that appears meanwhile.
+    const files::PagePlace place{root, relative};
+    const files::FileRead now = files::readBeneath(place);
+    if (now.notRegular || now.error != 0)
+        return refuse(page, now.notRegular ? QStringLiteral("not a regular file") : site::systemText(now.error));
     const QString nowHash = hashName(now.bytes);
     if (nowHash == before) {
         // Cut short between its entry and its replace: it holds its earlier bytes already.
@@ -222,11 +225,14 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
         outcome.changedSince << page;
         return;
     }
-    const WriteResult result = writeFileWhole(page, copy);
-    if (result.written)
+    const files::ReplaceResult result = files::replaceBeneath(place, copy, now.stamp);
+    if (result.replaced())
         outcome.restored << page;
+    else if (result.problem == files::ReplaceProblem::Changed)
+        outcome.changedSince << page;
     else
-        outcome.failed << QStringLiteral("%1: %2").arg(page, result.reason);
+        outcome.failed << QStringLiteral("%1: %2").arg(
+            page, result.error != 0 ? site::systemText(result.error) : QStringLiteral("cannot be replaced whole"));
 }
 
 } // namespace
@@ -234,6 +240,12 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
 UndoOutcome undoStep(const QString &siteRoot, const UndoStep &step)
 {
     UndoOutcome outcome;
+    // One writer at a time, as for Apply.
+    const site::WriteLock lock = site::lockForWriting({siteRoot});
+    if (!lock.isHeld()) {
+        outcome.notRun = writeLockText(lock);
+        return outcome;
+    }
     const QString root = realPath(siteRoot);
     const QString store = undoStoreFolder(siteRoot);
     QString why;

@@ -69,6 +69,7 @@ struct UndoOutcome
     QStringList changedSince; // differ from what the Apply wrote: not put back
     QStringList refused;      // "what: why": what the store holds that cannot be trusted, left as it is
     QStringList failed;       // "page: why": could not be written
+    QString notRun;           // another run writes the site (or its lock failed): nothing put back
 };
 
 // Puts back each page of the step that still holds what the Apply wrote,

@@ -3,6 +3,7 @@
 #include "applyplan.h"
 #include "applyundo.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -28,12 +29,20 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
     QPointer<SiteApplier> self(this);
     m_busy = true;
     emit progress(0, int(pages.size()));
-    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder] {
+    // One writer at a time: taken here, so that a second one is refused at once.
+    std::shared_ptr<site::WriteLock> lock;
+    if (!options.dryRun && !siteFolder.isEmpty())
+        lock = std::make_shared<site::WriteLock>(site::lockForWriting({siteFolder}));
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder, lock] {
         ApplyRun run;
         ApplyPlan plan = planApply(pages, defaults);
-        run.problem = plan.problem;
+        run.problem = lock && !lock->isHeld() ? writeLockText(*lock) : plan.problem;
         run.rows = plan.rows;
-        const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        QList<site::PageRequest> requests = run.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        // Read and written beneath the site folder, never through a link out of it.
+        const QString root = QFileInfo(siteFolder).canonicalFilePath();
+        for (site::PageRequest &request : requests)
+            request.page.root = root;
         plan = {};
         run.dryRun = options.dryRun;
         // The step is made at the first page written, so an Apply that writes nothing leaves none.

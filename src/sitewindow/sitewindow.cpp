@@ -598,6 +598,10 @@ void SiteWindow::confirmUndoApply()
     if (QMessageBox::question(this, kTitle, question) != QMessageBox::Yes)
         return;
     const UndoOutcome outcome = undoLastApply();
+    if (!outcome.notRun.isEmpty()) {
+        tellLater(outcome.notRun, {});
+        return;
+    }
     QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
     if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty() || !outcome.refused.isEmpty()) {
         QStringList details;

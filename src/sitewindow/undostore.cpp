@@ -145,10 +145,10 @@ QString makeStepFolder(const QString &store, QString *why)
     // random tail, so that two windows applying at once never share one.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const QString stamp = QStringLiteral("%1-%2")
-                              .arg(QDateTime::fromSecsSinceEpoch(now.tv_sec, Qt::UTC)
-                                       .toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                              .arg(now.tv_nsec, 9, 10, QLatin1Char('0'));
+    const QString stamp =
+        QStringLiteral("%1-%2")
+            .arg(QDateTime::fromSecsSinceEpoch(now.tv_sec, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss")))
+            .arg(now.tv_nsec, 9, 10, QLatin1Char('0'));
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name =
             QStringLiteral("%1-%2").arg(stamp).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
