@@ -97,8 +97,9 @@ private slots:
     void keepsTheLastSteps();
 };
 
-// Two windows applying at once: each step holds its own earlier bytes, even
-// of a page both wrote, and undone last first they bring back every byte.
+// Two windows applying at once (the first then cancelled): each step holds
+// its own earlier bytes, even of a page both wrote, and undone last first
+// they bring back every byte.
 void TestApplyUndo::twoAppliersEachUndoTheirOwnBytes()
 {
     Site site;
@@ -109,12 +110,14 @@ void TestApplyUndo::twoAppliersEachUndoTheirOwnBytes()
     QVERIFY(applyPage(first, site.path(site.names[2]), page("first's two")));
     QVERIFY(applyPage(second, site.path(site.names[0]), page("second's index")));
     QString why;
-    QVERIFY(first.finish(false, &why));
+    QVERIFY(first.finish(true, &why));
     QVERIFY(second.finish(false, &why));
 
     QList<UndoStep> steps = undoSteps(site.root);
     QCOMPARE(steps.size(), 2);
     QCOMPARE(steps[0].pages, 2);
+    QCOMPARE(steps[0].state, StepState::Complete);
+    QCOMPARE(steps[1].state, StepState::Cancelled);
     UndoOutcome outcome = undoStep(site.root, steps[0]);
     QCOMPARE(outcome.refused, QStringList());
     QCOMPARE(outcome.restored.size(), 2);

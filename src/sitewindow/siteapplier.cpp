@@ -33,7 +33,8 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
     std::shared_ptr<site::WriteLock> lock;
     if (!options.dryRun && !siteFolder.isEmpty())
         lock = std::make_shared<site::WriteLock>(site::lockForWriting({siteFolder}));
-    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder, lock] {
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder,
+                                   lock]() mutable {
         ApplyRun run;
         ApplyPlan plan = planApply(pages, defaults);
         run.problem = lock && !lock->isHeld() ? writeLockText(*lock) : plan.problem;
@@ -68,6 +69,9 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
             requests, writing, [&](const site::PageResult &result) { run.results.append(result); }, control);
         if (!options.dryRun && run.problem.isEmpty())
             run.undoKept = undo.finish(run.counts.notBegun > 0, &run.undoProblem);
+        // Let go before the result is handed over, so that an Undo Apply
+        // asked for at once is not refused by this run's own lock.
+        lock.reset();
         QMetaObject::invokeMethod(
             self,
             [self, run = std::move(run)]() mutable {
