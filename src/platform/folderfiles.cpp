@@ -379,7 +379,7 @@ ReplaceResult replaceBeneath(const PagePlace &place, const QByteArray &bytes, co
     }
     // Written out and on the disk before it takes the page's place: a full
     // disk shows here, never as an empty page.
-    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0)
+    if (!writeAll(file.get(), bytes) || ::fdatasync(file.get()) != 0)
         return abandon(failure(errno));
 
     {
