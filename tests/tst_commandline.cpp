@@ -4,6 +4,7 @@
 
 #include "commandline.h"
 #include "csvtable.h"
+#include "sitelock.h"
 #include "texts.h"
 
 #include <QBuffer>
@@ -162,6 +163,9 @@ private slots:
     void auditJson();
     void auditNestedTooDeep();
     void noDisplay();
+    void argumentsNotUtf8_data();
+    void argumentsNotUtf8();
+    void secondWriterRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -1172,6 +1176,12 @@ void TestCommandLine::siteWords_data()
         << QByteArray("%DIR%/site/a.html:3: the robots element that would be removed asks search engines not to "
                       "index the page: it would now be indexed\n"
                       "larkspire: 1 to update, 0 already current, 0 left untouched (dry run: nothing written)\n");
+    // A name can neither move the cursor nor split its line.
+    QTest::newRow("a page name with control characters, escaped")
+        << QStringList{"site/a\x1b[2J\nb\\.html\t<head>\n<meta name=\"keywords\" content=\"x\">\n</head>\n"}
+        << (QStringList(insert) << "%DIR%/site") << 1 << QByteArray()
+        << QByteArray("%DIR%/site/a\\e[2J\\nb\\\\.html:2: existing <meta name=\"keywords\">\n"
+                      "larkspire: 0 updated, 0 already current, 1 left untouched\n");
     QTest::newRow("two descriptions shared")
         << QStringList{"site/a.html\t" + page, "site/b.html\t" + page, "site/c.html\t" + page, "site/d.html\t" + page,
                        "v.csv\tpage,description\n%DIR%/site/a.html,x\n%DIR%/site/b.html,y\n%DIR%/site/c.html,x\n"
@@ -1776,6 +1786,74 @@ void TestCommandLine::auditNestedTooDeep()
                                        "them: not audited\n"
                                        "larkspire: 0 pages audited, nothing found; 1 could not be read\n")
                              .toUtf8());
+}
+
+// Bytes that are not UTF-8 in an argument are refused as they are in a
+// file, naming the argument; never read as replacement characters.
+void TestCommandLine::argumentsNotUtf8_data()
+{
+    QTest::addColumn<QString>("argument"); // as bash's $'...' writes it
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("a Latin-1 page name") << "caf\\xe9.html"
+                                         << QByteArray(
+                                                "larkspire: argument 2 is not UTF-8 text: caf\xef\xbf\xbd.html\n");
+    QTest::newRow("an overlong slash") << "a\\xc0\\xafb"
+                                       << QByteArray(
+                                              "larkspire: argument 2 is not UTF-8 text: a\xef\xbf\xbd\xef\xbf\xbd"
+                                              "b\n");
+    QTest::newRow("a lone surrogate")
+        << "\\xed\\xa0\\x80"
+        << QByteArray("larkspire: argument 2 is not UTF-8 text: \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\n");
+    QTest::newRow("UTF-8 text goes on") << "caf\\xc3\\xa9.html" << QByteArray();
+}
+
+void TestCommandLine::argumentsNotUtf8()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("site")));
+    const Run result =
+        runShell(QStringLiteral("cd \"$1\" && exec \"$0\" --insert $'%1' --company A --description B --keywords C")
+                     .arg(argument),
+                 {dir.path()});
+    if (err.isEmpty()) {
+        // Read as the name it is: a page not there, not a refused argument.
+        QVERIFY2(result.err.contains("caf\xc3\xa9.html"), result.err.constData());
+        QVERIFY(!result.err.contains("UTF-8"));
+        return;
+    }
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, 2);
+}
+
+// A second writer of a site is refused at once, naming the one writing it,
+// and writes nothing.
+void TestCommandLine::secondWriterRefused()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path() + QStringLiteral("/site");
+    QVERIFY(QDir().mkpath(site));
+    const QByteArray page("<head>\n<title>t</title>\n</head>\n");
+    QFile file(site + QStringLiteral("/a.html"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+
+    const larkspire::site::WriteLock first = larkspire::site::lockForWriting({site});
+    QVERIFY(first.isHeld());
+    const Run refused = run(QStringList(kExample) << QStringLiteral("--insert") << site);
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.err, QStringLiteral("larkspire: another run is writing %1 (process %2, tst_commandline): nothing "
+                                         "written\n")
+                              .arg(QFileInfo(site).canonicalFilePath())
+                              .arg(QCoreApplication::applicationPid())
+                              .toUtf8());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), page);
+    file.close();
+    // A dry run writes nothing, and so takes no lock.
+    QCOMPARE(run(QStringList(kExample) << QStringLiteral("--insert") << QStringLiteral("--dry-run") << site).status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

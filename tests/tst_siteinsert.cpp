@@ -3,16 +3,22 @@
 // earlier bytes for an undo, cancelling, and the results in page order, as
 // data (the command line's words for them are tst_commandline's).
 
+#include "folderfiles.h"
 #include "siteinsert.h"
+#include "sitelock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,6 +114,12 @@ private slots:
     void eachPageItsOwnValues();
     void unhiddenPage_data();
     void unhiddenPage();
+    void changedAtTheLastMoment_data();
+    void changedAtTheLastMoment();
+    void folderSwappedBeforeTheRead_data();
+    void folderSwappedBeforeTheRead();
+    void keepsAttributesOwnerAndLinks();
+    void oneWriterAtATime();
 };
 
 void TestSiteInsert::folderOfPages()
@@ -343,41 +355,61 @@ void TestSiteInsert::dryRunWritesNothing()
     InsertOptions options;
     options.dryRun = true;
     options.replaceExisting = true;
-    options.keepBefore = true;
+    std::atomic<int> replaces = 0;
+    options.beforeReplace = [&](const QString &, const QByteArray &, const QByteArray &) {
+        ++replaces;
+        return QString();
+    };
     const Run r = run({page, conflict}, options);
     QCOMPARE(r.counts.updated, 2);
     QCOMPARE(r.results[0].blockLine, 5);
     QCOMPARE(r.results[0].replaced, false);
     QCOMPARE(r.results[1].blockLine, 2);
     QCOMPARE(r.results[1].findings.size(), 1);
-    QVERIFY(r.results[0].before.isEmpty()); // nothing written, nothing to undo
+    QCOMPARE(replaces.load(), 0); // nothing written, nothing to undo
     QCOMPARE(read(page), kPage);
     QCOMPARE(read(conflict), kConflict);
 }
 
 // What the site window needs: a page changed on disk since it was read is
-// left as it is, and a page written hands back what it held before.
+// left as it is; a page about to be written is shown first, with what it
+// holds and what it will hold, still unchanged on disk; a page refused
+// there is left as it is, with the reason given.
 void TestSiteInsert::changedSinceReadAndEarlierBytes()
 {
     QTemporaryDir dir;
     const QString same = dir.path() + "/same.html";
     const QString changed = dir.path() + "/changed.html";
+    const QString refused = dir.path() + "/refused.html";
     write(same, kPage);
     write(changed, kPage);
+    write(refused, kPage);
     const QByteArray readBefore = pageHash(kPage);
     const QByteArray edited = kHead + "<!-- edited meanwhile -->\n" + kTail;
     write(changed, edited);
 
     InsertOptions options;
-    options.keepBefore = true;
-    const Run r = run({{{same, false}, kValues, readBefore}, {{changed, false}, kValues, readBefore}}, options);
+    QMutex lock;
+    QHash<QString, QByteArrayList> shown; // the page's bytes before, after, and on disk then
+    options.beforeReplace = [&](const QString &file, const QByteArray &before, const QByteArray &after) {
+        QMutexLocker locked(&lock);
+        shown.insert(QFileInfo(file).fileName(), {before, after, read(file)});
+        return file == refused ? QStringLiteral("kept nowhere") : QString();
+    };
+    const Run r = run({{{same, false}, kValues, readBefore},
+                       {{changed, false}, kValues, readBefore},
+                       {{refused, false}, kValues, readBefore}},
+                      options);
     QCOMPARE(r.results[0].outcome, PageOutcome::Updated);
-    QCOMPARE(r.results[0].before, kPage);
+    QCOMPARE(shown.value(QStringLiteral("same.html")), (QByteArrayList{kPage, kUpdated, kPage}));
     QCOMPARE(r.results[1].outcome, PageOutcome::Untouched);
     QCOMPARE(r.results[1].reason, UntouchedReason::ChangedSinceRead);
-    QVERIFY(r.results[1].before.isEmpty());
+    QVERIFY(!shown.contains(QStringLiteral("changed.html")));
+    QCOMPARE(r.results[2].reason, UntouchedReason::CannotWrite);
+    QCOMPARE(r.results[2].systemReason, QStringLiteral("kept nowhere"));
     QCOMPARE(read(same), kUpdated);
     QCOMPARE(read(changed), edited);
+    QCOMPARE(read(refused), kPage);
 }
 
 void TestSiteInsert::cancelLeavesTheRestAsTheyWere()
@@ -519,6 +551,163 @@ void TestSiteInsert::unhiddenPage()
     QCOMPARE(r.results[0].outcome, PageOutcome::Updated);
     QCOMPARE(r.results[0].indexingAllowedAt, line);
     QVERIFY(read(page).contains(element));
+}
+
+// Between the new file written and the replace (the platform's hook), the
+// page or a folder on its way changes: nothing is written, anywhere.
+void TestSiteInsert::changedAtTheLastMoment_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a line appended to the page") << "append";
+    QTest::newRow("the page replaced by another file") << "replace";
+    QTest::newRow("its folder swapped for a link out of the site") << "folder";
+    QTest::newRow("the page swapped for a link out of the site") << "page";
+}
+
+void TestSiteInsert::changedAtTheLastMoment()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QByteArray secret("root:x:0:0:root:/root:/bin/bash\n");
+    write(root + "site/z/page.html", kPage);
+    write(root + "outside/page.html", secret);
+    const QByteArray appended = kPage + "<!-- a colleague's line -->\n";
+
+    int calls = 0;
+    files::setBeforeReplaceHook([&](const files::PagePlace &) {
+        if (calls++ > 0)
+            return;
+        if (change == "append") {
+            QFile page(root + "site/z/page.html");
+            QVERIFY(page.open(QIODevice::Append));
+            page.write("<!-- a colleague's line -->\n");
+        } else if (change == "replace") {
+            QVERIFY(QFile::remove(root + "site/z/page.html"));
+            write(root + "site/z/page.html", kPage);
+        } else if (change == "folder") {
+            QVERIFY(QDir().rename(root + "site/z", root + "site/z.old"));
+            QVERIFY(QFile::link(root + "outside", root + "site/z"));
+        } else {
+            QVERIFY(QFile::remove(root + "site/z/page.html"));
+            QVERIFY(QFile::link(root + "outside/page.html", root + "site/z/page.html"));
+        }
+    });
+    const auto noHook = qScopeGuard([] { files::setBeforeReplaceHook({}); });
+
+    const Run r = run(requestsFor(findPages({root + "site"})));
+    QCOMPARE(calls, 1);
+    QCOMPARE(r.counts.updated, 0);
+    QCOMPARE(r.counts.untouched, 1);
+    QCOMPARE(r.results[0].reason, UntouchedReason::ChangedWhileWriting);
+    QCOMPARE(read(root + "outside/page.html"), secret);
+    if (change == "append")
+        QCOMPARE(read(root + "site/z/page.html"), appended);
+    else if (change == "folder")
+        QCOMPARE(read(root + "site/z.old/page.html"), kPage);
+    else if (change == "replace")
+        QCOMPARE(read(root + "site/z/page.html"), kPage);
+    // Nothing left beside the page by the write given up.
+    QCOMPARE(QDir(root + "site/z").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"page.html"});
+}
+
+// Between the listing and the read, a folder becomes a link out of the site:
+// even --follow-outside-links does not follow a link it was not shown.
+void TestSiteInsert::folderSwappedBeforeTheRead_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::newRow("links out not followed") << false;
+    QTest::newRow("links out followed") << true;
+}
+
+void TestSiteInsert::folderSwappedBeforeTheRead()
+{
+    QFETCH(bool, follow);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QByteArray secret("root:x:0:0:root:/root:/bin/bash\n");
+    write(root + "site/z/page.html", kPage);
+    write(root + "outside/page.html", secret);
+    const QList<SitePage> found = findPages({root + "site"});
+    QVERIFY(QDir().rename(root + "site/z", root + "site/z.old"));
+    QVERIFY(QFile::link(root + "outside", root + "site/z"));
+
+    InsertOptions options;
+    options.followOutsideLinks = follow;
+    const Run r = run(requestsFor(found), options);
+    QCOMPARE(r.counts.untouched, 1);
+    QCOMPARE(r.results[0].reason, UntouchedReason::LeadsOutside);
+    QCOMPARE(read(root + "outside/page.html"), secret);
+    QCOMPARE(read(root + "site/z.old/page.html"), kPage);
+}
+
+// The new file takes the page's extended attributes (and so its ACLs) and,
+// run by root, its owner; a page with another name is left as it is.
+void TestSiteInsert::keepsAttributesOwnerAndLinks()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QString page = root + "site/page.html";
+    write(page, kPage);
+    write(root + "site/linked.html", kPage);
+    QVERIFY(::link(QFile::encodeName(root + "site/linked.html").constData(),
+                   QFile::encodeName(root + "other-name.html").constData()) == 0);
+    const QByteArray name = QFile::encodeName(page);
+    const bool attributes = ::setxattr(name.constData(), "user.larkspire", "kept", 4, 0) == 0;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        QCOMPARE(::chown(name.constData(), 4321, 4322), 0);
+
+    const Run r = run(requestsFor(findPages({root + "site"})));
+    QCOMPARE(r.results.size(), 2);
+    QCOMPARE(r.results[0].outcome, PageOutcome::Untouched);
+    QCOMPARE(r.results[0].reason, UntouchedReason::OtherLinks);
+    QCOMPARE(read(root + "other-name.html"), kPage);
+    QCOMPARE(read(root + "site/linked.html"), kPage);
+    QCOMPARE(r.results[1].outcome, PageOutcome::Updated);
+    QCOMPARE(read(page), kUpdated);
+    if (attributes) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(name.constData(), "user.larkspire", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
+    }
+    struct stat st;
+    QCOMPARE(::stat(name.constData(), &st), 0);
+    if (asRoot) {
+        QCOMPARE(st.st_uid, uid_t(4321));
+        QCOMPARE(st.st_gid, gid_t(4322));
+    }
+    if (!attributes && !asRoot)
+        QSKIP("neither extended attributes nor another owner can be set here");
+}
+
+// A second writer of a folder, reached by any name, or of a folder inside it
+// or around it, is refused at once and told who writes it; once the first
+// is done, it may write.
+void TestSiteInsert::oneWriterAtATime()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    QVERIFY(QDir().mkpath(root + "site/sub"));
+    QVERIFY(QFile::link(root + "site", root + "sitelink"));
+    write(root + "site/sub/page.html", kPage);
+
+    std::optional<WriteLock> first = lockForWriting({root + "site"});
+    QVERIFY(first->isHeld());
+    QVERIFY(QDir().mkpath(root + "beside"));
+    for (const QString &second :
+         {root + "sitelink", root + "site/sub/page.html", root + "site/", root + "site/sub", dir.path()}) {
+        const WriteLock refused = lockForWriting({root + "elsewhere-missing", second});
+        QVERIFY2(!refused.isHeld(), qPrintable(second));
+        QCOMPARE(refused.error, 0);
+        QCOMPARE(refused.holder.pid, qint64(::getpid()));
+        QCOMPARE(refused.holder.command, QStringLiteral("tst_siteinsert"));
+    }
+    // A folder beside it is no one else's.
+    QVERIFY(lockForWriting({root + "beside"}).isHeld());
+    first.reset();
+    QVERIFY(lockForWriting({root + "sitelink"}).isHeld());
 }
 
 QTEST_GUILESS_MAIN(TestSiteInsert)

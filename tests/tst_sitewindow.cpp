@@ -11,6 +11,7 @@
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
+#include "undostore.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -127,6 +128,7 @@ private slots:
     void applyWritesTheEditedPageAndUndoPutsItBack();
     void applyWritesTheCanonicalAndSocialLinesOfTheDefaults();
     void undoLeavesAPageChangedSince();
+    void undoGoesBackStepByStep();
     void pageChangedSinceReadIsLeftAlone();
     void pageThatCannotBeWrittenIsNamed();
     void valuesSavedAndOpened();
@@ -327,11 +329,17 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     QCOMPARE(window.model().index(0, SiteModel::DescriptionColumn).data().toString(),
              QStringLiteral("Words for about.html"));
 
-    // The undo is kept for the user alone, and names each page written.
-    const QString undo = undoFolder(site.dir.path());
-    QCOMPARE(QFileInfo(undo).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    QCOMPARE(undoablePages(site.dir.path()).size(), 3);
+    // The undo is kept for the user alone, as one step naming each page
+    // written, and the menu names it.
+    const QString store = undoStoreFolder(site.dir.path());
+    QCOMPARE(QFileInfo(store).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const QList<UndoStep> steps = undoSteps(site.dir.path());
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(steps[0].pages, 3);
+    QCOMPARE(steps[0].state, StepState::Complete);
     QVERIFY(window.undoApplyAction().isEnabled());
+    QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 3 pages…")),
+             qPrintable(window.undoApplyAction().text()));
 
     QSignalSpy readAfterUndo(&window, &SiteWindow::siteRead);
     const UndoOutcome outcome = window.undoLastApply();
@@ -339,7 +347,7 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     QCOMPARE(outcome.changedSince, QStringList());
     for (const QString &name : names)
         QCOMPARE(site.read(name), site.pages[name]);
-    QVERIFY(!QFileInfo::exists(undo));
+    QVERIFY(!QFileInfo::exists(QDir(store).filePath(steps[0].name)));
     QVERIFY(readAfterUndo.wait(10000));
     QVERIFY(!window.undoApplyAction().isEnabled());
 }
@@ -395,8 +403,44 @@ void TestSiteWindow::undoLeavesAPageChangedSince()
     QCOMPARE(outcome.restored.size(), 2);
     QCOMPARE(site.read(QStringLiteral("index.html")), edited);
     QCOMPARE(site.read(QStringLiteral("about.html")), site.pages[QStringLiteral("about.html")]);
-    // The page not put back stays in the undo, to be tried again.
-    QCOMPARE(undoablePages(site.dir.path()), outcome.changedSince);
+    // The step is not offered again; the next Undo Apply would go further back.
+    QCOMPARE(undoSteps(site.dir.path()).size(), 0);
+}
+
+// An earlier Apply cut short (its step never finished) and a later one:
+// Undo Apply names the later first, then the one cut short, and the two
+// undos bring back every byte.
+void TestSiteWindow::undoGoesBackStepByStep()
+{
+    Site site;
+    {
+        UndoRecorder cutShort(site.dir.path());
+        const QByteArray earlier = site.read(QStringLiteral("about.html"));
+        QCOMPARE(cutShort.keep(site.path(QStringLiteral("about.html")), earlier, page("Cut short")), QString());
+        site.write(QStringLiteral("about.html"), page("Cut short"));
+    }
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 1 pages (cut short)…")),
+             qPrintable(window.undoApplyAction().text()));
+    QVERIFY(giveEveryPageValues(window));
+    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy readAgain(&window, &SiteWindow::siteRead);
+    window.writePages(false);
+    QVERIFY(applied.wait(10000));
+    QVERIFY(readAgain.wait(10000));
+    QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 3 pages…")),
+             qPrintable(window.undoApplyAction().text()));
+
+    QCOMPARE(window.undoLastApply().restored.size(), 3);
+    QVERIFY(readAgain.wait(10000));
+    QCOMPARE(site.read(QStringLiteral("about.html")), page("Cut short"));
+    QVERIFY(window.undoApplyAction().text().endsWith(QStringLiteral("(cut short)…")));
+    QCOMPARE(window.undoLastApply().restored.size(), 1);
+    QVERIFY(readAgain.wait(10000));
+    for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
+        QCOMPARE(site.read(it.key()), it.value());
+    QVERIFY(!window.undoApplyAction().isEnabled());
 }
 
 void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
@@ -419,7 +463,7 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     window.writePages(false);
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
-    QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+    QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
 }
 
 void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
@@ -437,7 +481,7 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
     QCOMPARE(run.counts.updated, 2);
     QCOMPARE(run.results.value(1).reason, site::UntouchedReason::CannotWrite);
     QCOMPARE(site.read(QStringLiteral("index.html")), site.pages[QStringLiteral("index.html")]);
-    QCOMPARE(undoablePages(site.dir.path()).size(), 2);
+    QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
     auto *box = window.findChild<QMessageBox *>();
     QVERIFY(box);
     QVERIFY2(box->detailedText().startsWith(QStringLiteral("index.html: left as it is: cannot write")),

@@ -56,7 +56,7 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
         QByteArray text;
         for (const pages::AuditFinding &f : audit.findings)
             text += QStringLiteral("%1:%2: %3 [%4]\n")
-                        .arg(row.page)
+                        .arg(shownName(row.page))
                         .arg(f.line)
                         .arg(findingText(row, f), pages::auditCodeName(f.code))
                         .toUtf8();
@@ -148,7 +148,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     options.addressing = std::move(addressing);
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None || row.audit.notRead) {
-            err.write(QStringLiteral("%1: %2\n").arg(row.page, readReason(row)).toUtf8());
+            err.write(QStringLiteral("%1: %2\n").arg(shownName(row.page), readReason(row)).toUtf8());
             return;
         }
         output += formatted(row, format);

@@ -12,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <csignal>
 #include <unistd.h>
@@ -109,6 +110,17 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     return runTags(parser, *read.values, today, out, err);
 }
 
+QString argumentProblem(int argc, const char *const argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            return QStringLiteral("argument %1 is not UTF-8 text: %2").arg(i).arg(shownName(text));
+    }
+    return {};
+}
+
 int commandLineMain(int argc, char *argv[])
 {
     holdClosedStandardDescriptors();
@@ -120,6 +132,11 @@ int commandLineMain(int argc, char *argv[])
     StandardStream in(STDIN_FILENO);
     StandardStream out(STDOUT_FILENO);
     StandardStream err(STDERR_FILENO);
+    // Refused as the same bytes in a file are, never read as replacement characters.
+    if (const QString problem = argumentProblem(argc, argv); !problem.isEmpty()) {
+        say(err, QStringLiteral("larkspire: %1\n").arg(problem));
+        return kExitUsage;
+    }
     return runCommandLine(QCoreApplication::arguments(), QDate::currentDate(), in, out, err);
 }
 

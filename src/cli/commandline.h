@@ -45,6 +45,10 @@ SiteWindowRequest siteWindowRequest(const QStringList &arguments);
 int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIODevice &out, QIODevice &err);
 
 // The whole program in command-line mode, on the process's standard streams.
+// Why the arguments cannot be read (one that is not UTF-8 text, named by
+// its number and shown with what cannot be read replaced), or nothing.
+QString argumentProblem(int argc, const char *const argv[]);
+
 int commandLineMain(int argc, char *argv[]);
 
 } // namespace larkspire

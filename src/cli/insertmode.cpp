@@ -9,6 +9,7 @@
 #include "robotsrules.h"
 #include "siteaddress.h"
 #include "siteinsert.h"
+#include "sitelock.h"
 #include "standardstream.h"
 
 #include <QCommandLineParser>
@@ -32,8 +33,8 @@ void sayLocal(QIODevice &device, const QString &text)
 
 QString located(const QString &page, int line, const QString &text)
 {
-    return line > 0 ? QStringLiteral("%1:%2: %3").arg(page).arg(line).arg(text)
-                    : QStringLiteral("%1: %2").arg(page, text);
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(shownName(page)).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(shownName(page), text);
 }
 
 // The lines for one page: on standard output, then on standard error.
@@ -66,6 +67,20 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
             break;
         case site::UntouchedReason::NotRead:
             err << located(r.page, 0, notReadText(*r.notRead) + QStringLiteral(": left untouched"));
+            break;
+        case site::UntouchedReason::ChangedWhileWriting:
+            err << located(r.page, 0, QStringLiteral("changed while being written: left untouched"));
+            break;
+        case site::UntouchedReason::LeadsOutside:
+            err << located(r.page, 0, QStringLiteral("now leads outside the folders named: left untouched"));
+            break;
+        case site::UntouchedReason::OwnerNotKept:
+            err << located(r.page, 0,
+                           QStringLiteral("owned by another user, whose page it would no longer be: left untouched"));
+            break;
+        case site::UntouchedReason::OtherLinks:
+            err << located(r.page, 0,
+                           QStringLiteral("has other hard links, which would keep the old page: left untouched"));
             break;
         case site::UntouchedReason::Conflict:
         case site::UntouchedReason::None:
@@ -103,6 +118,21 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
     }
 }
 
+// Why a run may not write: another one writes the site, or the lock
+// itself failed.
+QString lockRefusedText(const site::WriteLock &lock)
+{
+    if (lock.error != 0)
+        return QStringLiteral("cannot lock %1 for writing: %2")
+            .arg(shownName(lock.folder), site::systemText(lock.error));
+    const QString who =
+        lock.holder.pid <= 0 ? QString()
+        : lock.holder.command.isEmpty()
+            ? QStringLiteral(" (process %1)").arg(lock.holder.pid)
+            : QStringLiteral(" (process %1, %2)").arg(lock.holder.pid).arg(shownName(lock.holder.command));
+    return QStringLiteral("another run is writing %1%2: nothing written").arg(shownName(lock.folder), who);
+}
+
 // A picture given (--image, or a row's image) as its address; nothing, with
 // why in words, when it is not one.
 std::optional<QString> imageAddress(const QString &value, const site::SiteAddressing &addressing, QString *why)
@@ -138,6 +168,15 @@ int insert(const QList<site::PageRequest> &requests, site::InsertOptions options
     options.replaceExisting = parser.isSet(kReplaceExisting);
     options.dryRun = parser.isSet(kDryRun);
     options.followOutsideLinks = parser.isSet(kFollowOutsideLinks);
+    // One writer at a time: held until the last page is written.
+    site::WriteLock lock;
+    if (!options.dryRun) {
+        lock = site::lockForWriting(parser.positionalArguments());
+        if (!lock.isHeld()) {
+            say(err, QStringLiteral("larkspire: %1\n").arg(lockRefusedText(lock)));
+            return kExitSiteBusy;
+        }
+    }
     // Progress only for a person watching: standard error on a terminal.
     const bool showProgress = dynamic_cast<StandardStream *>(&err) && ::isatty(STDERR_FILENO);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace larkspire::cli {
@@ -323,6 +324,40 @@ void setUpParser(QCommandLineParser &parser)
                                  QStringLiteral("With --insert or --audit: a page or a folder of pages. With "
                                                 "--site: the site's folder."),
                                  QStringLiteral("[--insert|--audit PAGE...]"));
+}
+
+QString shownName(const QString &name)
+{
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0); };
+    if (std::none_of(name.cbegin(), name.cend(), isControl))
+        return name;
+    QString shown;
+    shown.reserve(name.size() + 8);
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'\n':
+            shown += QLatin1String("\\n");
+            break;
+        case u'\t':
+            shown += QLatin1String("\\t");
+            break;
+        case u'\r':
+            shown += QLatin1String("\\r");
+            break;
+        case 0x1b:
+            shown += QLatin1String("\\e");
+            break;
+        case u'\\':
+            shown += QLatin1String("\\\\");
+            break;
+        default:
+            if (isControl(c))
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
 }
 
 void say(QIODevice &device, const QString &text)

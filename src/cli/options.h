@@ -87,6 +87,12 @@ QString helpText(const QCommandLineParser &parser);
 
 void say(QIODevice &device, const QString &text);
 
+// A file name (or any name from outside) as it is shown on a terminal: its
+// control characters escaped (\n, \t, \r, \e, \xHH, and then a backslash
+// doubled), so that a name can never move the cursor, colour the screen or
+// split one line in two.
+QString shownName(const QString &name);
+
 // The bytes reach standard output whole, or err says why not. A failure may
 // show only when the descriptor is closed, so that is checked too.
 int writeStandardOutput(QIODevice &out, const QByteArray &bytes, QIODevice &err, int status);

@@ -1,11 +1,11 @@
 #include "filesave.h"
 
+#include "folderfiles.h"
 #include "platform.h"
 #include "texts.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -28,60 +28,47 @@ bool isTransient(int error)
            error == EMFILE || error == ENFILE;
 }
 
-WriteResult failed(const QFileDevice &file)
-{
-    const int error = errno;
-    return WriteResult{false, file.errorString(), isTransient(error)};
-}
-
 WriteResult failed(int error)
 {
     return WriteResult{false, QString::fromLocal8Bit(std::strerror(error)), isTransient(error)};
+}
+
+// The file itself (a link's target), as a folder and a name in it.
+files::PagePlace placeOf(const QString &path)
+{
+    const QFileInfo given(path);
+    const QString real = given.canonicalFilePath();
+    const QFileInfo file(real.isEmpty() ? given.absoluteFilePath() : real);
+    return {file.absolutePath(), file.fileName()};
+}
+
+WriteResult resultOf(const files::ReplaceResult &result)
+{
+    switch (result.problem) {
+    case files::ReplaceProblem::None:
+        return WriteResult{true, QString(), false};
+    case files::ReplaceProblem::OwnerNotKept:
+        return WriteResult{false, QStringLiteral("it belongs to another user"), false};
+    case files::ReplaceProblem::OtherLinks:
+        return WriteResult{false, QStringLiteral("it has other hard links"), false};
+    case files::ReplaceProblem::Changed:
+        return WriteResult{false, QStringLiteral("it changed while being written"), true};
+    case files::ReplaceProblem::SystemError:
+        break;
+    }
+    return failed(result.error);
 }
 
 } // namespace
 
 WriteResult checkReplaceable(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return errno == ENOENT ? WriteResult{true, QString(), false} : failed(errno);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return failed(EACCES);
-    // Also refuses an immutable file, and one on a read-only file system.
-    if (::access(name.constData(), W_OK) != 0)
-        return failed(errno);
-    return WriteResult{true, QString(), false};
+    return resultOf(files::checkReplaceableBeneath(placeOf(path), {}));
 }
 
 WriteResult writeFileWhole(const QString &path, const QByteArray &bytes)
 {
-    if (WriteResult may = checkReplaceable(path); !may.written)
-        return may;
-    struct stat before;
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file);
-    if (const int fd = file.handle(); existed && fd >= 0) {
-        ::fchmod(fd, before.st_mode & 07777);
-        if ((before.st_uid != ::geteuid() || before.st_gid != ::getegid()) &&
-            ::fchown(fd, before.st_uid, before.st_gid) != 0) {
-            // Only root may give a file away: it then belongs to whoever ran this.
-        }
-    }
-    errno = 0;
-    // Written out before the commit: the commit itself misses a write that
-    // fails only when the buffer is flushed (a full disk), and would put an
-    // empty file in the old one's place.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        const WriteResult failure = failed(file);
-        file.cancelWriting();
-        return failure;
-    }
-    return WriteResult{true, QString(), false};
+    return resultOf(files::replaceBeneath(placeOf(path), bytes, {}));
 }
 
 QByteArray savedFileBytes(const QString &tags)

@@ -1,42 +1,71 @@
 #include "pagefile.h"
 
-#include "filekind.h"
-
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 namespace larkspire::site {
 
-PageFile readPageFile(const QString &page)
+namespace {
+
+PageFile readAt(files::PagePlace place)
 {
     PageFile result;
-    // A symbolic link stays a link: its target is read (and replaced).
-    struct stat link;
-    const bool isLink = ::lstat(QFile::encodeName(page).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    const QString real = isLink ? QFileInfo(page).canonicalFilePath() : QString();
-    result.target = real.isEmpty() ? page : real;
-
-    // Only a regular file is a page: opening a pipe would wait for a writer.
-    if (isNotRegularFile(fileKind(result.target))) {
+    result.target = place.path();
+    const files::FileRead read = files::readBeneath(place);
+    result.place = std::move(place);
+    if (read.notRegular) {
         result.problem = ReadProblem::NotRegularFile;
-        return result;
-    }
-    QFile file(result.target);
-    if (!file.open(QIODevice::ReadOnly)) {
+    } else if (read.error != 0) {
         result.problem = ReadProblem::CannotRead;
-        result.systemReason = file.errorString();
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.problem = ReadProblem::CannotRead;
-        result.systemReason = file.errorString();
-        result.bytes.clear();
+        result.systemReason = systemText(read.error);
+    } else {
+        result.bytes = read.bytes;
+        result.stamp = read.stamp;
     }
     return result;
+}
+
+// The real file's own folder and name.
+files::PagePlace ownFolder(const QFileInfo &real)
+{
+    return {real.absolutePath(), real.fileName()};
+}
+
+} // namespace
+
+PageFile readPageFile(const SitePage &page, bool followOutsideLinks)
+{
+    // The page's own link (if it is one) resolved once, here: what it leads
+    // to is then opened beneath the folder with no link on the way.
+    const QFileInfo real(QFileInfo(page.path).canonicalFilePath());
+    if (real.filePath().isEmpty())
+        return readAt(ownFolder(QFileInfo(QFileInfo(page.path).absoluteFilePath())));
+    if (page.root.isEmpty())
+        return readAt(ownFolder(real));
+    const QString path = real.filePath();
+    const QString root = page.root.endsWith(u'/') ? page.root : page.root + u'/';
+    if (path.startsWith(root))
+        return readAt({page.root, path.mid(root.size())});
+    if (page.outsideFolders && followOutsideLinks)
+        return readAt(ownFolder(real));
+    PageFile result;
+    result.target = path;
+    result.problem = ReadProblem::LeadsOutside;
+    return result;
+}
+
+PageFile readPageFile(const QString &page)
+{
+    const QString real = QFileInfo(page).canonicalFilePath();
+    return readAt(ownFolder(QFileInfo(real.isEmpty() ? QFileInfo(page).absoluteFilePath() : real)));
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QByteArray pageHash(const QByteArray &bytes)

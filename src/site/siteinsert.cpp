@@ -1,6 +1,6 @@
 #include "siteinsert.h"
 
-#include "filesave.h"
+#include "folderfiles.h"
 #include "metatags.h"
 #include "pageaudit.h"
 #include "workerpool.h"
@@ -22,6 +22,36 @@ TagBlock blockFor(const FieldValues &values, int year)
     return TagBlock(TagInput{values.company, values.description, values.keywords, year});
 }
 
+UntouchedReason readReason(ReadProblem problem)
+{
+    switch (problem) {
+    case ReadProblem::NotRegularFile:
+        return UntouchedReason::NotRegularFile;
+    case ReadProblem::LeadsOutside:
+        return UntouchedReason::LeadsOutside;
+    case ReadProblem::CannotRead:
+    case ReadProblem::None:
+        break;
+    }
+    return UntouchedReason::CannotRead;
+}
+
+UntouchedReason writeReason(files::ReplaceProblem problem)
+{
+    switch (problem) {
+    case files::ReplaceProblem::Changed:
+        return UntouchedReason::ChangedWhileWriting;
+    case files::ReplaceProblem::OwnerNotKept:
+        return UntouchedReason::OwnerNotKept;
+    case files::ReplaceProblem::OtherLinks:
+        return UntouchedReason::OtherLinks;
+    case files::ReplaceProblem::SystemError:
+    case files::ReplaceProblem::None:
+        break;
+    }
+    return UntouchedReason::CannotWrite;
+}
+
 PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &block, const InsertOptions &options)
 {
     PageResult result;
@@ -31,10 +61,9 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         result.outcome = PageOutcome::Skipped;
         return result;
     }
-    PageFile file = readPageFile(request.page.path);
+    PageFile file = readPageFile(request.page, options.followOutsideLinks);
     if (file.problem != ReadProblem::None) {
-        result.reason =
-            file.problem == ReadProblem::NotRegularFile ? UntouchedReason::NotRegularFile : UntouchedReason::CannotRead;
+        result.reason = readReason(file.problem);
         result.systemReason = file.systemReason;
         return result;
     }
@@ -70,11 +99,21 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         return result;
     }
 
-    const WriteResult written =
-        options.dryRun ? checkReplaceable(file.target) : writeFileWhole(file.target, edit.bytes);
-    if (!written.written) {
+    files::ReplaceResult written = files::checkReplaceableBeneath(file.place, file.stamp);
+    QString refusedBefore;
+    if (written.replaced() && !options.dryRun && options.beforeReplace)
+        refusedBefore = options.beforeReplace(file.target, file.bytes, edit.bytes);
+    if (!refusedBefore.isEmpty()) {
         result.reason = UntouchedReason::CannotWrite;
-        result.systemReason = written.reason;
+        result.systemReason = refusedBefore;
+        result.findings.clear();
+        return result;
+    }
+    if (written.replaced() && !options.dryRun)
+        written = files::replaceBeneath(file.place, edit.bytes, file.stamp);
+    if (!written.replaced()) {
+        result.reason = writeReason(written.problem);
+        result.systemReason = written.error != 0 ? systemText(written.error) : QString();
         result.findings.clear();
         return result;
     }
@@ -85,8 +124,6 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     result.titleChanged = edit.titleStart >= 0;
     result.titleAdded = edit.titleAdded;
     result.droppedLines = edit.droppedLines;
-    if (options.keepBefore && !options.dryRun)
-        result.before = std::move(file.bytes);
     return result;
 }
 

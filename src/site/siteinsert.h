@@ -37,13 +37,19 @@ struct PageRequest
     std::optional<QUrl> address = {};
 };
 
+// Called just before a page is replaced (never in a dry run), on the page's
+// own thread, for several pages at once: the file about to be replaced, its
+// bytes now and the bytes it will hold. An undo keeps the earlier bytes
+// here, so that they are safe before the page changes. A reason given back
+// leaves the page untouched (CannotWrite, with that reason).
+using BeforeReplace = std::function<QString(const QString &file, const QByteArray &before, const QByteArray &after)>;
+
 struct InsertOptions
 {
     int year = 0;                    // of the Copyright line
     bool replaceExisting = false;    // remove conflicting META elements instead of stopping
     bool dryRun = false;             // write nothing; say what would change
     bool followOutsideLinks = false; // write pages found through links out of the folders named
-    bool keepBefore = false;         // hand back each written page's earlier bytes (for an undo)
     // The Robots value for every page a row gives none; nothing: each page's
     // own wish, else "All".
     std::optional<QString> robots = {};
@@ -53,6 +59,7 @@ struct InsertOptions
     std::optional<QString> defaultImage = {};
     // The base URL the pages' addresses lie under (pages::EditOptions::baseUrl).
     std::optional<QUrl> baseUrl = {};
+    BeforeReplace beforeReplace = {};
 };
 
 enum class PageOutcome {
@@ -71,6 +78,12 @@ enum class UntouchedReason {
     CannotWrite,      // systemReason
     ChangedSinceRead, // its bytes differ from those the caller read
     NotRead,          // the page core read no further: notRead says why
+    // The file, or a folder on its way, was replaced or changed between this
+    // run's read and its write: the write is not made.
+    ChangedWhileWriting,
+    LeadsOutside, // found in the folders named, it now leads out of them (a link changed)
+    OwnerNotKept, // owned by another user: replacing it would change its owner
+    OtherLinks,   // it has other names (hard links) that replacing it would part from it
 };
 
 struct PageResult
@@ -90,7 +103,6 @@ struct PageResult
     bool titleChanged = false; // Updated: the title's text written, or a title element added
     bool titleAdded = false;   // Updated: a title element added
     QStringList droppedLines;  // Updated: an earlier block's lines this one no longer holds ("og:title", ...)
-    QByteArray before;         // Updated, with keepBefore and not a dry run: the page's earlier bytes
 };
 
 struct InsertCounts

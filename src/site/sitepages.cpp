@@ -45,9 +45,11 @@ QList<SitePage> findPages(const QStringList &arguments)
         if (const QFileInfo info(argument); info.isDir())
             realFolders << info.canonicalFilePath();
     }
-    const auto outside = [&](const QString &real) {
-        return std::none_of(realFolders.cbegin(), realFolders.cend(),
-                            [&](const QString &folder) { return isWithin(real, folder); });
+    // The folder argument a real path lies in, or nothing: outside them all.
+    const auto within = [&](const QString &real) {
+        const auto folder =
+            std::find_if(realFolders.cbegin(), realFolders.cend(), [&](const QString &f) { return isWithin(real, f); });
+        return folder == realFolders.cend() ? QString() : *folder;
     };
 
     QList<SitePage> pages;
@@ -59,8 +61,10 @@ QList<SitePage> findPages(const QStringList &arguments)
         if (key.isEmpty()) {
             pages << page;
         } else if (const auto before = seen.constFind(key); before != seen.cend()) {
-            if (!page.outsideFolders)
+            if (!page.outsideFolders) {
                 pages[*before].outsideFolders = false;
+                pages[*before].root = page.root; // read where it may be written
+            }
         } else {
             seen.insert(key, pages.size());
             pages << page;
@@ -79,6 +83,7 @@ QList<SitePage> findPages(const QStringList &arguments)
             QString path;
             QString key;
             bool outside;
+            QString root; // the folder argument it is read beneath
             bool operator<(const Found &other) const { return path < other.path; }
         };
         std::vector<Found> found;
@@ -88,14 +93,15 @@ QList<SitePage> findPages(const QStringList &arguments)
             const QFileInfo page = it.fileInfo();
             if (page.isSymLink()) {
                 const QString real = page.canonicalFilePath();
-                found.push_back({path, real, !real.isEmpty() && outside(real)});
+                const QString into = within(real);
+                found.push_back({path, real, !real.isEmpty() && into.isEmpty(), into.isEmpty() ? realFolder : into});
             } else {
-                found.push_back({path, realFolder + path.mid(folder.size()), false});
+                found.push_back({path, realFolder + path.mid(folder.size()), false, realFolder});
             }
         }
         std::sort(found.begin(), found.end());
         for (const Found &f : found)
-            add({f.path, f.outside}, f.key);
+            add({f.path, f.outside, f.root}, f.key);
     }
     return pages;
 }

@@ -18,6 +18,9 @@ struct SitePage
     // lies outside every folder argument's real path: audited, but written
     // only when the caller allows it.
     bool outsideFolders = false;
+    // The real path of the folder argument it was found under, which it is
+    // read and written beneath; empty: named itself (then its own folder).
+    QString root = {};
 };
 
 // The pages the arguments name, in order: a file as given, a folder as the

@@ -115,10 +115,29 @@ QString outcomeText(const site::PageResult &result)
         return QStringLiteral("left as it is: changed on disk since it was read; audit again first");
     case site::UntouchedReason::NotRead:
         return QStringLiteral("left as it is: ") + notReadText(*result.notRead);
+    case site::UntouchedReason::ChangedWhileWriting:
+        return QStringLiteral("left as it is: changed while being written");
+    case site::UntouchedReason::LeadsOutside:
+        return QStringLiteral("left as it is: it now leads outside the folder, through a link");
+    case site::UntouchedReason::OwnerNotKept:
+        return QStringLiteral("left as it is: owned by another user, whose page it would no longer be");
+    case site::UntouchedReason::OtherLinks:
+        return QStringLiteral("left as it is: it has other hard links, which would keep the old page");
     case site::UntouchedReason::None:
         break;
     }
     return QStringLiteral("left as it is");
+}
+
+QString writeLockText(const site::WriteLock &lock)
+{
+    if (lock.error != 0)
+        return QStringLiteral("%1 cannot be locked for writing: %2").arg(lock.folder, site::systemText(lock.error));
+    const QString who = lock.holder.pid <= 0 ? QStringLiteral("another run")
+                        : lock.holder.command.isEmpty()
+                            ? QStringLiteral("process %1").arg(lock.holder.pid)
+                            : QStringLiteral("process %1 (%2)").arg(lock.holder.pid).arg(lock.holder.command);
+    return QStringLiteral("%1 is writing %2 now: nothing written").arg(who, lock.folder);
 }
 
 } // namespace larkspire::sitewindow

@@ -6,6 +6,7 @@
 
 #include "sitedefaults.h"
 #include "siteinsert.h"
+#include "sitelock.h"
 #include "sitepage.h"
 
 #include <QList>
@@ -26,5 +27,9 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
 // One page's outcome in words: "updated", "already current", or why it is
 // left as it is.
 QString outcomeText(const site::PageResult &result);
+
+// Why Apply or Undo Apply may not write: another run writes the site, or
+// its lock could not be taken.
+QString writeLockText(const site::WriteLock &lock);
 
 } // namespace larkspire::sitewindow

@@ -1,168 +1,271 @@
 #include "applyundo.h"
 
-#include "filesave.h"
+#include "applyplan.h"
+#include "folderfiles.h"
 #include "pagefile.h"
+#include "undostore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <optional>
 
 namespace larkspire::sitewindow {
 
 namespace {
 
-const QString kManifest = QStringLiteral("pages.json");
-constexpr QFileDevice::Permissions kOwnerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QString kStepFile = QStringLiteral("step.json");
+const QLatin1String kEntrySuffix(".page");
+const QString kWriting = QStringLiteral("writing");
+const QString kComplete = QStringLiteral("complete");
+const QString kCancelled = QStringLiteral("cancelled");
+const QString kUndone = QStringLiteral("undone");
 
-QString canonical(const QString &path)
+QString realPath(const QString &path)
 {
     const QString real = QFileInfo(path).canonicalFilePath();
     return real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real;
 }
 
-// Makes the folder and each folder of ours above it, for the user alone.
-bool makePrivateFolder(const QString &path)
+QString hashName(const QByteArray &bytes)
 {
-    if (!QDir().mkpath(path))
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+bool isHashName(const QString &name)
+{
+    return name.size() == 64 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
+
+// A page's name as an entry may hold it: relative, without "." or ".." or
+// empty parts, so that joined to the site root it can only name a file below it.
+bool isPlainRelativePath(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
         return false;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    for (QString folder = path; folder.startsWith(cache + QLatin1Char('/')); folder = QFileInfo(folder).path()) {
-        if (!QFile::setPermissions(folder, kOwnerOnly))
-            return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
+QString entryName(const QString &relativePage)
+{
+    return hashName(relativePage.toUtf8()) + kEntrySuffix;
+}
+
+bool writeStepFile(const QString &step, const QString &root, const QDateTime &started, const QString &state,
+                   QString *why)
+{
+    const QJsonObject json{{QStringLiteral("site"), root},
+                           {QStringLiteral("started"), started.toString(Qt::ISODateWithMs)},
+                           {QStringLiteral("state"), state}};
+    return writeStoreFile(QDir(step).filePath(kStepFile), QJsonDocument(json).toJson(), why);
+}
+
+std::optional<QJsonObject> readJson(const QString &path, QString *why)
+{
+    QByteArray bytes;
+    if (!readStoreFile(path, &bytes, why))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) {
+        *why = QStringLiteral("not a step's record");
+        return std::nullopt;
     }
-    return true;
+    return document.object();
 }
 
-bool writePrivate(const QString &path, const QByteArray &bytes)
+// Removes the oldest steps past the last kKeptSteps (the names sort by time).
+void pruneSteps(const QString &store)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.commit();
-}
-
-QJsonArray readManifest(const QString &folder)
-{
-    QFile file(QDir(folder).filePath(kManifest));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pages")).toArray();
-}
-
-bool writeManifest(const QString &folder, const QString &siteFolder, const QJsonArray &pages)
-{
-    const QJsonObject manifest{{QStringLiteral("site"), canonical(siteFolder)}, {QStringLiteral("pages"), pages}};
-    return writePrivate(QDir(folder).filePath(kManifest), QJsonDocument(manifest).toJson());
+    const QStringList steps = stepFolders(store);
+    for (qsizetype i = 0; i + kKeptSteps < steps.size(); ++i)
+        removeStepFolder(store, steps[i]);
 }
 
 } // namespace
 
-QString undoFolder(const QString &siteFolder)
-{
-    const QByteArray key = QCryptographicHash::hash(canonical(siteFolder).toUtf8(), QCryptographicHash::Sha256);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/larkspire/undo/") +
-           QString::fromLatin1(key.toHex());
-}
-
-UndoWriter::UndoWriter(const QString &siteFolder)
-    : m_site(siteFolder)
-    , m_folder(undoFolder(siteFolder))
-    , m_entries(new QJsonArray)
+UndoRecorder::UndoRecorder(const QString &siteRoot)
+    : m_root(realPath(siteRoot))
+    , m_store(undoStoreFolder(siteRoot))
 {}
 
-UndoWriter::~UndoWriter()
+bool UndoRecorder::begin()
 {
-    delete m_entries;
+    QString why;
+    m_step = makeStepFolder(m_store, &why);
+    m_started = QDateTime::currentDateTime();
+    if (m_step.isEmpty() || !writeStepFile(m_step, m_root, m_started, kWriting, &why)) {
+        m_problem = why;
+        return false;
+    }
+    pruneSteps(m_store);
+    return true;
 }
 
-void UndoWriter::add(const UndoPage &page)
+QString UndoRecorder::keep(const QString &file, const QByteArray &before, const QByteArray &after)
 {
-    if (!m_problem.isEmpty())
-        return;
-    if (!m_started) {
-        m_started = true;
-        QDir(m_folder).removeRecursively();
-        if (!makePrivateFolder(m_folder)) {
-            m_problem = QStringLiteral("cannot make %1").arg(m_folder);
-            return;
-        }
+    QString step;
+    {
+        QMutexLocker lock(&m_lock);
+        if (!m_problem.isEmpty() || (m_step.isEmpty() && !begin()))
+            return m_problem;
+        step = m_step;
     }
-    const QString name = QStringLiteral("%1.before").arg(m_entries->size());
-    if (!writePrivate(QDir(m_folder).filePath(name), page.before)) {
-        m_problem = QStringLiteral("cannot write into %1").arg(m_folder);
-        return;
-    }
-    m_entries->append(QJsonObject{{QStringLiteral("page"), canonical(page.file)},
-                                  {QStringLiteral("before"), name},
-                                  {QStringLiteral("written"), QString::fromLatin1(page.written.toHex())}});
+    const QString page = realPath(file);
+    if (!page.startsWith(m_root + QLatin1Char('/')))
+        return QStringLiteral("outside the site: Undo Apply could not put it back");
+    const QString relative = page.mid(m_root.size() + 1);
+    const QString copy = QDir(step).filePath(hashName(before));
+    const QJsonObject entry{{QStringLiteral("page"), relative},
+                            {QStringLiteral("before"), hashName(before)},
+                            {QStringLiteral("written"), hashName(after)}};
+    QString why;
+    // The copy first: an entry on disk always has its copy.
+    if ((QFileInfo::exists(copy) || writeStoreFile(copy, before, &why)) &&
+        writeStoreFile(QDir(step).filePath(entryName(relative)), QJsonDocument(entry).toJson(), &why))
+        return {};
+    QMutexLocker lock(&m_lock);
+    if (m_problem.isEmpty())
+        m_problem = why;
+    return m_problem;
 }
 
-bool UndoWriter::finish(QString *why)
+bool UndoRecorder::finish(bool cancelled, QString *why)
 {
-    if (!m_started) {
-        // No page written: this apply has nothing to undo, and replaces the last one's undo.
-        QDir(m_folder).removeRecursively();
-        return true;
+    QMutexLocker lock(&m_lock);
+    if (m_problem.isEmpty() && !m_step.isEmpty()) {
+        QString problem;
+        if (!writeStepFile(m_step, m_root, m_started, cancelled ? kCancelled : kComplete, &problem))
+            m_problem = problem;
     }
-    if (m_problem.isEmpty() && !writeManifest(m_folder, m_site, *m_entries))
-        m_problem = QStringLiteral("cannot write into %1").arg(m_folder);
     if (m_problem.isEmpty())
         return true;
-    QDir(m_folder).removeRecursively();
-    if (why)
-        *why = m_problem;
+    *why = m_problem;
     return false;
 }
 
-QStringList undoablePages(const QString &siteFolder)
+QList<UndoStep> undoSteps(const QString &siteRoot)
 {
-    QStringList pages;
-    for (const QJsonValue &entry : readManifest(undoFolder(siteFolder)))
-        pages << entry.toObject().value(QStringLiteral("page")).toString();
-    return pages;
+    const QString store = undoStoreFolder(siteRoot);
+    QList<UndoStep> steps;
+    QStringList names = stepFolders(store);
+    std::reverse(names.begin(), names.end());
+    for (const QString &name : std::as_const(names)) {
+        const QString folder = QDir(store).filePath(name);
+        QString why;
+        const std::optional<QJsonObject> json = readJson(QDir(folder).filePath(kStepFile), &why);
+        const QString state = json ? json->value(QStringLiteral("state")).toString() : QString();
+        if (!json || state == kUndone)
+            continue;
+        UndoStep step;
+        step.name = name;
+        step.started = QDateTime::fromString(json->value(QStringLiteral("started")).toString(), Qt::ISODateWithMs);
+        const QStringList files = stepFiles(folder);
+        step.pages = int(std::count_if(files.cbegin(), files.cend(),
+                                       [](const QString &file) { return file.endsWith(kEntrySuffix); }));
+        step.state = state == kComplete    ? StepState::Complete
+                     : state == kCancelled ? StepState::Cancelled
+                                           : StepState::CutShort;
+        if (step.pages > 0)
+            steps << step;
+    }
+    return steps;
 }
 
-UndoOutcome undoApply(const QString &siteFolder)
+namespace {
+
+// One entry of a step put back, or named with why it is not.
+void undoEntry(const QString &root, const QString &step, const QString &entryFile, UndoOutcome &outcome)
+{
+    QString why;
+    const std::optional<QJsonObject> entry = readJson(QDir(step).filePath(entryFile), &why);
+    const auto refuse = [&](const QString &what, const QString &reason) {
+        outcome.refused << QStringLiteral("%1: %2").arg(what, reason);
+    };
+    if (!entry)
+        return refuse(QDir(step).filePath(entryFile), why);
+    const QString relative = entry->value(QStringLiteral("page")).toString();
+    const QString before = entry->value(QStringLiteral("before")).toString();
+    const QString written = entry->value(QStringLiteral("written")).toString();
+    if (!isPlainRelativePath(relative) || entryName(relative) != entryFile)
+        return refuse(relative.isEmpty() ? entryFile : relative, QStringLiteral("not a page below the site's folder"));
+    const QString page = root + QLatin1Char('/') + relative;
+    // A link anywhere on the way could lead out of the site.
+    if (const QString real = QFileInfo(page).canonicalFilePath(); !real.isEmpty() && real != page)
+        return refuse(page, QStringLiteral("not a page below the site's folder (a link on the way?)"));
+    if (!isHashName(before) || !isHashName(written))
+        return refuse(page, QStringLiteral("its entry in the undo is damaged"));
+    QByteArray copy;
+    if (!readStoreFile(QDir(step).filePath(before), &copy, &why))
+        return refuse(QDir(step).filePath(before), why);
+    if (hashName(copy) != before)
+        return refuse(QDir(step).filePath(before), QStringLiteral("the saved copy does not hash to its name"));
+    // Read and replaced beneath the site's folder, never through a link that appears meanwhile.
+    const files::PagePlace place{root, relative};
+    const files::FileRead now = files::readBeneath(place);
+    if (now.notRegular || now.error != 0)
+        return refuse(page, now.notRegular ? QStringLiteral("not a regular file") : site::systemText(now.error));
+    const QString nowHash = hashName(now.bytes);
+    if (nowHash == before) {
+        // Cut short between its entry and its replace: it holds its earlier bytes already.
+        outcome.restored << page;
+        return;
+    }
+    if (nowHash != written) {
+        outcome.changedSince << page;
+        return;
+    }
+    const files::ReplaceResult result = files::replaceBeneath(place, copy, now.stamp);
+    if (result.replaced())
+        outcome.restored << page;
+    else if (result.problem == files::ReplaceProblem::Changed)
+        outcome.changedSince << page;
+    else
+        outcome.failed << QStringLiteral("%1: %2").arg(
+            page, result.error != 0 ? site::systemText(result.error) : QStringLiteral("cannot be replaced whole"));
+}
+
+} // namespace
+
+UndoOutcome undoStep(const QString &siteRoot, const UndoStep &step)
 {
     UndoOutcome outcome;
-    const QString folder = undoFolder(siteFolder);
-    QJsonArray left;
-    for (const QJsonValue &value : readManifest(folder)) {
-        const QJsonObject entry = value.toObject();
-        const QString page = entry.value(QStringLiteral("page")).toString();
-        const QByteArray written = QByteArray::fromHex(entry.value(QStringLiteral("written")).toString().toLatin1());
-        const site::PageFile now = site::readPageFile(page);
-        if (now.problem != site::ReadProblem::None || site::pageHash(now.bytes) != written) {
-            outcome.changedSince << page;
-            left.append(entry);
-            continue;
-        }
-        QFile before(QDir(folder).filePath(entry.value(QStringLiteral("before")).toString()));
-        if (!before.open(QIODevice::ReadOnly)) {
-            outcome.failed << QStringLiteral("%1: the earlier bytes are gone from %2").arg(page, folder);
-            left.append(entry);
-            continue;
-        }
-        const WriteResult result = writeFileWhole(page, before.readAll());
-        if (!result.written) {
-            outcome.failed << QStringLiteral("%1: %2").arg(page, result.reason);
-            left.append(entry);
-            continue;
-        }
-        outcome.restored << page;
+    // One writer at a time, as for Apply.
+    const site::WriteLock lock = site::lockForWriting({siteRoot});
+    if (!lock.isHeld()) {
+        outcome.notRun = writeLockText(lock);
+        return outcome;
     }
-    if (left.isEmpty())
-        QDir(folder).removeRecursively();
+    const QString root = realPath(siteRoot);
+    const QString store = undoStoreFolder(siteRoot);
+    QString why;
+    if (!checkStore(store, false, &why)) {
+        outcome.refused << why;
+        return outcome;
+    }
+    if (!stepFolders(store).contains(step.name)) {
+        outcome.refused << QStringLiteral("%1: not a step of the store").arg(QDir(store).filePath(step.name));
+        return outcome;
+    }
+    const QString folder = QDir(store).filePath(step.name);
+    for (const QString &file : stepFiles(folder)) {
+        if (file.endsWith(kEntrySuffix))
+            undoEntry(root, folder, file, outcome);
+    }
+    if (outcome.changedSince.isEmpty() && outcome.refused.isEmpty() && outcome.failed.isEmpty())
+        removeStepFolder(store, step.name);
     else
-        writeManifest(folder, siteFolder, left);
+        writeStepFile(folder, root, step.started, kUndone, &why);
     return outcome;
 }
 

@@ -1,65 +1,81 @@
 #pragma once
 
-// The undo of the last apply to a site folder: each written page's earlier
-// bytes and the SHA-256 of the bytes the apply wrote, kept in the user's
-// cache folder (readable by the user alone) so that it survives a restart.
-// One level per folder; the next apply replaces it.
+// Undo Apply's steps. Each Apply to a site is a step of its own in the
+// site's store (undostore.h), in the user's cache folder: each written
+// page's earlier bytes, saved under their own SHA-256, and for each page an
+// entry naming it (relative to the site root), its earlier bytes and the
+// SHA-256 of the bytes the Apply wrote. The step and each page's entry are
+// on disk before the page is replaced, so that an Apply cut short by a
+// crash leaves a step that can still be undone. Two windows applying at
+// once each keep a step of their own; the last kKeptSteps are kept.
 
-#include <QByteArray>
+#include <QDateTime>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
-class QJsonArray;
-
 namespace larkspire::sitewindow {
 
-struct UndoPage
-{
-    QString file;       // the page's canonical path
-    QByteArray before;  // its bytes before the apply
-    QByteArray written; // SHA-256 of the bytes the apply wrote
+inline constexpr int kKeptSteps = 20;
+
+enum class StepState {
+    Complete,
+    Cancelled, // stopped by the user: the pages written before are in it
+    CutShort,  // never finished (the program ended during the Apply)
 };
 
-// The folder the undo of site folder is kept in (under the cache folder).
-QString undoFolder(const QString &siteFolder);
+struct UndoStep
+{
+    QString name; // the step's folder in the store
+    QDateTime started;
+    int pages = 0; // entries in it
+    StepState state = StepState::Complete;
+};
 
-// Writes the folder's undo page by page, as an apply writes the pages, so
-// that their earlier bytes are never all held at once. The last undo is
-// replaced when the first page is added.
-class UndoWriter
+// Keeps one Apply's step, page by page, from any of the Apply's threads.
+class UndoRecorder
 {
 public:
-    explicit UndoWriter(const QString &siteFolder);
-    ~UndoWriter();
-    UndoWriter(const UndoWriter &) = delete;
-    UndoWriter &operator=(const UndoWriter &) = delete;
+    explicit UndoRecorder(const QString &siteRoot);
+    UndoRecorder(const UndoRecorder &) = delete;
+    UndoRecorder &operator=(const UndoRecorder &) = delete;
 
-    void add(const UndoPage &page);
-    // Writes the list of pages; false, with why, when the undo could not be kept.
-    bool finish(QString *why = nullptr);
+    // Just before file is replaced: its earlier bytes and its entry are
+    // saved and synced (the step made at the first page). Empty, or why the
+    // page must not be written.
+    QString keep(const QString &file, const QByteArray &before, const QByteArray &after);
+    // Marks the step finished (or cancelled). False, with why, when a page
+    // could not be kept or the step not marked.
+    bool finish(bool cancelled, QString *why);
 
 private:
-    QString m_site;
-    QString m_folder;
-    QJsonArray *m_entries;
-    bool m_started = false;
+    bool begin();
+
+    QMutex m_lock;
+    QString m_root; // the site root's real path
+    QString m_store;
+    QString m_step; // empty until the first page
+    QDateTime m_started;
     QString m_problem;
 };
 
-// The pages the folder's undo would put back; none when there is no undo.
-QStringList undoablePages(const QString &siteFolder);
+// The steps that Undo Apply can undo, the last first.
+QList<UndoStep> undoSteps(const QString &siteRoot);
 
 struct UndoOutcome
 {
-    QStringList restored;
-    QStringList changedSince; // differ from what the apply wrote: not restored
-    QStringList failed;       // could not be written: "page: reason"
+    QStringList restored;     // pages that hold their earlier bytes again
+    QStringList changedSince; // differ from what the Apply wrote: not put back
+    QStringList refused;      // "what: why": what the store holds that cannot be trusted, left as it is
+    QStringList failed;       // "page: why": could not be written
+    QString notRun;           // another run writes the site (or its lock failed): nothing put back
 };
 
-// Puts back each page that still holds what the apply wrote, with the one
-// atomic replace (which keeps the file's permissions). The undo is removed
-// when every page is restored; the pages not restored stay in it.
-UndoOutcome undoApply(const QString &siteFolder);
+// Puts back each page of the step that still holds what the Apply wrote,
+// after checking each entry, saved copy and page; anything else is named
+// and left as it is. The step is removed when it is all put back, else
+// marked as undone (no longer offered) with its files kept.
+UndoOutcome undoStep(const QString &siteRoot, const UndoStep &step);
 
 } // namespace larkspire::sitewindow

@@ -2,8 +2,8 @@
 
 #include "applyplan.h"
 #include "applyundo.h"
-#include "pagefile.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -29,15 +29,31 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
     QPointer<SiteApplier> self(this);
     m_busy = true;
     emit progress(0, int(pages.size()));
-    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder] {
+    // One writer at a time: taken here, so that a second one is refused at once.
+    std::shared_ptr<site::WriteLock> lock;
+    if (!options.dryRun && !siteFolder.isEmpty())
+        lock = std::make_shared<site::WriteLock>(site::lockForWriting({siteFolder}));
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder,
+                                   lock]() mutable {
         ApplyRun run;
         ApplyPlan plan = planApply(pages, defaults, siteFolder);
-        run.problem = plan.problem;
+        run.problem = lock && !lock->isHeld() ? writeLockText(*lock) : plan.problem;
         run.rows = plan.rows;
-        const QList<site::PageRequest> requests = plan.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        QList<site::PageRequest> requests = run.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        // Read and written beneath the site folder, never through a link out of it.
+        const QString root = QFileInfo(siteFolder).canonicalFilePath();
+        for (site::PageRequest &request : requests)
+            request.page.root = root;
         plan = {};
-        UndoWriter undo(siteFolder);
         run.dryRun = options.dryRun;
+        // The step is made at the first page written, so an Apply that writes nothing leaves none.
+        UndoRecorder undo(siteFolder);
+        site::InsertOptions writing = options;
+        if (!options.dryRun)
+            writing.beforeReplace = [&undo](const QString &file, const QByteArray &before, const QByteArray &after) {
+                const QString why = undo.keep(file, before, after);
+                return why.isEmpty() ? why : QStringLiteral("Undo Apply could not keep its earlier bytes: ") + why;
+            };
         site::RunControl control;
         control.cancel = cancelFlag.get();
         control.progress = [self](site::Progress p) {
@@ -50,20 +66,12 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
                 Qt::QueuedConnection);
         };
         run.counts = site::insertIntoPages(
-            requests, options,
-            [&](const site::PageResult &result) {
-                run.results.append(result);
-                if (result.outcome == site::PageOutcome::Updated && !options.dryRun) {
-                    // What was written, to tell at an undo whether the page changed since.
-                    const site::PageFile written = site::readPageFile(result.page);
-                    if (written.problem == site::ReadProblem::None)
-                        undo.add({result.page, result.before, site::pageHash(written.bytes)});
-                    run.results.last().before.clear(); // kept in the undo, not in memory
-                }
-            },
-            control);
+            requests, writing, [&](const site::PageResult &result) { run.results.append(result); }, control);
         if (!options.dryRun && run.problem.isEmpty())
-            run.undoKept = undo.finish(&run.undoProblem);
+            run.undoKept = undo.finish(run.counts.notBegun > 0, &run.undoProblem);
+        // Let go before the result is handed over, so that an Undo Apply
+        // asked for at once is not refused by this run's own lock.
+        lock.reset();
         QMetaObject::invokeMethod(
             self,
             [self, run = std::move(run)]() mutable {

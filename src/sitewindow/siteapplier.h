@@ -38,8 +38,9 @@ public:
     ~SiteApplier() override;
 
     // The pages' values are checked (planApply) and the pages written, all
-    // off the window's thread. Not a dry run: the pages written are kept for
-    // Undo Apply of siteFolder, each as it is written, never all in memory.
+    // off the window's thread. Not a dry run: each page's earlier bytes go
+    // into a new undo step of siteFolder before the page is replaced, never
+    // all held in memory.
     void run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
              const QString &siteFolder = {});
     void cancel();

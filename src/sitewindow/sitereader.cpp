@@ -42,6 +42,9 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
     case site::ReadProblem::CannotRead:
         page.readError = QStringLiteral("cannot read: %1").arg(row.systemReason);
         return page;
+    case site::ReadProblem::LeadsOutside:
+        page.readError = QStringLiteral("cannot read: it now leads outside the folder");
+        return page;
     }
     pages::PageAudit &audit = row.audit;
     if (audit.notRead) {

@@ -55,6 +55,28 @@ std::optional<QString> runRobots(const SiteDefaults &defaults)
     return defaults.robots.isEmpty() ? std::nullopt : std::optional<QString>(defaults.robots);
 }
 
+// When a step was applied: the time, and the day too when not today.
+QString stepTime(const UndoStep &step)
+{
+    const QDateTime started = step.started.toLocalTime();
+    return started.date() == QDate::currentDate() ? started.toString(QStringLiteral("HH:mm"))
+                                                  : started.toString(QStringLiteral("d MMM HH:mm"));
+}
+
+QString undoStepText(const UndoStep &step)
+{
+    const QString text = QStringLiteral("&Undo Apply of %1, %2 pages").arg(stepTime(step)).arg(step.pages);
+    switch (step.state) {
+    case StepState::CutShort:
+        return text + QStringLiteral(" (cut short)…");
+    case StepState::Cancelled:
+        return text + QStringLiteral(" (cancelled)…");
+    case StepState::Complete:
+        break;
+    }
+    return text + QStringLiteral("…");
+}
+
 // The options the defaults give every page of a run, as the command line's
 // --robots, --social and --image do.
 site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExisting, const QString &folder)
@@ -394,7 +416,8 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
         }
         m_undo->clear();
     }
-    m_canUndoApply = !undoablePages(folder).isEmpty();
+    const QList<UndoStep> steps = undoSteps(folder);
+    m_undoStep = steps.isEmpty() ? std::nullopt : std::optional<UndoStep>(steps.first());
     m_model->setPages(std::move(pages), !editsKept);
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
@@ -479,7 +502,6 @@ void SiteWindow::dryRun(bool replaceExisting)
 void SiteWindow::writePages(bool replaceExisting)
 {
     site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
-    options.keepBefore = true;
     m_writing = true;
     m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
     updateActions();
@@ -562,26 +584,38 @@ void SiteWindow::startApply()
 
 UndoOutcome SiteWindow::undoLastApply()
 {
-    const UndoOutcome outcome = undoApply(m_folder);
+    // As the store is now: another window may have applied since.
+    const QList<UndoStep> steps = undoSteps(m_folder);
+    const UndoOutcome outcome = steps.isEmpty() ? UndoOutcome() : undoStep(m_folder, steps.first());
     openFolder(m_folder);
     return outcome;
 }
 
 void SiteWindow::confirmUndoApply()
 {
-    const QStringList pages = undoablePages(m_folder);
-    if (pages.isEmpty())
+    const QList<UndoStep> steps = undoSteps(m_folder);
+    if (steps.isEmpty())
         return;
-    if (QMessageBox::question(this, kTitle,
-                              QStringLiteral("Put back the %1 pages the last apply changed, as they were before it?")
-                                  .arg(pages.size())) != QMessageBox::Yes)
+    const UndoStep &step = steps.first();
+    QString question = QStringLiteral("Put back the %1 pages the apply of %2 changed, as they were before it?")
+                           .arg(step.pages)
+                           .arg(stepTime(step));
+    if (step.state == StepState::CutShort)
+        question += QStringLiteral(" That apply was cut short: the pages it did not reach are left as they are.");
+    if (QMessageBox::question(this, kTitle, question) != QMessageBox::Yes)
         return;
     const UndoOutcome outcome = undoLastApply();
+    if (!outcome.notRun.isEmpty()) {
+        tellLater(outcome.notRun, {});
+        return;
+    }
     QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
-    if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty()) {
+    if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty() || !outcome.refused.isEmpty()) {
         QStringList details;
         for (const QString &page : outcome.changedSince)
             details << QStringLiteral("%1: changed since the apply; not put back").arg(page);
+        for (const QString &refused : outcome.refused)
+            details << QStringLiteral("%1; left as it is").arg(refused);
         details += outcome.failed;
         tellLater(text + QStringLiteral(" %1 pages were not put back.").arg(details.size()), details);
     } else {
@@ -600,7 +634,8 @@ void SiteWindow::updateActions()
     m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
     const QString blocker = applyBlocker();
     m_apply->setEnabled(blocker.isEmpty());
-    m_undoApply->setEnabled(!reading && m_canUndoApply);
+    m_undoApply->setEnabled(!reading && m_undoStep.has_value());
+    m_undoApply->setText(m_undoStep ? undoStepText(*m_undoStep) : QStringLiteral("&Undo Apply…"));
     m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
     m_summary->setText(m_model->rowCount() == 0

@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -72,7 +74,7 @@ public:
     bool saveValues(const QString &path);
     bool openValues(const QString &path);
 
-    // Puts back the pages the last apply to this folder changed, and reads the site again.
+    // Puts back the pages of the folder's last undo step, and reads the site again.
     UndoOutcome undoLastApply();
 
 signals:
@@ -109,7 +111,7 @@ private:
     void tellLater(const QString &text, const QStringList &details);
 
     QString m_folder;
-    bool m_canUndoApply = false; // the folder has an apply to undo
+    std::optional<UndoStep> m_undoStep; // the step Undo Apply undoes next, the last kept
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
