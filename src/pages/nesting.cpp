@@ -4,39 +4,42 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace larkspire::pages {
 
 namespace {
 
-using Names = std::initializer_list<QByteArrayView>;
+// Tag names are short: held in std::string, they need no allocation.
+using Names = std::initializer_list<std::string_view>;
 
-bool among(QByteArrayView name, Names names)
+bool among(std::string_view name, Names names)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Elements that hold nothing, and those the parser never nests.
-const Names kVoid{"area",  "base",  "basefont", "bgsound", "br",    "col",  "embed",    "hr",
-                      "image", "img",   "input",    "keygen",  "link",  "meta", "param",    "source",
-                      "track", "wbr",   "frame",    "html",    "head",  "body", "frameset", "menuitem"};
+const Names kVoid{"area",  "base", "basefont", "bgsound", "br",   "col",  "embed",    "hr",
+                  "image", "img",  "input",    "keygen",  "link", "meta", "param",    "source",
+                  "track", "wbr",  "frame",    "html",    "head", "body", "frameset", "menuitem"};
 // Elements whose content is text up to their own end tag.
 const Names kRawText{"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"};
 // Start tags that close an open p first.
-const Names kClosesP{"address", "article", "aside",  "blockquote", "center", "details", "dialog", "dir",
-                         "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header", "hgroup",
-                         "main",    "menu",    "nav",    "ol",         "p",      "search",  "section", "summary",
-                         "ul",      "h1",      "h2",     "h3",         "h4",     "h5",      "h6",     "pre",
-                         "listing", "form",    "li",     "dd",         "dt",     "table"};
+const Names kClosesP{"address", "article", "aside",    "blockquote", "center", "details", "dialog",  "dir",
+                     "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header",  "hgroup",
+                     "main",    "menu",    "nav",      "ol",         "p",      "search",  "section", "summary",
+                     "ul",      "h1",      "h2",       "h3",         "h4",     "h5",      "h6",      "pre",
+                     "listing", "form",    "li",       "dd",         "dt",     "table"};
 // The elements that stop the search for an open li, dd or dt to close
 // (the parser's special elements that can stand open, but address, div and p).
-const Names kStopsListItems{"applet", "article", "aside",   "blockquote", "button", "caption",  "center",  "colgroup",
-                            "dd",     "details", "dir",     "dl",         "dt",     "fieldset", "figcaption", "figure",
-                            "footer", "form",    "h1",      "h2",         "h3",     "h4",       "h5",      "h6",
-                            "header", "hgroup",  "li",      "listing",    "main",   "marquee",  "menu",    "nav",
-                            "object", "ol",      "pre",     "search",     "section", "select",  "summary", "table",
-                            "tbody",  "td",      "template", "tfoot",     "th",     "thead",    "tr",      "ul"};
+const Names kStopsListItems{
+    "applet", "article", "aside",    "blockquote", "button",     "caption", "center",  "colgroup", "dd",      "details",
+    "dir",    "dl",      "dt",       "fieldset",   "figcaption", "figure",  "footer",  "form",     "h1",      "h2",
+    "h3",     "h4",      "h5",       "h6",         "header",     "hgroup",  "li",      "listing",  "main",    "marquee",
+    "menu",   "nav",     "object",   "ol",         "pre",        "search",  "section", "select",   "summary", "table",
+    "tbody",  "td",      "template", "tfoot",      "th",         "thead",   "tr",      "ul"};
 const Names kHeadings{"h1", "h2", "h3", "h4", "h5", "h6"};
 // Where the parser stops looking for an element to close.
 const Names kScopes{"applet", "caption", "table", "td", "th", "marquee", "object", "template", "svg", "math"};
@@ -49,7 +52,7 @@ public:
     {}
 
     // A start tag; true once more than the limit stand open.
-    bool start(const QByteArray &name, bool selfClosing)
+    bool start(const std::string &name, bool selfClosing)
     {
         // Outside a table the parser drops a table's parts; a form inside
         // a form too.
@@ -64,13 +67,10 @@ public:
         return m_open.size() > m_limit;
     }
 
-    void end(const QByteArray &name) { closeTo({name}, {}); }
+    void end(const std::string &name) { closeTo({name}, {}); }
 
 private:
-    bool has(QByteArrayView name) const
-    {
-        return std::find(m_open.begin(), m_open.end(), name) != m_open.end();
-    }
+    bool has(std::string_view name) const { return std::find(m_open.begin(), m_open.end(), name) != m_open.end(); }
 
     bool inForeign() const { return has("svg") || has("math"); }
 
@@ -90,7 +90,7 @@ private:
         }
     }
 
-    void closeImplied(const QByteArray &name)
+    void closeImplied(const std::string &name)
     {
         if (among(name, kClosesP))
             closeTo({"p"}, kScopes);
@@ -121,7 +121,7 @@ private:
     }
 
     size_t m_limit;
-    std::vector<QByteArray> m_open;
+    std::vector<std::string> m_open;
 };
 
 bool isAsciiLetter(char c)
@@ -157,9 +157,9 @@ qsizetype tagEnd(QByteArrayView text, qsizetype from)
 }
 
 // Where the end tag of a raw text element starts, from from; -1 when it has none.
-qsizetype rawTextEnd(QByteArrayView text, qsizetype from, const QByteArray &name)
+qsizetype rawTextEnd(QByteArrayView text, qsizetype from, const std::string &name)
 {
-    const QByteArray endTag = "</" + name;
+    const QByteArray endTag = "</" + QByteArray::fromStdString(name);
     for (qsizetype at = from; (at = text.indexOf("</", at)) >= 0; at += 2) {
         if (text.size() - at >= endTag.size() &&
             text.sliced(at, endTag.size()).compare(endTag, Qt::CaseInsensitive) == 0)
@@ -186,7 +186,8 @@ bool nestsDeeperThan(QByteArrayView text, int limit)
         const qsizetype nameAt = at + (isEnd ? 2 : 1);
         if (nameAt >= text.size() || !isAsciiLetter(text[nameAt])) {
             // "<!DOCTYPE", "<?...": up to the next '>'; a lone "<" is text.
-            at = rest.startsWith("<!") || rest.startsWith("<?") || rest.startsWith("</") ? text.indexOf('>', at) : at + 1;
+            at = rest.startsWith("<!") || rest.startsWith("<?") || rest.startsWith("</") ? text.indexOf('>', at)
+                                                                                         : at + 1;
             if (at < 0)
                 return false;
             continue;
@@ -194,7 +195,9 @@ bool nestsDeeperThan(QByteArrayView text, int limit)
         qsizetype nameEnd = nameAt;
         while (nameEnd < text.size() && !isTagSpace(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>')
             ++nameEnd;
-        const QByteArray name = text.sliced(nameAt, nameEnd - nameAt).toByteArray().toLower();
+        std::string name(text.data() + nameAt, size_t(nameEnd - nameAt));
+        for (char &c : name)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         const qsizetype close = tagEnd(text, nameEnd);
         if (close < 0)
             return false;
