@@ -8,6 +8,7 @@
 #include "pagevalues.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
+#include "sitelock.h"
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
@@ -131,6 +132,7 @@ private slots:
     void undoGoesBackStepByStep();
     void pageChangedSinceReadIsLeftAlone();
     void pageThatCannotBeWrittenIsNamed();
+    void applyAndUndoRefusedWhileAnotherRunWrites();
     void valuesSavedAndOpened();
     void valuesFileRefused_data();
     void valuesFileRefused();
@@ -464,6 +466,27 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
     QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
+}
+
+// Apply and Undo Apply take the site's write lock: while another run
+// holds it, they write nothing and say who writes the site.
+void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    QVERIFY(giveEveryPageValues(window));
+    const site::WriteLock other = site::lockForWriting({site.dir.path()});
+    QVERIFY(other.isHeld());
+    const QString writing = QStringLiteral("process %1 (tst_sitewindow) is writing %2 now: nothing written")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QFileInfo(site.dir.path()).canonicalFilePath());
+
+    window.writePages(false);
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), writing, 10000);
+    for (auto page = site.pages.cbegin(); page != site.pages.cend(); ++page)
+        QCOMPARE(site.read(page.key()), page.value());
+    QCOMPARE(undoApply(site.dir.path()).refused, writing);
 }
 
 void TestSiteWindow::pageThatCannotBeWrittenIsNamed()

@@ -2,6 +2,7 @@
 
 #include "applydialog.h"
 #include "editcommand.h"
+#include "filesave.h"
 #include "lengthbar.h"
 #include "pageaddress.h"
 #include "pagerules.h"
@@ -33,7 +34,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -785,10 +785,10 @@ void SiteWindow::askFindReplace()
 
 bool SiteWindow::saveValues(const QString &path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = valuesFileBytes(m_model->pages());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        statusBar()->showMessage(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+    // The one atomic replace: the system's own reason when it fails (a full disk).
+    const WriteResult written = writeFileWhole(path, valuesFileBytes(m_model->pages()));
+    if (!written.written) {
+        statusBar()->showMessage(QStringLiteral("Could not save %1: %2").arg(path, written.reason));
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 5000);

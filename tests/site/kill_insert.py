@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """--insert killed with SIGKILL at random moments: every page is still either
-its old bytes or its new ones, whole, and no file is left beside the pages.
+its old bytes or its new ones, whole. The only file a kill may leave beside
+the pages is a new page's passing name (".NAME.larkspire-new", between its
+naming and the replace, a few microseconds a page), of a page still old; the
+next run that writes that page takes it over, so after a whole run nothing
+is left beside the pages.
 
 kill_insert.py LARKSPIRE WORKFOLDER [PAGES] [KILLS]
 
@@ -39,6 +43,15 @@ def contents(folder):
             with open(path, "rb") as f:
                 found[os.path.relpath(path, folder)] = f.read()
     return found
+
+
+def passing_of_old_page(name, now, old):
+    """Whether name is the passing name of a page that still holds its old bytes."""
+    folder, base = os.path.split(name)
+    if not (base.startswith(".") and base.endswith(".larkspire-new")):
+        return False
+    page = os.path.join(folder, base[1:-len(".larkspire-new")])
+    return page in old and now.get(page) == old[page]
 
 
 def run(program, folder):
@@ -90,13 +103,20 @@ def main():
         victim.send_signal(signal.SIGKILL)
         victim.wait()
         now = contents(site)
-        stray = sorted(set(now) - set(old))
+        stray = sorted(p for p in set(now) - set(old) if not passing_of_old_page(p, now, old))
         missing = sorted(set(old) - set(now))
         mixed = sorted(p for p in old if p in now and now[p] not in (old[p], new[p]))
         written = sum(1 for p in old if p in now and now[p] == new[p])
         print(f"kill {k + 1} at {moment:.2f} s: {written} of {count} pages new")
         for what, pages in (("stray file", stray), ("missing page", missing), ("page neither old nor new", mixed)):
             failures += [f"kill {k + 1}: {what}: {p}" for p in pages[:5]]
+    # A whole run after the last kill: every page new, nothing beside them.
+    finish = run(program, site)
+    finish.communicate()
+    now = contents(site)
+    if now != new:
+        failures.append("after a whole run: " + ", ".join(sorted(set(now) ^ set(new))[:5] or
+                                                        [p for p in now if now[p] != new.get(p)][:5]))
     return failures
 
 
