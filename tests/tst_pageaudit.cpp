@@ -304,6 +304,18 @@ void TestPageAudit::headFindings_data()
     QTest::newRow("og relative") << kGoodTitle + kDescription + og("og:title", "t") + og("og:type", "website") +
                                         og("og:url", "/docs/guide/") + og("og:image", "logo.png")
                                  << kSite << QStringList{"8 og-relative", "9 og-relative"};
+    QTest::newRow("og on localhost and a link-local address")
+        << kGoodTitle + kDescription + og("og:title", "t") + og("og:type", "website") +
+               og("og:url", "http://localhost:4000/docs/guide/") + og("og:image", "http://[fe80::1]/logo.png")
+        << kSite << QStringList{"8 og-unusable", "9 og-unusable"};
+    QTest::newRow("og on loopback, the site too")
+        << kGoodTitle + kDescription + og("og:title", "t") + og("og:type", "website") +
+               og("og:url", "http://127.0.0.1:8080/guide/") + og("og:image", "http://127.0.0.1:8080/logo.png")
+        << QStringList{"address=http://127.0.0.1:8080/guide/", "base=http://127.0.0.1:8080/"} << QStringList{};
+    QTest::newRow("og:image a file, no base URL")
+        << kGoodTitle + kDescription + og("og:title", "t") + og("og:type", "website") +
+               og("og:url", "https://example.com/guide/") + og("og:image", "file:///home/me/site/logo.png")
+        << QStringList{"path=guide/index.html"} << QStringList{"9 og-unusable"};
     QTest::newRow("og:url not the canonical")
         << kGoodTitle + kDescription + link(self) + og("og:title", "t") + og("og:type", "website") +
                og("og:url", "https://example.com/docs/other/") + og("og:image", "https://example.com/docs/logo.png")

@@ -101,6 +101,8 @@ private slots:
     void sharedValues();
     void sharedAmongIndexable_data();
     void sharedAmongIndexable();
+    void rootNamingItself_data();
+    void rootNamingItself();
     void siteWide_data();
     void siteWide();
     void ignored();
@@ -219,6 +221,60 @@ void TestSiteAudit::sharedAmongIndexable()
     const Run r = audit({m_site}, 0, options);
     QCOMPARE(findingsOf(r.rows, m_site), findings);
     QCOMPARE(r.rows[1].audit.notIndexable ? notIndexableName(*r.rows[1].audit.notIndexable) : QString(), reason);
+    QCOMPARE(r.counts.notIndexable, reason.isEmpty() ? 0 : 1);
+}
+
+// Without a base URL: the root page whose canonical names the folder the
+// other pages' canonicals show the site served under names itself.
+void TestSiteAudit::rootNamingItself_data()
+{
+    QTest::addColumn<QString>("root"); // index.html's canonical
+    QTest::addColumn<QString>("a");    // a.html's; empty: none
+    QTest::addColumn<QString>("b");    // sub/b.html's; empty: none
+    QTest::addColumn<QString>("reason");
+
+    const QString a("https://ex.example/3.11/a.html");
+    const QString b("https://ex.example/3.11/sub/b.html");
+    QTest::newRow("the folder the others share") << "https://ex.example/3.11/" << a << b << QString();
+    QTest::newRow("its index page") << "https://ex.example/3.11/index.html" << a << b << QString();
+    QTest::newRow("one other page") << "https://ex.example/3.11/" << a << QString() << QString();
+    QTest::newRow("the host's root") << "https://ex.example/"
+                                     << "https://ex.example/a.html"
+                                     << "https://ex.example/sub/b.html" << QString();
+    QTest::newRow("another folder") << "https://ex.example/3.10/" << a << b << "canonicalised";
+    QTest::newRow("another host") << "https://other.example/3.11/" << a << b << "canonicalised";
+    QTest::newRow("the others disagree") << "https://ex.example/3.11/" << a << "https://ex.example/3.10/sub/b.html"
+                                         << "canonicalised";
+    QTest::newRow("no other canonical") << "https://ex.example/3.11/" << QString() << QString() << "canonicalised";
+    QTest::newRow("another page under it") << a << a << b << "canonicalised";
+}
+
+void TestSiteAudit::rootNamingItself()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, reason);
+    const auto withCanonical = [](const QByteArray &title, const QString &href) {
+        QByteArray bytes = page(title, kLong);
+        if (!href.isEmpty())
+            bytes.replace("</head>", "<link rel=canonical href=\"" + href.toUtf8() + "\">\n</head>");
+        return bytes;
+    };
+    write(m_site + "/index.html", withCanonical("Hand-made widgets from our own workshop", root));
+    write(m_site + "/a.html", withCanonical("Gadgets cut and polished in our workshop", a));
+    write(m_site + "/sub/b.html", withCanonical("Widgets and gadgets made to your measure", b));
+    SiteAuditOptions options;
+    options.head = AuditOptions{};
+    options.addressing = siteAddressing({}, {}, {m_site}, false).addressing;
+    QVERIFY(options.addressing);
+    const Run r = audit({m_site}, 0, options);
+    QCOMPARE(r.rows.size(), 3);
+    for (const AuditRow &row : r.rows) {
+        const bool isRoot = row.page.endsWith("/index.html");
+        const std::optional<NotIndexable> &why = row.audit.notIndexable;
+        QCOMPARE(why ? notIndexableName(*why) : QString(), isRoot ? reason : QString());
+    }
     QCOMPARE(r.counts.notIndexable, reason.isEmpty() ? 0 : 1);
 }
 

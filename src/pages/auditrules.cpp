@@ -239,13 +239,44 @@ void ogRelative(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
     }
 }
 
+// An og:url or og:image as sharing sites fetch it: resolved against the
+// page's address, else only when absolute.
+std::optional<QUrl> ogAddress(const AuditInput &in, const QString &value)
+{
+    if (in.options->pageAddress)
+        return resolvedAddress(*in.options->pageAddress, value);
+    if (isAbsoluteAddress(value))
+        return QUrl(value);
+    return std::nullopt;
+}
+
+bool ogUnusableAt(const AuditInput &in, const QString &value)
+{
+    const std::optional<QUrl> address = ogAddress(in, value);
+    return address && isUnusableAddress(*address, in.options->baseUrl);
+}
+
+// The rule of an unusable canonical, for the social lines: sharing sites
+// cannot fetch such an address either.
+void ogUnusable(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    for (const auto &[value, line, name] :
+         {std::tuple(audit.ogUrl, in.ogUrlLine, "og:url"), std::tuple(audit.ogImage, audit.ogImageLine, "og:image")}) {
+        if (value && ogUnusableAt(in, *value))
+            out.add(line, AuditCode::OgUnusable, QLatin1String(name),
+                    QStringLiteral("\"%1\" is an address no sharing site can visit").arg(*value));
+    }
+}
+
 // og:url names the canonical address: the canonical link's, else the page's own.
 void ogUrlMismatch(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
 {
     const std::optional<QUrl> canonicalAt = audit.canonicalAddress && !canonicalUnusable(audit, in.options)
                                                 ? audit.canonicalAddress
                                                 : in.options->pageAddress;
-    if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) && !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
+    // An unusable og:url has a finding of its own.
+    if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) && !ogUnusableAt(in, *audit.ogUrl) &&
+        !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
         out.add(in.ogUrlLine, AuditCode::OgUrlMismatch, QStringLiteral("og:url"),
                 QStringLiteral("\"%1\" is not the canonical address %2")
                     .arg(*audit.ogUrl, canonicalAt->toString(QUrl::FullyEncoded)));
@@ -270,6 +301,7 @@ const std::vector<RuleEntry> kAuditRules{
     {canonicalAddress, true},
     {ogIncomplete, true},
     {ogRelative, true},
+    {ogUnusable, true},
     {ogUrlMismatch, true},
 };
 
@@ -342,6 +374,29 @@ bool canonicalUnusable(const PageAudit &audit, const AuditOptions *options)
            isUnusableAddress(*audit.canonicalAddress, options ? options->baseUrl : std::nullopt);
 }
 
+namespace {
+
+// Without a base URL: the canonical's path as served and the page's own,
+// both on an imagined host; nothing when the href is no URL.
+struct PathsCompared
+{
+    QUrl resolved;
+    QString theirs;
+    QString ours;
+};
+
+std::optional<PathsCompared> pathsCompared(const QString &href, const AuditOptions &options)
+{
+    const QUrl site(QStringLiteral("http://site.invalid/"));
+    const QUrl here = pageAddress(site, options.pathBelowRoot);
+    const std::optional<QUrl> resolved = resolvedAddress(here, href);
+    if (!resolved)
+        return std::nullopt;
+    return PathsCompared{*resolved, servedPath(resolved->path(QUrl::FullyDecoded)), here.path(QUrl::FullyDecoded)};
+}
+
+} // namespace
+
 bool namesAnotherPage(const QString &href, const AuditOptions &options)
 {
     if (options.pageAddress) {
@@ -350,19 +405,28 @@ bool namesAnotherPage(const QString &href, const AuditOptions &options)
     }
     // Without a base URL, by path below the site root: a root-relative or
     // relative href on an imagined host, an absolute one by its path alone.
-    const QUrl site(QStringLiteral("http://site.invalid/"));
-    const QUrl here = pageAddress(site, options.pathBelowRoot);
-    const std::optional<QUrl> resolved = resolvedAddress(here, href);
-    if (!resolved)
+    const std::optional<PathsCompared> paths = pathsCompared(href, options);
+    if (!paths)
         return false;
-    const QString theirs = servedPath(resolved->path(QUrl::FullyDecoded));
-    const QString ours = here.path(QUrl::FullyDecoded);
-    if (theirs == ours)
+    if (paths->theirs == paths->ours)
         return false;
     // An absolute address may hold the path prefix the site is served
     // under, which only a base URL would tell: below the root it names the
     // page when it ends in the page's own path.
-    return !(isAbsoluteAddress(href) && ours != QLatin1String("/") && theirs.endsWith(ours));
+    return !(isAbsoluteAddress(href) && paths->ours != QLatin1String("/") && paths->theirs.endsWith(paths->ours));
+}
+
+std::optional<QUrl> shownSiteAddress(const QString &href, const AuditOptions &options)
+{
+    if (options.pageAddress || !isAbsoluteAddress(href))
+        return std::nullopt;
+    const std::optional<PathsCompared> paths = pathsCompared(href, options);
+    if (!paths || !paths->theirs.endsWith(paths->ours))
+        return std::nullopt;
+    // The page's own path taken off, its leading "/" kept: the folder.
+    QUrl site = paths->resolved.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    site.setPath(paths->theirs.chopped(paths->ours.size() - 1), QUrl::DecodedMode);
+    return site;
 }
 
 } // namespace larkspire::pages

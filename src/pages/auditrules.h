@@ -81,6 +81,11 @@ extern const std::vector<RuleEntry> kAuditRules;
 bool refreshesToAddress(QStringView content);
 // Whether the canonical href names another page than the one audited.
 bool namesAnotherPage(const QString &href, const AuditOptions &options);
+// Without a base URL, of an absolute canonical href naming the page itself
+// below the site root: the address the site is served at, its path prefix
+// ("https://ex.example/3.11/" for ".../3.11/a/b.html" on the page a/b.html).
+// Of the root page's: the folder it names, whichever that is.
+std::optional<QUrl> shownSiteAddress(const QString &href, const AuditOptions &options);
 // Whether the canonical link names an address no crawler can visit (see
 // isUnusableAddress): it then names no page, and the page stands for itself.
 bool canonicalUnusable(const PageAudit &audit, const AuditOptions *options);

@@ -102,6 +102,12 @@ void readAddresses(const AuditInput &in, PageAudit &audit)
         audit.notIndexable = NotIndexable::Canonicalised;
     else if (in.redirects)
         audit.notIndexable = NotIndexable::Redirect;
+
+    // A redirect or noindex page stays unlisted whatever its canonical names.
+    if (!audit.canonical || !in.options || in.redirects || in.forbidden || canonicalUnusable(audit, in.options))
+        return;
+    audit.canonicalSiteAddress = shownSiteAddress(*audit.canonical, *in.options);
+    audit.rootNamesFolder = audit.canonicalSiteAddress && audit.notIndexable == NotIndexable::Canonicalised;
 }
 
 // The title's and the description's widths at the options' font sizes.

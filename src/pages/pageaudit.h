@@ -47,6 +47,7 @@ namespace larkspire::pages {
     X(CanonicalUnusable, "canonical-unusable")                                                                         \
     X(OgIncomplete, "og-incomplete")                                                                                   \
     X(OgRelative, "og-relative")                                                                                       \
+    X(OgUnusable, "og-unusable")                                                                                       \
     X(OgUrlMismatch, "og-url-mismatch")                                                                                \
     /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
     X(CanonicalNotFound, "canonical-not-found")                                                                        \
@@ -129,6 +130,13 @@ struct PageAudit
     std::optional<NotRead> notRead;
     // Nothing: search engines may list the page.
     std::optional<NotIndexable> notIndexable;
+    // Without a base URL, the address an absolute canonical link shows the
+    // site is served at: of a page below the root that it names, or of the
+    // root page whose canonical names a folder (rootNamesFolder). Such a
+    // root page counts as canonicalised until the site's audit finds the
+    // other pages' canonicals share that folder: then it names itself.
+    std::optional<QUrl> canonicalSiteAddress;
+    bool rootNamesFolder = false;
     QList<AuditFinding> findings; // in the order of their lines
 };
 

@@ -135,12 +135,39 @@ QString valueOrEmpty(const std::optional<QString> &value)
     return value.value_or(QString());
 }
 
+// Without a base URL, the root page whose canonical names the folder every
+// other page's canonical shows the site served at names itself: it is
+// indexable after all (and is canonicalised again when they stop sharing it).
+void findRootNamingItself(QList<AuditRow> &rows)
+{
+    std::optional<QUrl> shared;
+    bool agree = true;
+    for (const AuditRow &row : std::as_const(rows)) {
+        const PageAudit &audit = row.audit;
+        if (row.problem != ReadProblem::None || row.notBegun || audit.rootNamesFolder || !audit.canonicalSiteAddress)
+            continue;
+        if (!shared)
+            shared = audit.canonicalSiteAddress;
+        agree = agree && pages::sameAddress(*shared, *audit.canonicalSiteAddress);
+    }
+    for (AuditRow &row : rows) {
+        PageAudit &audit = row.audit;
+        if (!audit.rootNamesFolder)
+            continue;
+        if (shared && agree && pages::sameAddress(*shared, *audit.canonicalSiteAddress))
+            audit.notIndexable.reset();
+        else
+            audit.notIndexable = pages::NotIndexable::Canonicalised;
+    }
+}
+
 } // namespace
 
 void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
 {
     Sharing descriptions;
     Sharing titles;
+    findRootNamingItself(rows);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         AuditRow &row = rows[i];
         row.audit.findings.removeIf(isAcrossPages);
