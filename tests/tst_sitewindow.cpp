@@ -486,7 +486,7 @@ void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
     QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), writing, 10000);
     for (auto page = site.pages.cbegin(); page != site.pages.cend(); ++page)
         QCOMPARE(site.read(page.key()), page.value());
-    QCOMPARE(undoApply(site.dir.path()).refused, writing);
+    QCOMPARE(undoStep(site.dir.path(), UndoStep()).notRun, writing);
 }
 
 void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
