@@ -2,7 +2,6 @@
 // and in the rows it shares values with, which edits cannot be applied, and
 // the edit history.
 
-#include "editcommand.h"
 #include "pagerules.h"
 #include "siteaudit.h"
 #include "sitefilter.h"

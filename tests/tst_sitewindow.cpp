@@ -8,12 +8,16 @@
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
+#include "textwidth.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -127,6 +131,8 @@ private slots:
     void valuesSavedAndOpened();
     void valuesFileRefused_data();
     void valuesFileRefused();
+    void valuesFileReadAsGuardsItsPages();
+    void missingFontIsSaid();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -503,6 +509,68 @@ void TestSiteWindow::valuesFileRefused()
     QFile::remove(file);
     QVERIFY2(said.contains(problem), qPrintable(said));
     QCOMPARE(window.model().editedRows(), 0);
+}
+
+void TestSiteWindow::valuesFileReadAsGuardsItsPages()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-read-as.csv");
+    QVERIFY(window.saveValues(file));
+    const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
+    // Saved: each row's read-as is the SHA-256 of the page's bytes as read.
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const pages::CsvRead csv = pages::readCsv(saved.readAll());
+    const qsizetype readAsAt = csv.rows.value(0).indexOf(QStringLiteral("read-as"));
+    QVERIFY(readAsAt > 0);
+    QCOMPARE(csv.rows.value(1).value(0), QFileInfo(site.dir.path()).fileName() + QStringLiteral("/about.html"));
+    QCOMPARE(csv.rows.value(1).value(readAsAt).toLatin1(),
+             QCryptographicHash::hash(site.pages[QStringLiteral("about.html")], QCryptographicHash::Sha256).toHex());
+
+    // The page changes after the file was written; a window that reads the
+    // site again and opens the file leaves that page alone at Apply.
+    site.write(QStringLiteral("about.html"), page("About us, changed since"));
+    SiteWindow other;
+    QVERIFY(openSite(other, site));
+    QVERIFY(other.openValues(file));
+    QVERIFY(giveEveryPageValues(other));
+    QSignalSpy dry(&other, &SiteWindow::dryRunDone);
+    other.dryRun(false);
+    QVERIFY(dry.wait(10000));
+    const auto run = dry.takeFirst().at(0).value<ApplyRun>();
+    QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceValues);
+    QCOMPARE(run.counts.untouched, 1);
+    QCOMPARE(run.counts.updated, 2);
+}
+
+void TestSiteWindow::missingFontIsSaid()
+{
+    Site site;
+    pages::setWidthFontFile(site.path(QStringLiteral("none.ttf")));
+    const auto restore = qScopeGuard([] { pages::setWidthFontFile({}); });
+    const auto fontNotes = [](const SiteWindow &window) {
+        QStringList notes;
+        for (const QLabel *label : window.statusBar()->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("font")))
+                notes << label->text();
+        }
+        return notes;
+    };
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    // Said once, and kept when the site is read again.
+    QVERIFY(openSite(window, site));
+    const QStringList notes = fontNotes(window);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.front().contains(QStringLiteral("Cannot read the font ") + site.path(QStringLiteral("none.ttf"))),
+             qPrintable(notes.front()));
+
+    pages::setWidthFontFile({});
+    SiteWindow measured;
+    QVERIFY(openSite(measured, site));
+    QVERIFY(fontNotes(measured).isEmpty());
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -39,7 +39,8 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         return result;
     }
     if (!request.expectedHash.isEmpty() && pageHash(file.bytes) != request.expectedHash) {
-        result.reason = UntouchedReason::ChangedSinceRead;
+        result.reason =
+            request.hashFromValues ? UntouchedReason::ChangedSinceValues : UntouchedReason::ChangedSinceRead;
         return result;
     }
 

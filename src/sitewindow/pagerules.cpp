@@ -115,6 +115,19 @@ QString fieldName(EditField field)
     return {};
 }
 
+QString site::FieldValues::*fieldMember(EditField field)
+{
+    switch (field) {
+    case EditField::Title:
+        return &site::FieldValues::title;
+    case EditField::Description:
+        return &site::FieldValues::description;
+    case EditField::Robots:
+        return &site::FieldValues::robots;
+    }
+    return &site::FieldValues::title;
+}
+
 QList<AuditFinding> valueFindings(EditField field, const QString &value, int line)
 {
     // The audit itself judges the value, in a page that holds only it.
