@@ -35,8 +35,8 @@ protected:
     qint64 readData(char *data, qint64 size) override
     {
         for (qint64 i = 0; i < size; ++i, ++served) {
-            data[i] = served < m_start.size() ? m_start[served]
-                                              : m_repeated[(served - m_start.size()) % m_repeated.size()];
+            data[i] =
+                served < m_start.size() ? m_start[served] : m_repeated[(served - m_start.size()) % m_repeated.size()];
         }
         return size;
     }
@@ -89,36 +89,44 @@ void TestPageValues::refused_data()
     QTest::addColumn<bool>("withDefaults");
     QTest::addColumn<TableFault>("fault");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");     // 0: named instead
+    QTest::addColumn<int>("column"); // 0: named instead
     QTest::addColumn<QString>("columnName");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("otherRow");
 
-    QTest::newRow("nothing") << QByteArray() << true << TableFault::NoHeader << 1 << 0 << "page" << "" << 0;
-    QTest::newRow("a column twice, as written") << QByteArray("page,Title,title \n") << true
-                                                << TableFault::SecondColumn << 1 << 3 << "title " << "" << 0;
+    QTest::newRow("nothing") << QByteArray() << true << TableFault::NoHeader << 1 << 0 << "page"
+                             << "" << 0;
+    QTest::newRow("a column twice, as written")
+        << QByteArray("page,Title,title \n") << true << TableFault::SecondColumn << 1 << 3 << "title "
+        << "" << 0;
     QTest::newRow("unknown column") << QByteArray("page,colour\n") << true << TableFault::UnknownColumn << 1 << 2
-                                    << "colour" << "" << 0;
-    QTest::newRow("no page column") << QByteArray("title\nx\n") << true << TableFault::NoPageColumn << 1 << 0
-                                    << "page" << "" << 0;
-    QTest::newRow("a cell past the header") << QByteArray("page\nsite/a.html,,x\n") << true
-                                            << TableFault::CellBeyondHeader << 2 << 3 << "" << "" << 0;
+                                    << "colour"
+                                    << "" << 0;
+    QTest::newRow("no page column") << QByteArray("title\nx\n") << true << TableFault::NoPageColumn << 1 << 0 << "page"
+                                    << "" << 0;
+    QTest::newRow("a cell past the header")
+        << QByteArray("page\nsite/a.html,,x\n") << true << TableFault::CellBeyondHeader << 2 << 3 << ""
+        << "" << 0;
     QTest::newRow("page empty") << QByteArray("page,title\n,x\n") << true << TableFault::PageEmpty << 2 << 0 << "page"
                                 << "" << 0;
     QTest::newRow("no such page, after an empty row")
         << QByteArray("page\nsite/a.html\n,\nsite/c.html\n") << true << TableFault::NoSuchPage << 4 << 0 << "page"
         << "site/c.html" << 0;
     QTest::newRow("a folder") << QByteArray("page\nsite/folder\n") << true << TableFault::PageIsFolder << 2 << 0
-                              << "page" << "site/folder" << 0;
+                              << "page"
+                              << "site/folder" << 0;
     QTest::newRow("the same page twice") << QByteArray("page\nsite/a.html\nsite/b.html\n./site/a.html\n") << true
-                                         << TableFault::SamePage << 4 << 0 << "page" << "./site/a.html" << 2;
+                                         << TableFault::SamePage << 4 << 0 << "page"
+                                         << "./site/a.html" << 2;
     QTest::newRow("a value missing from the row and the defaults")
-        << QByteArray("page,company\nsite/a.html,\n") << false << TableFault::ValueMissing << 2 << 0 << "company" << ""
-        << 0;
-    QTest::newRow("too long") << "page,description\nsite/a.html," + QByteArray(256, 'd') + "\n" << true
-                              << TableFault::ValueTooLong << 2 << 0 << "description" << "" << 0;
-    QTest::newRow("read-as not a digest") << "page,read-as\nsite/a.html," + QByteArray(63, 'a') + "g\n" << true
-                                          << TableFault::ReadAsNotDigest << 2 << 2 << "read-as" << "" << 0;
+        << QByteArray("page,company\nsite/a.html,\n") << false << TableFault::ValueMissing << 2 << 0 << "company"
+        << "" << 0;
+    QTest::newRow("too long") << "page,description\nsite/a.html," + QByteArray(256, 'd') + "\n"
+                              << true << TableFault::ValueTooLong << 2 << 0 << "description"
+                              << "" << 0;
+    QTest::newRow("read-as not a digest") << "page,read-as\nsite/a.html," + QByteArray(63, 'a') + "g\n"
+                                          << true << TableFault::ReadAsNotDigest << 2 << 2 << "read-as"
+                                          << "" << 0;
     QTest::newRow("not CSV") << QByteArray("page\n\"site/a.html\"x\n") << true << TableFault::Csv << 2 << 1 << ""
                              << "" << 0;
 }
@@ -169,11 +177,10 @@ void TestPageValues::rowsRead()
     // value missing is left to later checks without defaults; read-as as
     // the digest's bytes, an empty cell none.
     const QByteArray digest = QCryptographicHash::hash("x", QCryptographicHash::Sha256);
-    const TableRead read =
-        readBytes("page,title,description,read-as,findings\n"
-                  "site/a.html,T,\"one\ntwo\"," +
-                      digest.toHex().toUpper() + ",x\nsite/b.html,,,,\n",
-                  {std::nullopt, m_dir.path()});
+    const TableRead read = readBytes("page,title,description,read-as,findings\n"
+                                     "site/a.html,T,\"one\ntwo\"," +
+                                         digest.toHex().toUpper() + ",x\nsite/b.html,,,,\n",
+                                     {std::nullopt, m_dir.path()});
     QVERIFY2(read.table, qPrintable(QString::number(int(read.problem.fault))));
     const ValuesTable &table = *read.table;
     QCOMPARE(table.rows.size(), 2);

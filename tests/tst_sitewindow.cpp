@@ -132,6 +132,7 @@ private slots:
     void valuesFileRefused_data();
     void valuesFileRefused();
     void valuesFileReadAsGuardsItsPages();
+    void valuesSavedOnlyOverAWritableFile();
     void missingFontIsSaid();
 };
 
@@ -543,6 +544,22 @@ void TestSiteWindow::valuesFileReadAsGuardsItsPages()
     QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceValues);
     QCOMPARE(run.counts.untouched, 1);
     QCOMPARE(run.counts.updated, 2);
+}
+
+void TestSiteWindow::valuesSavedOnlyOverAWritableFile()
+{
+    // Saved through the program's one atomic replace: a file its owner made
+    // read-only is refused, not replaced, and says why.
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = site.path(QStringLiteral("kept.csv"));
+    site.write(QStringLiteral("kept.csv"), "page\r\n");
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    QVERIFY(!window.saveValues(file));
+    QCOMPARE(site.read(QStringLiteral("kept.csv")), QByteArray("page\r\n"));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("Could not save ") + file),
+             qPrintable(window.statusBar()->currentMessage()));
 }
 
 void TestSiteWindow::missingFontIsSaid()
