@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace larkspire;
 using namespace larkspire::site;
 
@@ -18,7 +20,8 @@ Q_DECLARE_METATYPE(larkspire::site::TableFault)
 
 namespace {
 
-// Bytes that go on for ever after a start, counting how many were read.
+// Bytes that go on after a start, repeated up to 16 MiB (a reader that never
+// stops ends rather than hangs), counting how many were read.
 class EndlessDevice : public QIODevice
 {
 public:
@@ -34,6 +37,7 @@ public:
 protected:
     qint64 readData(char *data, qint64 size) override
     {
+        size = std::min(size, kEnd - served);
         for (qint64 i = 0; i < size; ++i, ++served) {
             data[i] =
                 served < m_start.size() ? m_start[served] : m_repeated[(served - m_start.size()) % m_repeated.size()];
@@ -43,6 +47,7 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 kEnd = 16 * 1024 * 1024;
     QByteArray m_start;
     QByteArray m_repeated;
 };
