@@ -490,6 +490,11 @@ void TestSiteWindow::valuesFileRefused_data()
         << QByteArray("page,description\r\n%SITE%/index.html," + QByteArray(256, 'x') + "\r\n")
         << QStringLiteral("row 2: description: 256 characters long");
     QTest::newRow("unknown column") << QByteArray("page,colour\r\n") << QStringLiteral("colour: not a column");
+    QTest::newRow("a cell over 64 KiB") << "page,description\r\n%SITE%/index.html,\"" + QByteArray(64 * 1024 + 1, 'x') +
+                                               "\"\r\n"
+                                        << QStringLiteral("row 2: column 2: a cell over 64 KiB");
+    QTest::newRow("read-as not a digest") << QByteArray("page,read-as\r\n%SITE%/index.html,12ab\r\n")
+                                          << QStringLiteral("row 2: read-as: not a SHA-256 digest");
 }
 
 void TestSiteWindow::valuesFileRefused()
