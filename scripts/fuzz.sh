@@ -6,7 +6,8 @@
 #                                      to build-fuzz/scratch/TARGET/
 #   scripts/fuzz.sh --check [SECONDS]  every target over its kept corpus, then
 #                                      each for its share of SECONDS (default
-#                                      60); what scripts/test.sh runs
+#                                      60), on inputs up to 64 KiB (deeply
+#                                      nested pages); what scripts/test.sh runs
 # An input that fails is written into the target's corpus folder
 # (tests/fuzz/corpus/TARGET/crash-..., leak-..., timeout-...) and stays there:
 # commit it with the fix.
@@ -59,11 +60,13 @@ run() {
   "build-fuzz/tests/fuzz/fuzz_$name" "${options[@]}" "$@"
 }
 
-# explore TARGET SECONDS: new inputs into the scratch folder, the kept corpus read only
+# explore TARGET SECONDS [libFuzzer options...]: new inputs into the scratch
+# folder, the kept corpus read only
 explore() {
-  local scratch=build-fuzz/scratch/$1
+  local name=$1 seconds=$2 scratch=build-fuzz/scratch/$1
+  shift 2
   mkdir -p "$scratch"
-  run "$1" -max_total_time="$2" -print_final_stats=1 "$scratch" "$fuzz/corpus/$1"
+  run "$name" -max_total_time="$seconds" -print_final_stats=1 "$@" "$scratch" "$fuzz/corpus/$name"
 }
 
 # quietly NAME WHAT COMMAND...: the command's summary lines, and all of its
@@ -96,7 +99,7 @@ case "${1:-}" in
     share=$((seconds / ${#targets[@]}))
     for name in "${targets[@]}"; do
       echo "== fuzz_$name: $share s"
-      quietly "$name" "in its $share s" explore "$name" "$share" || status=1
+      quietly "$name" "in its $share s" explore "$name" "$share" -max_len=65536 || status=1
     done
     exit $status
     ;;

@@ -160,6 +160,7 @@ private slots:
     void pageHead();
     void auditJson();
     void missingFont();
+    void auditNestedTooDeep();
     void noDisplay();
 
 private:
@@ -672,6 +673,14 @@ void TestCommandLine::insert_data()
                                 << none << 1 << conflict
                                 << QByteArray("%PAGE%:2: existing <meta name=\"keywords\">\n"
                                               "larkspire: 0 updated, 0 already current, 1 left untouched\n");
+    const QByteArray deep = "<head>\n</head>\n<body>\n" + QByteArray("<div>").repeated(600) + "\n";
+    QTest::newRow("nested too deep")
+        << deep
+        << (QStringList(kExample) << "--insert"
+                                  << "%PAGE%")
+        << none << 1 << deep
+        << QByteArray("%PAGE%: elements nested more than 512 deep, deeper than browsers read them: left untouched\n"
+                      "larkspire: 0 updated, 0 already current, 1 left untouched\n");
     QTest::newRow("a conflict replaced") << conflict
                                          << (QStringList(kExample) << "--replace-existing"
                                                                    << "--insert"
@@ -1642,6 +1651,22 @@ void TestCommandLine::noDisplay()
     QVERIFY2(result.err.contains("this program needs a graphical desktop") && result.err.count('\n') == 1,
              result.err.constData());
     QVERIFY(result.err.contains("--company NAME --description TEXT --keywords LIST"));
+}
+
+void TestCommandLine::auditNestedTooDeep()
+{
+    QTemporaryDir dir;
+    QFile deep(dir.filePath(QStringLiteral("deep.html")));
+    QVERIFY(deep.open(QIODevice::WriteOnly));
+    deep.write("<title>Deep</title>" + QByteArray("<span>").repeated(100000));
+    deep.close();
+    const Run result = runHere({"--audit", "--format", "json", dir.path()});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, (dir.path() + "/deep.html: elements nested more than 512 deep, deeper than browsers read "
+                                       "them: not audited\n"
+                                       "larkspire: 0 pages audited, nothing found; 1 could not be read\n")
+                             .toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -22,6 +22,8 @@ private slots:
     void refused();
     void stopsEarly();
     void roundTrip();
+    void formulaGuard_data();
+    void formulaGuard();
 };
 
 void TestCsvTable::read_data()
@@ -153,6 +155,34 @@ void TestCsvTable::roundTrip()
                         "\"\"\r\n"
                         ",plain\r\n"));
     QCOMPARE(readCsv(bytes).rows, rows);
+}
+
+void TestCsvTable::formulaGuard_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("written");
+
+    for (const char *start : {"=", "+", "-", "@"})
+        QTest::addRow("%s", start) << QString::fromLatin1(start) + "SUM(A1)"
+                                   << "'" + QByteArray(start) + "SUM(A1)";
+    QTest::newRow("tab") << QStringLiteral("\tx") << QByteArray("'\tx");
+    QTest::newRow("carriage return") << QStringLiteral("\rx") << QByteArray("\"'\rx\"");
+    QTest::newRow("already guarded") << QStringLiteral("'=x") << QByteArray("''=x");
+    QTest::newRow("two quotes before") << QStringLiteral("''-1") << QByteArray("'''-1");
+    QTest::newRow("a quote alone") << QStringLiteral("'") << QByteArray("'");
+    QTest::newRow("a quote before text") << QStringLiteral("'x") << QByteArray("'x");
+    QTest::newRow("inside the cell") << QStringLiteral("a=b-c") << QByteArray("a=b-c");
+    QTest::newRow("after a space") << QStringLiteral(" =x") << QByteArray("\" =x\"");
+}
+
+void TestCsvTable::formulaGuard()
+{
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, written);
+    const QByteArray row = csvRow({QStringLiteral("page"), cell});
+    QCOMPARE(row, "page," + written + "\r\n");
+    const Rows expected{{QStringLiteral("page"), cell}};
+    QCOMPARE(readCsv(row).rows, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCsvTable)

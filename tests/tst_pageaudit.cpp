@@ -85,6 +85,8 @@ private slots:
     void indexability_data();
     void indexability();
     void headValues();
+    void nestedTooDeep();
+    void findingsOnOneLine();
 };
 
 void TestPageAudit::findings_data()
@@ -164,6 +166,8 @@ void TestPageAudit::findings_data()
         << page("<template><title>t</title>" + kDescription + "</template>\n")
         << QStringList{"3 description-missing", "3 title-missing"};
     QTest::newRow("not UTF-8") << page(kTitle + kDescription, "<p>caf\xe9</p>\n") << QStringList{"1 encoding"};
+    QTest::newRow("NUL bytes") << page(kTitle + kDescription, QByteArray("<p>a\0b</p>\n", 11))
+                               << QStringList{"8 encoding"};
     QTest::newRow("declares another encoding")
         << page("<meta charset=\"iso-8859-1\">\n" + kTitle + kDescription) << QStringList{"4 encoding"};
     QTest::newRow("implied head: missing at line of first content")
@@ -360,6 +364,33 @@ void TestPageAudit::headValues()
     QCOMPARE(audit.ogImage, std::optional<QString>(QStringLiteral("../logo.png")));
     QCOMPARE(audit.ogImageAddress, std::optional<QUrl>(QUrl(QStringLiteral("https://example.com/docs/logo.png"))));
     QCOMPARE(audit.ogImageLine, 8);
+}
+
+void TestPageAudit::nestedTooDeep()
+{
+    // Nothing read and nothing found, not minutes of parsing.
+    const PageAudit deep =
+        auditPage(page(kTitle + kDescription, QByteArray("<span>").repeated(100000)), AuditOptions{});
+    QCOMPARE(deep.notRead, std::optional<NotRead>(NotRead::TooDeep));
+    QCOMPARE(deep.title, std::nullopt);
+    QVERIFY(deep.findings.isEmpty());
+    // Within the limit, the page is read.
+    const PageAudit read = auditPage(page(kTitle + kDescription, QByteArray("<span>").repeated(kNestingLimit - 2)));
+    QCOMPARE(read.notRead, std::nullopt);
+    QCOMPARE(read.title, std::optional<QString>(QStringLiteral("Widgets")));
+}
+
+void TestPageAudit::findingsOnOneLine()
+{
+    // A page on one line: its findings in the page's order, each element's
+    // in the order of the rules, the page's own (short) after them.
+    const QByteArray onOneLine("<html><head><title>a</title><meta name=robots content=noindex>"
+                               "<title>b</title><meta name=robots content=none></head><body>"
+                               "<meta name=description content=d><meta name=description content=e></body></html>");
+    QCOMPARE(found(auditPage(onOneLine)),
+             QStringList({"1 robots-noindex", "1 title-multiple", "1 robots-multiple", "1 robots-noindex",
+                          "1 description-outside-head", "1 description-outside-head", "1 description-multiple",
+                          "1 description-short"}));
 }
 
 QTEST_GUILESS_MAIN(TestPageAudit)

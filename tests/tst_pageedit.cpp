@@ -5,6 +5,8 @@
 #include "metatags.h"
 #include "pageedit.h"
 
+#include "byteedits.h"
+
 #include <QTest>
 #include <QUrl>
 
@@ -137,6 +139,11 @@ private slots:
     void headUntouched();
     void earlierHeadBlock_data();
     void earlierHeadBlock();
+    void nesting_data();
+    void nesting();
+    void elementOfTwoRulesRemovedOnce();
+    void overlappingEditsRefused_data();
+    void overlappingEditsRefused();
 };
 
 void TestPageEdit::insert_data()
@@ -261,6 +268,13 @@ void TestPageEdit::untouched_data()
         << QStringList{"1: declares the encoding \"ISO-8859-15\", not UTF-8: left untouched"};
     QTest::newRow("invalid UTF-8") << QByteArray("<head><title>caf\xE9</title></head>") << true
                                    << QStringList{"0: not valid UTF-8: left untouched"};
+    // Without its byte-order mark, a UTF-16 page is ASCII with NUL bytes,
+    // all well-formed UTF-8.
+    QTest::newRow("UTF-16LE without byte-order mark")
+        << QByteArray("<\0h\0e\0a\0d\0>\0\n\0<\0/\0h\0e\0a\0d\0>\0", 28) << true
+        << QStringList{"1: holds NUL bytes, so it is not UTF-8 text: left untouched"};
+    QTest::newRow("a NUL byte on line 3") << QByteArray("<head>\n<title>t</title>\n<p>a\0b</p>\n</head>", 42) << true
+                                          << QStringList{"3: holds NUL bytes, so it is not UTF-8 text: left untouched"};
     QTest::newRow("UTF-16 byte-order mark")
         << QByteArray("\xFF\xFE<\0h\0", 6) << false << QStringList{"0: not valid UTF-8: left untouched"};
     QTest::newRow("head ends inside an unclosed comment")
@@ -406,9 +420,10 @@ void TestPageEdit::checkedBeforeWritten_data()
                       "<title>t</title>")
         << "1: " +
                malformed(QStringLiteral("a second run would find: declares the encoding \"iso-8859-1\", not UTF-8"));
+    // NUL bytes are no text: such a page is left as it is before any change is worked out.
     QTest::newRow("stray NUL bytes around a META in SVG")
         << QByteArrayLiteral("<svg>\0<meta name=\"copyright\" content=\"x\">\0<title><meta name=\"robots\">\0</title>")
-        << "1: " + malformed(QStringLiteral("<meta name=\"robots\"> would appear"));
+        << QStringLiteral("1: holds NUL bytes, so it is not UTF-8 text: left untouched");
 }
 
 void TestPageEdit::checkedBeforeWritten()
@@ -769,6 +784,91 @@ void TestPageEdit::earlierHeadBlock()
     QVERIFY(edit.replaced);
     QCOMPARE(edit.bytes, "<head>\n<title>Guide</title>\n" + written + "\n</head>\n<p>x</p>\n");
     QCOMPARE(edit.droppedLines, dropped);
+}
+
+void TestPageEdit::nesting_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("100,000 nested div") << QByteArray("<div>").repeated(100000) << false;
+    QTest::newRow("100,000 nested span, closed")
+        << QByteArray("<span>").repeated(100000) + QByteArray("</span>").repeated(100000) << false;
+    QTest::newRow("513 nested b") << QByteArray("<b>").repeated(513) << false;
+    QTest::newRow("li and h1 nest each other") << QByteArray("<li><h1>").repeated(300) << false;
+    QTest::newRow("500 nested div") << QByteArray("<div>").repeated(500) << true;
+    QTest::newRow("20,000 siblings") << QByteArray("<div>x</div>").repeated(20000) << true;
+    // Elements whose end tag may be left out close where the parser closes them.
+    QTest::newRow("unclosed p, li, td, option") << QByteArray("<p>a<li>b<td>c<option>d").repeated(10000) << true;
+    QTest::newRow("unclosed headings") << QByteArray("<h1>a<h2>b").repeated(1000) << true;
+    QTest::newRow("unclosed a") << QByteArray("<a href=x>a").repeated(1000) << true;
+    QTest::newRow("self-closed in svg") << "<svg>" + QByteArray("<path/>").repeated(1000) + "</svg>" << true;
+    QTest::newRow("tags in a comment and a script") << "<!--" + QByteArray("<div>").repeated(1000) + "-->" +
+                                                           "<script>" + QByteArray("<div>").repeated(1000) + "</script>"
+                                                    << true;
+    QTest::newRow("a '>' inside a quoted attribute") << QByteArray("<div title=\"a>b\">").repeated(400) << true;
+}
+
+void TestPageEdit::nesting()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, read);
+    const QByteArray page = "<!DOCTYPE html>\n<html>\n<head>\n<title>t</title>\n</head>\n<body>\n" + body + "\n";
+    const PageEdit edit = editPage(page, TagBlock(kInput), optionsFrom({"replace", kAddress, "social"}));
+    if (read) {
+        QCOMPARE(edit.outcome, Outcome::Updated);
+        QCOMPARE(edit.notRead, std::nullopt);
+    } else {
+        QCOMPARE(edit.outcome, Outcome::Untouched);
+        QCOMPARE(edit.notRead, std::optional<NotRead>(NotRead::TooDeep));
+        QVERIFY(edit.findings.isEmpty());
+    }
+}
+
+void TestPageEdit::elementOfTwoRulesRemovedOnce()
+{
+    // One element both a named META element and a social line: removed once.
+    const QByteArray page("<html>\n<head>\n<title>t</title>\n"
+                          "<meta name=\"Author\" property=\"og:title\" content=\"x\">\n"
+                          "</head>\n<body>x</body>\n</html>\n");
+    const PageEdit edit = editPage(page, TagBlock(kInput),
+                                   optionsFrom({"replace", kAddress, "social", "image=https://example.com/p.png"}));
+    QCOMPARE(edit.outcome, Outcome::Updated);
+    QCOMPARE(edit.findings.size(), 1);
+    QCOMPARE(edit.findings.first().line, 4);
+    QCOMPARE(edit.findings.first().text, QStringLiteral("<meta name=\"author\">"));
+    // Without the block, the page is the original without that element's line.
+    QCOMPARE(withoutSpan(edit.bytes, edit.blockStart, edit.blockLength),
+             QByteArray("<html>\n<head>\n<title>t</title>\n</head>\n<body>x</body>\n</html>\n"));
+}
+
+void TestPageEdit::overlappingEditsRefused_data()
+{
+    QTest::addColumn<QList<qsizetype>>("spans"); // offset and length of each edit; length 0 inserts "++"
+    QTest::addColumn<QByteArray>("expected");    // empty: refused
+
+    QTest::newRow("apart") << QList<qsizetype>{6, 2, 1, 2} << QByteArray("034589");
+    QTest::newRow("adjacent, out of order") << QList<qsizetype>{3, 3, 0, 3} << QByteArray("6789");
+    QTest::newRow("insertions where a removal starts and ends")
+        << QList<qsizetype>{2, 2, 2, 0, 4, 0} << QByteArray("01++++456789");
+    QTest::newRow("the same span twice") << QList<qsizetype>{2, 3, 2, 3} << QByteArray();
+    QTest::newRow("one inside another") << QList<qsizetype>{1, 5, 2, 1} << QByteArray();
+    QTest::newRow("crossing") << QList<qsizetype>{1, 4, 3, 4} << QByteArray();
+    QTest::newRow("past the end") << QList<qsizetype>{8, 3} << QByteArray();
+}
+
+void TestPageEdit::overlappingEditsRefused()
+{
+    QFETCH(QList<qsizetype>, spans);
+    QFETCH(QByteArray, expected);
+    std::vector<Edit> edits;
+    for (qsizetype i = 0; i < spans.size(); i += 2)
+        edits.push_back({spans[i], spans[i + 1], spans[i + 1] == 0 ? QByteArray("++") : QByteArray()});
+    const std::optional<QByteArray> result = applied("0123456789", edits);
+    if (expected.isEmpty())
+        QCOMPARE(result, std::nullopt);
+    else
+        QCOMPARE(result, std::optional<QByteArray>(expected));
 }
 
 QTEST_GUILESS_MAIN(TestPageEdit)

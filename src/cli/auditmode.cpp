@@ -90,6 +90,8 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
 
 QString readReason(const site::AuditRow &row)
 {
+    if (row.audit.notRead)
+        return notReadText(*row.audit.notRead) + QStringLiteral(": not audited");
     return row.problem == site::ReadProblem::NotRegularFile ? QStringLiteral("cannot read: not a regular file")
                                                             : QStringLiteral("cannot read: %1").arg(row.systemReason);
 }
@@ -150,7 +152,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     options.ignored = *ignoredCodes(parser, nullptr);
     options.addressing = std::move(addressing);
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
-        if (row.problem != site::ReadProblem::None) {
+        if (row.problem != site::ReadProblem::None || row.audit.notRead) {
             err.write(QStringLiteral("%1: %2\n").arg(row.page, readReason(row)).toUtf8());
             return;
         }

@@ -68,6 +68,9 @@ void describe(const site::PageResult &r, bool dryRun, const QString &valuesSourc
         case site::UntouchedReason::ChangedSinceValues:
             err << located(r.page, 0, QStringLiteral("changed since %1 was written").arg(valuesSource));
             break;
+        case site::UntouchedReason::NotRead:
+            err << located(r.page, 0, notReadText(*r.notRead) + QStringLiteral(": left untouched"));
+            break;
         case site::UntouchedReason::Conflict:
         case site::UntouchedReason::None:
             for (const pages::Finding &f : r.findings)

@@ -364,6 +364,16 @@ std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &par
     return std::move(read.addressing);
 }
 
+QString notReadText(pages::NotRead reason)
+{
+    switch (reason) {
+    case pages::NotRead::TooDeep:
+        break;
+    }
+    return QStringLiteral("elements nested more than %1 deep, deeper than browsers read them")
+        .arg(pages::kNestingLimit);
+}
+
 QString outsideRootText(const QString &page, const site::SiteAddressing &addressing)
 {
     return QStringLiteral("%1: outside the site root \"%2\"; --site-root FOLDER names the folder the base URL "

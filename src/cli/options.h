@@ -74,6 +74,8 @@ QString mismatch(const QCommandLineParser &parser);
 // with *problem worded (a usage error), when they are refused.
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
 
+// Why the page core read a page no further, without what followed.
+QString notReadText(pages::NotRead reason);
 // The words for a page that lies outside the site root (a usage error).
 QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 

@@ -74,7 +74,7 @@ struct CsvReader::Reading
             reading->refuse(CsvError::NotUtf8);
             return;
         }
-        reading->row.append(std::move(text));
+        reading->row.append(unguardedCell(text));
     }
 
     static void rowRead(int, void *data)
@@ -211,8 +211,9 @@ QByteArray csvRow(const QStringList &cells)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             row += ',';
-        const QByteArray utf8 = cells[i].toUtf8();
-        if (!needsQuotes(cells[i])) {
+        const QString cell = guardedCell(cells[i]);
+        const QByteArray utf8 = cell.toUtf8();
+        if (!needsQuotes(cell)) {
             row += utf8;
             continue;
         }
@@ -223,6 +224,33 @@ QByteArray csvRow(const QStringList &cells)
         row += quoted;
     }
     return row + "\r\n";
+}
+
+namespace {
+
+// Whether the cell starts with "'"s (quotes of them) and then what a
+// spreadsheet takes for the start of a formula.
+bool startsLikeFormula(const QString &cell, qsizetype quotes)
+{
+    qsizetype at = 0;
+    while (at < cell.size() && cell[at] == u'\'')
+        ++at;
+    if (at < quotes || at == cell.size())
+        return false;
+    const QChar c = cell[at];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+} // namespace
+
+QString guardedCell(const QString &cell)
+{
+    return startsLikeFormula(cell, 0) ? QLatin1Char('\'') + cell : cell;
+}
+
+QString unguardedCell(const QString &cell)
+{
+    return startsLikeFormula(cell, 1) ? cell.sliced(1) : cell;
 }
 
 } // namespace larkspire::pages

@@ -47,7 +47,8 @@ struct CsvFault
 class CsvReader
 {
 public:
-    // Takes each row (the header first); false stops the reading.
+    // Takes each row (the header first), each cell unguarded; false stops
+    // the reading.
     using RowHandler = std::function<bool(QStringList &&cells)>;
 
     explicit CsvReader(RowHandler onRow);
@@ -76,10 +77,18 @@ struct CsvRead
     bool ok() const { return fault.error == CsvError::None; }
 };
 
-// Reads every row of bytes held whole.
+// Reads every row of bytes held whole, each cell unguarded.
 CsvRead readCsv(QByteArrayView bytes);
 
-// One row, each cell quoted only when it needs to be, ending in CR LF.
+// One row, each cell guarded and quoted only when it needs to be, ending in CR LF.
 QByteArray csvRow(const QStringList &cells);
+
+// A spreadsheet runs a cell that starts with "=", "+", "-", "@", a tab or a
+// carriage return as a formula, so such a cell is written after a "'", as
+// OWASP advises, and reading takes exactly that "'" off again. A cell that
+// already starts with "'"s before one of them gets one more, so that every
+// cell reads back as it was. csvRow and readCsv do both.
+QString guardedCell(const QString &cell);
+QString unguardedCell(const QString &cell);
 
 } // namespace larkspire::pages

@@ -11,4 +11,13 @@ struct Finding
     QString text;
 };
 
+// Why the page code read a page no further, as data: the front ends word it.
+enum class NotRead {
+    TooDeep, // elements nested deeper than kNestingLimit
+};
+
+// A browser nests elements no deeper than this; the page code reads no page
+// that nests them deeper, rather than take minutes over it.
+inline constexpr int kNestingLimit = 512;
+
 } // namespace larkspire::pages

@@ -1,164 +1,120 @@
 #include "pageaudit.h"
 
-#include "linebreaks.h"
+#include "auditrules.h"
+#include "nesting.h"
 #include "pageaddress.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
 #include "valuerules.h"
 
-#include <algorithm>
 #include <array>
-#include <tuple>
 
 namespace larkspire::pages {
 
 namespace {
 
 constexpr std::array<const char *, kAuditCodeCount> kCodeNames{
-    "description-missing",
-    "description-empty",
-    "description-multiple",
-    "description-outside-head",
-    "description-long",
-    "description-short",
-    "description-duplicate",
-    "title-missing",
-    "title-empty",
-    "title-multiple",
-    "title-duplicate",
-    "robots-noindex",
-    "robots-multiple",
-    "keywords-repeated",
-    "meta-outside-head",
-    "encoding",
-    "title-long",
-    "title-short",
-    "title-wide",
-    "description-wide",
-    "canonical-multiple",
-    "canonical-relative",
-    "canonical-other-site",
-    "og-incomplete",
-    "og-relative",
-    "og-url-mismatch",
-    "canonical-not-found",
-    "og-image-not-found",
+#define LARKSPIRE_AUDIT_CODE_NAME(code, name) name,
+    LARKSPIRE_AUDIT_CODES(LARKSPIRE_AUDIT_CODE_NAME)
+#undef LARKSPIRE_AUDIT_CODE_NAME
 };
 
-// The META names the audit reads; Description has findings of its own when
-// it stands outside the head.
-enum class Name { Author, Description, Keywords, Robots, Copyright, Other };
-
-Name nameOf(QByteArrayView name)
+MetaName metaNameOf(QByteArrayView name)
 {
-    constexpr std::array<std::pair<const char *, Name>, 5> kNames{{{"author", Name::Author},
-                                                                   {"description", Name::Description},
-                                                                   {"keywords", Name::Keywords},
-                                                                   {"robots", Name::Robots},
-                                                                   {"copyright", Name::Copyright}}};
+    constexpr std::array<std::pair<const char *, MetaName>, 5> kNames{{{"author", MetaName::Author},
+                                                                       {"description", MetaName::Description},
+                                                                       {"keywords", MetaName::Keywords},
+                                                                       {"robots", MetaName::Robots},
+                                                                       {"copyright", MetaName::Copyright}}};
     for (const auto &[text, known] : kNames) {
         if (name.compare(QByteArrayView(text), Qt::CaseInsensitive) == 0)
             return known;
     }
-    return Name::Other;
+    return MetaName::Other;
 }
 
-// Lengths as the window's boxes and --check count them: a line break two.
-qsizetype countedLength(const QString &value)
+// The first canonical link and the META elements' values: the social lines
+// and a refresh, then the named ones.
+void readMetas(AuditInput &in, PageAudit &audit)
 {
-    return toCrLf(value).size();
+    if (!in.elements.canonicalLinks.empty()) {
+        const GumboNode *first = in.elements.canonicalLinks.front();
+        audit.canonical = QString::fromUtf8(attribute(first, "href")).trimmed();
+        audit.canonicalLine = in.lineOf(first);
+    }
+    for (const GumboNode *node : in.elements.metas) {
+        const QByteArrayView social = socialNameOf(node);
+        const QString value = QString::fromUtf8(attribute(node, "content"));
+        in.hasOg = in.hasOg || social.first(qMin<qsizetype>(3, social.size())).compare("og:", Qt::CaseInsensitive) == 0;
+        if (social.compare("og:title", Qt::CaseInsensitive) == 0) {
+            in.ogTitle = true;
+        } else if (social.compare("og:type", Qt::CaseInsensitive) == 0) {
+            in.ogType = true;
+        } else if (social.compare("og:url", Qt::CaseInsensitive) == 0 && !audit.ogUrl) {
+            audit.ogUrl = value.trimmed();
+            in.ogUrlLine = in.lineOf(node);
+        } else if (social.compare("og:image", Qt::CaseInsensitive) == 0 && !audit.ogImage) {
+            audit.ogImage = value.trimmed();
+            audit.ogImageLine = in.lineOf(node);
+        }
+        if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 && refreshesToAddress(value))
+            in.redirects = true;
+        const MetaName name = metaNameOf(attribute(node, "name"));
+        if (name == MetaName::Other)
+            continue;
+        in.named.push_back({node, name});
+        const auto firstOf = [&](std::optional<QString> &into, int *line) {
+            if (into)
+                return;
+            into = value;
+            if (line)
+                *line = in.lineOf(node);
+        };
+        if (name == MetaName::Author)
+            firstOf(audit.author, nullptr);
+        else if (name == MetaName::Description)
+            firstOf(audit.description, &audit.descriptionLine);
+        else if (name == MetaName::Keywords)
+            firstOf(audit.keywords, &in.keywordsLine);
+        else if (name == MetaName::Robots)
+            firstOf(audit.robots, nullptr);
+        in.forbidden = in.forbidden || (name == MetaName::Robots && forbidsIndexing(value));
+    }
 }
 
-// Whether a meta refresh's content sends the reader to an address (not
-// only reloads the page): the time, then a separator and a URL.
-bool refreshesToAddress(QStringView content)
+// What the canonical link and og:image name, and whether search engines may list the page.
+void readAddresses(const AuditInput &in, PageAudit &audit)
 {
-    qsizetype i = 0;
-    const auto skipSpace = [&] {
-        while (i < content.size() && content[i].isSpace())
-            ++i;
+    const std::optional<QUrl> pageAt = in.options ? in.options->pageAddress : std::nullopt;
+    if (audit.canonical && pageAt)
+        audit.canonicalAddress = resolvedAddress(*pageAt, *audit.canonical);
+    else if (audit.canonical && isAbsoluteAddress(*audit.canonical))
+        audit.canonicalAddress = QUrl(*audit.canonical);
+    if (audit.ogImage && pageAt)
+        audit.ogImageAddress = resolvedAddress(*pageAt, *audit.ogImage);
+    else if (audit.ogImage && isAbsoluteAddress(*audit.ogImage))
+        audit.ogImageAddress = QUrl(*audit.ogImage);
+
+    if (in.forbidden)
+        audit.notIndexable = NotIndexable::Noindex;
+    else if (audit.canonical && !audit.canonical->isEmpty() &&
+             namesAnotherPage(*audit.canonical, in.options ? *in.options : AuditOptions{}))
+        audit.notIndexable = NotIndexable::Canonicalised;
+    else if (in.redirects)
+        audit.notIndexable = NotIndexable::Redirect;
+}
+
+// The title's and the description's widths at the options' font sizes.
+void measureWidths(const AuditOptions &options, PageAudit &audit)
+{
+    const auto widthOf = [](const std::optional<QString> &value, const WidthLimit &limit) {
+        if (!value || value->trimmed().isEmpty())
+            return 0.0;
+        return textWidth(value->simplified(), limit.fontPixels).value_or(0);
     };
-    skipSpace();
-    const qsizetype timeFrom = i;
-    while (i < content.size() && (content[i].isDigit() || content[i] == QLatin1Char('.')))
-        ++i;
-    if (i == timeFrom)
-        return false;
-    skipSpace();
-    if (i < content.size() && (content[i] == QLatin1Char(';') || content[i] == QLatin1Char(',')))
-        ++i;
-    skipSpace();
-    QStringView rest = content.sliced(i);
-    if (rest.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
-        QStringView after = rest.sliced(3).trimmed();
-        if (after.startsWith(QLatin1Char('=')))
-            rest = after.sliced(1).trimmed();
-    }
-    if (rest.startsWith(QLatin1Char('\'')) || rest.startsWith(QLatin1Char('"')))
-        rest = rest.sliced(1);
-    return !rest.trimmed().isEmpty();
+    audit.titleWidth = widthOf(audit.title, options.titleWidth);
+    audit.descriptionWidth = widthOf(audit.description, options.descriptionWidth);
 }
-
-// A path below the site root as the server answers it: an index page as its folder.
-QString servedPath(QString path)
-{
-    for (QLatin1String index : {QLatin1String("index.html"), QLatin1String("index.htm")}) {
-        if (path.endsWith(index, Qt::CaseInsensitive) &&
-            (path.size() == index.size() || path[path.size() - index.size() - 1] == QLatin1Char('/')))
-            path.chop(index.size());
-    }
-    return path;
-}
-
-// Whether the canonical href names another page than the one audited.
-bool namesAnotherPage(const QString &href, const AuditOptions &options)
-{
-    if (options.pageAddress) {
-        const std::optional<QUrl> resolved = resolvedAddress(*options.pageAddress, href);
-        return resolved && !sameAddress(*resolved, *options.pageAddress);
-    }
-    // Without a base URL, by path below the site root: a root-relative or
-    // relative href on an imagined host, an absolute one by its path alone.
-    const QUrl site(QStringLiteral("http://site.invalid/"));
-    const QUrl here = pageAddress(site, options.pathBelowRoot);
-    const std::optional<QUrl> resolved = resolvedAddress(here, href);
-    if (!resolved)
-        return false;
-    const QString theirs = servedPath(resolved->path(QUrl::FullyDecoded));
-    const QString ours = here.path(QUrl::FullyDecoded);
-    if (theirs == ours)
-        return false;
-    // An absolute address may hold the path prefix the site is served
-    // under, which only a base URL would tell: below the root it names the
-    // page when it ends in the page's own path.
-    return !(isAbsoluteAddress(href) && ours != QLatin1String("/") && theirs.endsWith(ours));
-}
-
-// "field: N characters long; shorter than LIMIT says little in search
-// results" for a short title or description, made once for every length
-// below the limit: thousands of pages share these few texts instead of each
-// holding its own copy.
-const QString &shortFinding(AuditCode code, qsizetype length)
-{
-    const auto made = [](QLatin1String field, int limit) {
-        QStringList texts;
-        for (int n = 0; n < limit; ++n)
-            texts << QStringLiteral("%1: %2 characters long; shorter than %3 says little in search results")
-                         .arg(field)
-                         .arg(n)
-                         .arg(limit);
-        return texts;
-    };
-    static const QStringList titles = made(QLatin1String("title"), kTitleShortLength);
-    static const QStringList descriptions = made(QLatin1String("description"), kDescriptionShortLength);
-    return (code == AuditCode::TitleShort ? titles : descriptions)[length];
-}
-
-struct Seen
-{
-    int count = 0;
-    int firstLine = 0;
-};
 
 } // namespace
 
@@ -197,248 +153,36 @@ QString notIndexableName(NotIndexable reason)
 PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options)
 {
     PageAudit audit;
-    const ParsedPage parsed(page.sliced(byteOrderMarkLength(page)));
-    const QByteArrayView text = parsed.text();
+    const QByteArrayView text = page.sliced(byteOrderMarkLength(page));
+    if (nestsDeeperThan(text, kNestingLimit)) {
+        audit.notRead = NotRead::TooDeep;
+        return audit;
+    }
+    const ParsedPage parsed(text);
+    const PageElements elements = collectElements(parsed);
     const GumboNode *head = parsed.head();
-    const auto lineOf = [&](const GumboNode *node) { return lineAt(text, sourceSpan(node).start); };
-    const int headLine = lineAt(text, qMin<qsizetype>(head->v.element.start_pos.offset, text.size()));
-    // A finding's text is "field: finding"; the most common ones come whole,
-    // made once, and are shared by every page that has them.
-    const auto addText = [&](int line, AuditCode code, const QString &whole) {
-        audit.findings.append({line, code, whole});
-    };
-    const auto add = [&](int line, AuditCode code, const QString &field, const QString &finding) {
-        addText(line, code, field + QStringLiteral(": ") + finding);
-    };
+    AuditInput in{parsed, elements, options ? &*options : nullptr, 0, {}};
+    in.headLine = lineAt(parsed.text(), qMin<qsizetype>(head->v.element.start_pos.offset, parsed.text().size()));
 
+    QList<AuditFinding> first;
     if (const std::optional<Finding> encoding = encodingFinding(parsed))
-        add(qMax(1, encoding->line), AuditCode::Encoding, QStringLiteral("encoding"), encoding->text);
+        first.append({qMax(1, encoding->line), AuditCode::Encoding, QStringLiteral("encoding: ") + encoding->text});
 
-    Seen titles;
-    Seen descriptions;
-    Seen robots;
-    int keywordsLine = 0;
-    int canonicals = 0;
-    bool forbidden = false;
-    bool redirects = false;
-    bool hasOg = false;
-    bool ogTitle = false;
-    bool ogType = false;
-    int ogUrlLine = 0;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (isCanonicalLink(node)) {
-            if (++canonicals == 1) {
-                audit.canonical = QString::fromUtf8(attribute(node, "href")).trimmed();
-                audit.canonicalLine = lineOf(node);
-            } else if (options) {
-                add(lineOf(node), AuditCode::CanonicalMultiple, QStringLiteral("canonical"),
-                    QStringLiteral("another canonical link (the first is on line %1); search engines may ignore both")
-                        .arg(audit.canonicalLine));
-            }
-            return;
-        }
-        if (isHtmlMeta(node)) {
-            const QByteArrayView social = socialNameOf(node);
-            const QString value = QString::fromUtf8(attribute(node, "content")).trimmed();
-            hasOg = hasOg || social.first(qMin<qsizetype>(3, social.size())).compare("og:", Qt::CaseInsensitive) == 0;
-            if (social.compare("og:title", Qt::CaseInsensitive) == 0)
-                ogTitle = true;
-            else if (social.compare("og:type", Qt::CaseInsensitive) == 0)
-                ogType = true;
-            else if (social.compare("og:url", Qt::CaseInsensitive) == 0 && !audit.ogUrl) {
-                audit.ogUrl = value;
-                ogUrlLine = lineOf(node);
-            } else if (social.compare("og:image", Qt::CaseInsensitive) == 0 && !audit.ogImage) {
-                audit.ogImage = value;
-                audit.ogImageLine = lineOf(node);
-            }
-            if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 &&
-                refreshesToAddress(QString::fromUtf8(attribute(node, "content"))))
-                redirects = true;
-        }
-        if (isHtmlTitle(node)) {
-            if (++titles.count == 1) {
-                titles.firstLine = lineOf(node);
-                audit.title = textOf(node);
-            } else {
-                add(lineOf(node), AuditCode::TitleMultiple, QStringLiteral("title"),
-                    QStringLiteral("another title (the first is on line %1); a page has one").arg(titles.firstLine));
-            }
-            return;
-        }
-        if (!isHtmlMeta(node))
-            return;
-        const Name name = nameOf(attribute(node, "name"));
-        if (name == Name::Other)
-            return;
-        const int line = lineOf(node);
-        const QString value = QString::fromUtf8(attribute(node, "content"));
-        const QString field = QString::fromUtf8(attribute(node, "name")).toLower();
-        if (!isInside(node, head)) {
-            if (name == Name::Description)
-                add(line, AuditCode::DescriptionOutsideHead, field,
-                    QStringLiteral("outside the head, where search engines may not read it"));
-            else
-                add(line, AuditCode::MetaOutsideHead, field,
-                    QStringLiteral("outside the head, where search engines may not read it"));
-        }
-        switch (name) {
-        case Name::Author:
-            if (!audit.author)
-                audit.author = value;
-            break;
-        case Name::Description:
-            if (++descriptions.count == 1) {
-                descriptions.firstLine = line;
-                audit.description = value;
-            } else {
-                add(line, AuditCode::DescriptionMultiple, field,
-                    QStringLiteral("another description (the first is on line %1); a page may have one")
-                        .arg(descriptions.firstLine));
-            }
-            break;
-        case Name::Keywords:
-            if (!audit.keywords) {
-                audit.keywords = value;
-                keywordsLine = line;
-            }
-            break;
-        case Name::Robots:
-            if (++robots.count == 1) {
-                robots.firstLine = line;
-                audit.robots = value;
-            } else {
-                add(line, AuditCode::RobotsMultiple, field,
-                    QStringLiteral("another robots element (the first is on line %1)").arg(robots.firstLine));
-            }
-            forbidden = forbidden || forbidsIndexing(value);
-            if (forbidsIndexing(value))
-                add(line, AuditCode::RobotsNoindex, field,
-                    QStringLiteral("asks search engines not to index the page (\"%1\")").arg(value.trimmed()));
-            break;
-        case Name::Copyright:
-        case Name::Other:
-            break;
-        }
-    });
-
-    if (!audit.description) {
-        addText(headLine, AuditCode::DescriptionMissing, QStringLiteral("description: missing"));
-    } else if (audit.description->trimmed().isEmpty()) {
-        addText(descriptions.firstLine, AuditCode::DescriptionEmpty, QStringLiteral("description: empty"));
-    } else {
-        const qsizetype length = countedLength(*audit.description);
-        if (length > kDescriptionShownLength)
-            add(descriptions.firstLine, AuditCode::DescriptionLong, QStringLiteral("description"),
-                longDescriptionFinding(length));
-        else if (length < kDescriptionShortLength)
-            addText(descriptions.firstLine, AuditCode::DescriptionShort,
-                    shortFinding(AuditCode::DescriptionShort, length));
+    if (!elements.titles.empty()) {
+        audit.title = textOf(elements.titles.front());
+        audit.titleLine = in.lineOf(elements.titles.front());
     }
-    if (!audit.title)
-        addText(headLine, AuditCode::TitleMissing, QStringLiteral("title: missing"));
-    else if (audit.title->trimmed().isEmpty())
-        addText(titles.firstLine, AuditCode::TitleEmpty, QStringLiteral("title: empty"));
-    if (audit.keywords) {
-        for (const QString &keyword : repeatedKeywords(*audit.keywords))
-            add(keywordsLine, AuditCode::KeywordsRepeated, QStringLiteral("keywords"), repeatedKeywordFinding(keyword));
+    readMetas(in, audit);
+    readAddresses(in, audit);
+    if (options)
+        measureWidths(*options, audit);
+
+    RuleFindings found;
+    for (const RuleEntry &rule : kAuditRules) {
+        if (options || !rule.needsOptions)
+            rule.check(in, audit, found);
     }
-    audit.titleLine = titles.firstLine;
-    audit.descriptionLine = descriptions.firstLine;
-
-    const std::optional<QUrl> pageAt = options ? options->pageAddress : std::nullopt;
-    if (audit.canonical && pageAt)
-        audit.canonicalAddress = resolvedAddress(*pageAt, *audit.canonical);
-    else if (audit.canonical && isAbsoluteAddress(*audit.canonical))
-        audit.canonicalAddress = QUrl(*audit.canonical);
-    if (audit.ogImage && pageAt)
-        audit.ogImageAddress = resolvedAddress(*pageAt, *audit.ogImage);
-    else if (audit.ogImage && isAbsoluteAddress(*audit.ogImage))
-        audit.ogImageAddress = QUrl(*audit.ogImage);
-
-    if (forbidden)
-        audit.notIndexable = NotIndexable::Noindex;
-    else if (audit.canonical && !audit.canonical->isEmpty() &&
-             namesAnotherPage(*audit.canonical, options.value_or(AuditOptions{})))
-        audit.notIndexable = NotIndexable::Canonicalised;
-    else if (redirects)
-        audit.notIndexable = NotIndexable::Redirect;
-
-    if (options) {
-        // The value's width at the limit's font size, with a finding past the limit.
-        const auto measureWidth = [&](const QString &value, const WidthLimit &limit, int line, AuditCode code,
-                                      const QString &field) {
-            const std::optional<double> width = textWidth(value, limit.fontPixels);
-            if (width && *width > limit.pixels)
-                add(line, code, field,
-                    QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
-                        .arg(qRound(*width))
-                        .arg(limit.fontPixels)
-                        .arg(limit.pixels));
-            return width.value_or(0);
-        };
-        if (audit.title && !audit.title->trimmed().isEmpty()) {
-            const QString title = audit.title->simplified();
-            if (title.size() > kTitleLongLength)
-                add(titles.firstLine, AuditCode::TitleLong, QStringLiteral("title"),
-                    QStringLiteral("%1 characters long; search results show about the first %2")
-                        .arg(title.size())
-                        .arg(kTitleLongLength));
-            else if (title.size() < kTitleShortLength)
-                addText(titles.firstLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
-            audit.titleWidth = measureWidth(title, options->titleWidth, titles.firstLine, AuditCode::TitleWide,
-                                            QStringLiteral("title"));
-        }
-        if (audit.description && !audit.description->trimmed().isEmpty())
-            audit.descriptionWidth =
-                measureWidth(audit.description->simplified(), options->descriptionWidth, descriptions.firstLine,
-                             AuditCode::DescriptionWide, QStringLiteral("description"));
-        if (audit.canonical) {
-            if (!isAbsoluteAddress(*audit.canonical)) {
-                add(audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
-                    QStringLiteral("\"%1\" is not an absolute address, which search engines ask for")
-                        .arg(*audit.canonical));
-            }
-            // Local addresses only the writer's machine opens; with a base
-            // URL, any address outside the site.
-            const bool siteIsLocal = options->baseUrl && isLocalAddress(*options->baseUrl);
-            if (audit.canonicalAddress && audit.canonicalAddress->isValid()) {
-                const QUrl &at = *audit.canonicalAddress;
-                if ((isLocalAddress(at) && !siteIsLocal) || (options->baseUrl && isOutsideBase(at, *options->baseUrl)))
-                    add(audit.canonicalLine, AuditCode::CanonicalOtherSite, QStringLiteral("canonical"),
-                        QStringLiteral("\"%1\" lies outside the site").arg(*audit.canonical));
-            }
-        }
-        if (hasOg) {
-            QStringList missing;
-            if (!ogTitle)
-                missing << QStringLiteral("og:title");
-            if (!ogType)
-                missing << QStringLiteral("og:type");
-            if (!audit.ogUrl)
-                missing << QStringLiteral("og:url");
-            if (!audit.ogImage)
-                missing << QStringLiteral("og:image");
-            if (!missing.isEmpty())
-                add(headLine, AuditCode::OgIncomplete, QStringLiteral("og"),
-                    QStringLiteral("missing %1, which sharing needs").arg(missing.join(QStringLiteral(", "))));
-        }
-        for (const auto &[value, line, name] :
-             {std::tuple(audit.ogUrl, ogUrlLine, "og:url"), std::tuple(audit.ogImage, audit.ogImageLine, "og:image")}) {
-            if (value && !isAbsoluteAddress(*value))
-                add(line, AuditCode::OgRelative, QLatin1String(name),
-                    QStringLiteral("\"%1\" is not an absolute address, which sharing needs").arg(*value));
-        }
-        // og:url names the canonical address: the canonical link's, else the page's own.
-        const std::optional<QUrl> canonicalAt = audit.canonicalAddress ? audit.canonicalAddress : pageAt;
-        if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) &&
-            !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
-            add(ogUrlLine, AuditCode::OgUrlMismatch, QStringLiteral("og:url"),
-                QStringLiteral("\"%1\" is not the canonical address %2")
-                    .arg(*audit.ogUrl, canonicalAt->toString(QUrl::FullyEncoded)));
-    }
-    std::stable_sort(audit.findings.begin(), audit.findings.end(),
-                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+    audit.findings = found.sorted(std::move(first));
     return audit;
 }
 

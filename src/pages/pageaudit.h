@@ -4,6 +4,7 @@
 // bytes in, values and findings out. No files, no threads: the site layer
 // reads the pages and finds what pages share.
 
+#include "finding.h"
 #include "textwidth.h"
 
 #include <QByteArrayView>
@@ -16,40 +17,48 @@
 
 namespace larkspire::pages {
 
-// Each kind of finding, with a stable name scripts can filter on.
+// Each kind of finding, with a stable name scripts can filter on, listed
+// once: the enumeration and the names are made from this list.
+#define LARKSPIRE_AUDIT_CODES(X)                                                                                       \
+    X(DescriptionMissing, "description-missing")                                                                       \
+    X(DescriptionEmpty, "description-empty")                                                                           \
+    X(DescriptionMultiple, "description-multiple")                                                                     \
+    X(DescriptionOutsideHead, "description-outside-head")                                                              \
+    X(DescriptionLong, "description-long")                                                                             \
+    X(DescriptionShort, "description-short")                                                                           \
+    X(DescriptionDuplicate, "description-duplicate")                                                                   \
+    X(TitleMissing, "title-missing")                                                                                   \
+    X(TitleEmpty, "title-empty")                                                                                       \
+    X(TitleMultiple, "title-multiple")                                                                                 \
+    X(TitleDuplicate, "title-duplicate")                                                                               \
+    X(RobotsNoindex, "robots-noindex")                                                                                 \
+    X(RobotsMultiple, "robots-multiple")                                                                               \
+    X(KeywordsRepeated, "keywords-repeated")                                                                           \
+    X(MetaOutsideHead, "meta-outside-head")                                                                            \
+    X(Encoding, "encoding")                                                                                            \
+    /* The head as search engines and sharing read it today (with AuditOptions). */                                    \
+    X(TitleLong, "title-long")                                                                                         \
+    X(TitleShort, "title-short")                                                                                       \
+    X(TitleWide, "title-wide")                                                                                         \
+    X(DescriptionWide, "description-wide")                                                                             \
+    X(CanonicalMultiple, "canonical-multiple")                                                                         \
+    X(CanonicalRelative, "canonical-relative")                                                                         \
+    X(CanonicalOtherSite, "canonical-other-site")                                                                      \
+    X(OgIncomplete, "og-incomplete")                                                                                   \
+    X(OgRelative, "og-relative")                                                                                       \
+    X(OgUrlMismatch, "og-url-mismatch")                                                                                \
+    /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
+    X(CanonicalNotFound, "canonical-not-found")                                                                        \
+    X(OgImageNotFound, "og-image-not-found")
+
 enum class AuditCode {
-    DescriptionMissing,
-    DescriptionEmpty,
-    DescriptionMultiple,
-    DescriptionOutsideHead,
-    DescriptionLong,
-    DescriptionShort,
-    DescriptionDuplicate,
-    TitleMissing,
-    TitleEmpty,
-    TitleMultiple,
-    TitleDuplicate,
-    RobotsNoindex,
-    RobotsMultiple,
-    KeywordsRepeated,
-    MetaOutsideHead,
-    Encoding,
-    // The head as search engines and sharing read it today (with AuditOptions).
-    TitleLong,
-    TitleShort,
-    TitleWide,
-    DescriptionWide,
-    CanonicalMultiple,
-    CanonicalRelative,
-    CanonicalOtherSite,
-    OgIncomplete,
-    OgRelative,
-    OgUrlMismatch,
-    // Found across the site, with a base URL: the site layer's, not auditPage's.
-    CanonicalNotFound,
-    OgImageNotFound,
+#define LARKSPIRE_AUDIT_CODE(code, name) code,
+    LARKSPIRE_AUDIT_CODES(LARKSPIRE_AUDIT_CODE)
+#undef LARKSPIRE_AUDIT_CODE
 };
-inline constexpr int kAuditCodeCount = int(AuditCode::OgImageNotFound) + 1;
+#define LARKSPIRE_AUDIT_CODE(code, name) +1
+inline constexpr int kAuditCodeCount = 0 LARKSPIRE_AUDIT_CODES(LARKSPIRE_AUDIT_CODE);
+#undef LARKSPIRE_AUDIT_CODE
 
 // Titles longer than this are cut in search results; shorter than the
 // other, they say too little.
@@ -115,6 +124,8 @@ struct PageAudit
     // options' font sizes (0 when the page has none).
     double titleWidth = 0;
     double descriptionWidth = 0;
+    // The page was not read (no values, no findings), and why.
+    std::optional<NotRead> notRead;
     // Nothing: search engines may list the page.
     std::optional<NotIndexable> notIndexable;
     QList<AuditFinding> findings; // in the order of their lines

@@ -1,11 +1,13 @@
 #include "pageedit.h"
 
+#include "blockplace.h"
+#include "editplan.h"
 #include "metatags.h"
-#include "pageaddress.h"
+#include "nesting.h"
+#include "pageelements.h"
 #include "pageencoding.h"
 #include "parsedpage.h"
 #include "texts.h"
-#include "valuerules.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,616 +17,6 @@ namespace larkspire::pages {
 
 namespace {
 
-constexpr QByteArrayView kTagClose("\">");
-
-bool isSpaceOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-qsizetype lineStartOf(QByteArrayView text, qsizetype offset)
-{
-    while (offset > 0 && text[offset - 1] != '\n' && text[offset - 1] != '\r')
-        --offset;
-    return offset;
-}
-
-QByteArrayView indentAt(QByteArrayView text, qsizetype lineStart)
-{
-    qsizetype end = lineStart;
-    while (end < text.size() && isSpaceOrTab(text[end]))
-        ++end;
-    return text.sliced(lineStart, end - lineStart);
-}
-
-bool onlySpaceBefore(QByteArrayView text, qsizetype offset)
-{
-    const qsizetype start = lineStartOf(text, offset);
-    return std::all_of(text.begin() + start, text.begin() + offset, isSpaceOrTab);
-}
-
-// The length of the line end at offset: CR LF, LF or a CR alone; 0 when none.
-qsizetype lineEndAt(QByteArrayView text, qsizetype offset)
-{
-    if (offset >= text.size())
-        return 0;
-    if (text[offset] == '\n')
-        return 1;
-    if (text[offset] != '\r')
-        return 0;
-    return offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
-}
-
-// The shape of one line of a block: the fixed text before its value, or a
-// comment line's whole text; optional lines may be missing from a block.
-struct LineShape
-{
-    QByteArray prefix;
-    QByteArray exact; // a comment line, exactly
-    QString name;
-    bool optional = false;
-};
-
-// Every line a block may hold, in order: the five META lines, the canonical
-// link and the social lines (each optional), the three comment lines.
-const std::vector<LineShape> &blockShape()
-{
-    static const std::vector<LineShape> shape = [] {
-        std::vector<LineShape> lines;
-        const QList<TagLine> base = metaTagLines({});
-        QList<TagLine> optional = canonicalLines({});
-        optional += socialLines({{}, {}, {}, {}, QString(), true});
-        const auto add = [&](const TagLine &line, bool isOptional) {
-            if (line.kind == TagLine::Kind::Comment)
-                lines.push_back({{}, joinedTagLines({line}, QLatin1String("\n")).toUtf8(), line.name, false});
-            else
-                lines.push_back({tagLineOpening(line.kind, line.name).toUtf8(), {}, line.name, isOptional});
-        };
-        for (qsizetype i = 0; i < base.size(); ++i) {
-            if (i == qsizetype(std::size(kBlockMetaNames))) {
-                for (const TagLine &line : optional)
-                    add(line, true);
-            }
-            add(base[i], false);
-        }
-        return lines;
-    }();
-    return shape;
-}
-
-// A block the program wrote earlier: its lines siblings in the head, exactly
-// in the shape the program writes them (any values, any of the optional
-// lines), one per line with the same line end and indentation between them.
-struct FoundBlock
-{
-    Span span;
-    QByteArrayView indent;
-    std::vector<const GumboNode *> nodes; // every line's node
-    const GumboNode *robots = nullptr;    // its Robots line
-    QStringList names;                    // the optional lines it holds
-};
-
-bool isValueLine(const GumboNode *node, QByteArrayView text, const LineShape &shape)
-{
-    if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return false;
-    const Span span = sourceSpan(node);
-    const QByteArrayView tag = text.sliced(span.start, span.end - span.start);
-    if (!tag.startsWith(shape.prefix) || !tag.endsWith(kTagClose) ||
-        tag.size() < shape.prefix.size() + kTagClose.size())
-        return false;
-    const QByteArrayView value = tag.sliced(shape.prefix.size(), tag.size() - shape.prefix.size() - kTagClose.size());
-    return !value.contains('"') && !value.contains('<') && !value.contains('>');
-}
-
-bool isCommentLine(const GumboNode *node, QByteArrayView text, const QByteArray &line)
-{
-    if (node->type != GUMBO_NODE_COMMENT)
-        return false;
-    const Span span = sourceSpan(node);
-    return text.sliced(span.start, span.end - span.start) == line;
-}
-
-bool matchesLine(const GumboNode *node, QByteArrayView text, const LineShape &shape)
-{
-    return shape.exact.isEmpty() ? isValueLine(node, text, shape) : isCommentLine(node, text, shape.exact);
-}
-
-std::vector<FoundBlock> findBlocks(const GumboNode *head, QByteArrayView text)
-{
-    std::vector<const GumboNode *> nodes; // the head's children, without whitespace
-    const GumboVector &children = head->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode *child = childAt(children, i);
-        if (child->type != GUMBO_NODE_WHITESPACE)
-            nodes.push_back(child);
-    }
-    const std::vector<LineShape> &shape = blockShape();
-    std::vector<FoundBlock> found;
-    for (size_t first = 0; first < nodes.size(); ++first) {
-        FoundBlock b;
-        size_t at = first;
-        bool matches = true;
-        for (size_t k = 0; k < shape.size() && matches; ++k) {
-            const bool here = at < nodes.size() && matchesLine(nodes[at], text, shape[k]);
-            if (here) {
-                if (k == size_t(kRobotsLine))
-                    b.robots = nodes[at];
-                if (shape[k].optional)
-                    b.names << shape[k].name;
-                b.nodes.push_back(nodes[at++]);
-            } else {
-                matches = shape[k].optional;
-            }
-        }
-        if (!matches)
-            continue;
-        // Between the lines: one line end and the indentation, the same each time.
-        QByteArrayView separator;
-        for (size_t k = 1; k < b.nodes.size() && matches; ++k) {
-            const qsizetype from = sourceSpan(b.nodes[k - 1]).end;
-            const qsizetype to = sourceSpan(b.nodes[k]).start;
-            if (to < from) {
-                matches = false;
-                break;
-            }
-            const QByteArrayView between = text.sliced(from, to - from);
-            if (k == 1) {
-                const qsizetype eol = lineEndAt(between, 0);
-                matches = eol > 0 && std::all_of(between.begin() + eol, between.end(), isSpaceOrTab);
-                separator = between;
-            } else {
-                matches = between == separator;
-            }
-        }
-        if (!matches)
-            continue;
-        b.span = {sourceSpan(b.nodes.front()).start, sourceSpan(b.nodes.back()).end};
-        b.indent = separator.sliced(lineEndAt(separator, 0));
-        found.push_back(b);
-        first = at - 1;
-    }
-    return found;
-}
-
-bool inBlocks(const GumboNode *node, const std::vector<FoundBlock> &blocks)
-{
-    for (const FoundBlock &b : blocks) {
-        if (std::find(b.nodes.begin(), b.nodes.end(), node) != b.nodes.end())
-            return true;
-    }
-    return false;
-}
-
-// Whether the head was ended by its own "</head>" (rather than by something
-// that may not stand in a head, or by the end of the page).
-bool endedByOwnEndTag(const GumboNode *head, QByteArrayView text)
-{
-    const GumboElement &e = head->v.element;
-    GumboStringPiece tag = e.original_end_tag;
-    if (tag.length < 2 || tag.data != text.data() + e.end_pos.offset || tag.data[0] != '<' || tag.data[1] != '/')
-        return false;
-    gumbo_tag_from_original_text(&tag);
-    return gumbo_tagn_enum(tag.data, tag.length) == GUMBO_TAG_HEAD;
-}
-
-// The elements today's HTML standard keeps in a head; any other start tag
-// there ends the head. The parser is older and keeps a <menuitem> too,
-// which the standard has since made an ordinary element (see
-// docs/parsing-rules.md).
-bool staysInHead(const GumboNode *node)
-{
-    switch (node->v.element.tag) {
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_TITLE:
-    case GUMBO_TAG_NOSCRIPT:
-    case GUMBO_TAG_NOFRAMES:
-    case GUMBO_TAG_STYLE:
-    case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_TEMPLATE:
-        return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-    default:
-        return false;
-    }
-}
-
-// Where the head ends, as today's standard reads the page: where the parser
-// ends it, or earlier, at the start tag of a child the parser kept in the
-// head that the standard no longer keeps there.
-qsizetype headEnd(const GumboNode *head)
-{
-    const GumboVector &children = head->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode *child = childAt(children, i);
-        if (isElement(child) && !staysInHead(child))
-            return child->v.element.start_pos.offset;
-    }
-    return head->v.element.end_pos.offset;
-}
-
-// Whether the place where the head ends (at) might not be one where the
-// parser takes new head elements: where the head ends with the page (inside
-// a comment, a title, a script or a template left open to the end) or
-// together with a child closed by the same token (a noscript). A head that
-// ends at its own "</head>", or at a token after its last child closed,
-// ends where the block's elements go into the head.
-bool mayEndInsideSomething(const GumboNode *head, QByteArrayView text, qsizetype at)
-{
-    const GumboElement &e = head->v.element;
-    if (at >= text.size())
-        return true;
-    for (unsigned i = e.children.length; i-- > 0;) {
-        const GumboNode *child = childAt(e.children, i);
-        if (child->type == GUMBO_NODE_WHITESPACE || sourceSpan(child).start >= at)
-            continue;
-        return isElement(child) && qsizetype(child->v.element.end_pos.offset) >= at;
-    }
-    return false;
-}
-
-// A <template for> fills a marker elsewhere in the page with its content as
-// the page loads, without a script: the head a browser ends up with is not
-// the one the page's markup spells out.
-std::optional<Finding> patchedAsItLoads(const ParsedPage &parsed)
-{
-    std::optional<Finding> found;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        bool hasFor = false;
-        if (!found && node->type == GUMBO_NODE_TEMPLATE && (attribute(node, "for", &hasFor), hasFor)) {
-            found = Finding{lineAt(parsed.text(), sourceSpan(node).start),
-                            QStringLiteral("a <template for> fills the page in as it loads, so where its head "
-                                           "ends is not known: left untouched")};
-        }
-    });
-    return found;
-}
-
-struct Edit
-{
-    qsizetype offset;
-    qsizetype length;
-    QByteArray replacement;
-};
-
-// The page's own line end: that of its first line (CR LF, LF or a CR alone);
-// LF when it has none. Taken from the page as it stands once the removals
-// are made, so that a second run finds the same line end, and the block
-// written with it, current.
-QByteArrayView lineEndOf(QByteArrayView text, const std::vector<Edit> &removals)
-{
-    qsizetype at = 0;
-    auto firstIn = [&](qsizetype end) -> QByteArrayView {
-        for (; at < end; ++at) {
-            if (text[at] == '\n')
-                return "\n";
-            if (text[at] == '\r') {
-                // A CR at the end of what is kept pairs with an LF kept after the removal.
-                qsizetype next = at + 1;
-                for (const Edit &e : removals) {
-                    if (e.offset == next)
-                        next += e.length;
-                }
-                return next < text.size() && text[next] == '\n' ? "\r\n" : "\r";
-            }
-        }
-        return {};
-    };
-    for (const Edit &e : removals) {
-        if (const QByteArrayView eol = firstIn(e.offset); !eol.isEmpty())
-            return eol;
-        at = e.offset + e.length;
-    }
-    const QByteArrayView eol = firstIn(text.size());
-    return eol.isEmpty() ? "\n" : eol;
-}
-
-QByteArray applied(QByteArrayView text, std::vector<Edit> edits)
-{
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
-    });
-    QByteArray out;
-    qsizetype size = text.size();
-    for (const Edit &e : edits)
-        size += e.replacement.size() - e.length;
-    out.reserve(size);
-    qsizetype at = 0;
-    for (const Edit &e : edits) {
-        out.append(text.sliced(at, e.offset - at));
-        out.append(e.replacement);
-        at = e.offset + e.length;
-    }
-    out.append(text.sliced(at));
-    return out;
-}
-
-// Removing a span: with its whole line when nothing else stands on it.
-Edit removal(QByteArrayView text, Span span)
-{
-    const qsizetype lineStart = lineStartOf(text, span.start);
-    qsizetype lineEnd = span.end;
-    while (lineEnd < text.size() && isSpaceOrTab(text[lineEnd]))
-        ++lineEnd;
-    const bool alone = std::all_of(text.begin() + lineStart, text.begin() + span.start, isSpaceOrTab) &&
-                       (lineEnd == text.size() || text[lineEnd] == '\n' || text[lineEnd] == '\r');
-    if (!alone)
-        return {span.start, span.end - span.start, {}};
-    if (lineEnd < text.size())
-        lineEnd += text.sliced(lineEnd).startsWith("\r\n") ? 2 : 1;
-    return {lineStart, lineEnd - lineStart, {}};
-}
-
-QString metaText(QByteArrayView name)
-{
-    return QStringLiteral("<meta name=\"%1\">").arg(QString::fromUtf8(name).toLower());
-}
-
-// What stands in the way of the block: META elements the program did not
-// write, and blocks beyond the first, in the order of the page; and, when
-// the block writes them, the page's own canonical link and social elements.
-struct Conflict
-{
-    Span span;
-    QString text;
-    bool robots = false; // a Robots element
-    QString robotsValue;
-};
-
-// What the page holds besides the block, that the block's lines depend on.
-struct PageHolds
-{
-    std::vector<const GumboNode *> titles;
-    std::vector<const GumboNode *> canonicals; // own canonical links
-    std::vector<const GumboNode *> socials;    // own og:* and twitter:* elements
-    bool ownImage = false;                     // an own og:image
-};
-
-PageHolds pageHolds(const ParsedPage &parsed, const std::vector<FoundBlock> &blocks)
-{
-    PageHolds holds;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (isHtmlTitle(node)) {
-            holds.titles.push_back(node);
-        } else if (isCanonicalLink(node) && !inBlocks(node, blocks)) {
-            holds.canonicals.push_back(node);
-        } else if (const QByteArrayView social = socialNameOf(node); !social.isEmpty() && !inBlocks(node, blocks)) {
-            holds.socials.push_back(node);
-            holds.ownImage = holds.ownImage || sameAscii(social, "og:image");
-        }
-    });
-    return holds;
-}
-
-// What this run writes into the page's block, worked out from the page.
-struct Plan
-{
-    std::vector<const GumboNode *> conflictingCanonicals;
-    std::vector<const GumboNode *> conflictingSocials;
-    std::optional<QString> canonicalLine; // the block's canonical link
-    std::optional<QString> canonical;     // the canonical address
-    bool social = false;
-    bool keepOwnImage = false;
-};
-
-Plan plan(const PageHolds &holds, const EditOptions &options)
-{
-    Plan p;
-    if (!options.pageAddress)
-        return p;
-    const QUrl &address = *options.pageAddress;
-    std::optional<QUrl> ownOther;
-    if (!holds.canonicals.empty()) {
-        const std::optional<QUrl> own =
-            resolvedAddress(address, QString::fromUtf8(attribute(holds.canonicals.front(), "href")).trimmed());
-        if (own && !sameAddress(*own, address))
-            ownOther = own;
-    }
-    const std::optional<QUrl> asked =
-        options.canonical ? resolvedAddress(address, *options.canonical) : std::optional<QUrl>();
-    // Asked for what the page's own link already names (an audit's row fed
-    // back): the link stays as it is, as it would unasked.
-    if (options.canonical && !(asked && ownOther && sameAddress(*asked, *ownOther))) {
-        p.canonical = asked ? asked->toString(QUrl::FullyEncoded) : *options.canonical;
-        p.canonicalLine = p.canonical;
-        p.conflictingCanonicals = holds.canonicals;
-    } else if (ownOther) {
-        // A page pointing elsewhere keeps pointing there, run after run.
-        p.canonical = ownOther->toString(QUrl::FullyEncoded);
-    } else {
-        p.canonical = address.toString(QUrl::FullyEncoded);
-        p.canonicalLine = p.canonical;
-        p.conflictingCanonicals = holds.canonicals;
-    }
-    p.social = options.social;
-    if (p.social) {
-        // The page's own picture beats the site's, run after run.
-        p.keepOwnImage = !options.image && holds.ownImage;
-        for (const GumboNode *node : holds.socials) {
-            if (!(p.keepOwnImage && sameAscii(socialNameOf(node), "og:image")))
-                p.conflictingSocials.push_back(node);
-        }
-    }
-    return p;
-}
-
-std::vector<Conflict> findConflicts(const ParsedPage &parsed, const std::vector<FoundBlock> &blocks, const Plan &plan)
-{
-    std::vector<Conflict> conflicts;
-    forEachElement(parsed.document(), [&](const GumboNode *node) {
-        if (!isHtmlMeta(node) || inBlocks(node, blocks))
-            return;
-        const QByteArrayView name = attribute(node, "name");
-        for (const char *metaName : kBlockMetaNames) {
-            if (sameAscii(name, metaName)) {
-                const bool robots = sameAscii(name, kBlockMetaNames[kRobotsLine]);
-                conflicts.push_back({sourceSpan(node), metaText(name), robots,
-                                     robots ? QString::fromUtf8(attribute(node, "content")) : QString()});
-                return;
-            }
-        }
-    });
-    for (const GumboNode *node : plan.conflictingCanonicals)
-        conflicts.push_back({sourceSpan(node), QStringLiteral("<link rel=\"canonical\">"), false, {}});
-    for (const GumboNode *node : plan.conflictingSocials) {
-        const bool isProperty = !attribute(node, "property").isEmpty();
-        conflicts.push_back({sourceSpan(node),
-                             QStringLiteral("<meta %1=\"%2\">")
-                                 .arg(isProperty ? QLatin1String("property") : QLatin1String("name"),
-                                      QString::fromUtf8(socialNameOf(node)).toLower()),
-                             false,
-                             {}});
-    }
-    for (size_t i = 1; i < blocks.size(); ++i)
-        conflicts.push_back({blocks[i].span, QStringLiteral("a second block of tags"), false, {}});
-    std::sort(conflicts.begin(), conflicts.end(),
-              [](const Conflict &a, const Conflict &b) { return a.span.start < b.span.start; });
-    return conflicts;
-}
-
-// The block's Robots value: the one asked for; else the page's own wish (a
-// Robots element removed, or the earlier block's line), any that asks not to
-// index winning; else the default. Also the line of a removed element whose
-// noindex the value lifts.
-struct RobotsChoice
-{
-    QString value;
-    int liftedAt = 0;
-};
-
-RobotsChoice chooseRobots(QByteArrayView text, const std::vector<Conflict> &conflicts,
-                          const std::vector<FoundBlock> &blocks, const EditOptions &options)
-{
-    struct Wish
-    {
-        qsizetype at;
-        QString value;
-        bool removed;
-    };
-    std::vector<Wish> wishes;
-    for (const Conflict &c : conflicts) {
-        if (c.robots)
-            wishes.push_back({c.span.start, c.robotsValue, true});
-    }
-    if (!blocks.empty() && blocks.front().robots)
-        wishes.push_back({sourceSpan(blocks.front().robots).start,
-                          QString::fromUtf8(attribute(blocks.front().robots, "content")), false});
-    std::sort(wishes.begin(), wishes.end(), [](const Wish &a, const Wish &b) { return a.at < b.at; });
-    const auto forbidding =
-        std::find_if(wishes.begin(), wishes.end(), [](const Wish &w) { return forbidsIndexing(w.value); });
-    RobotsChoice choice;
-    if (options.robots)
-        choice.value = *options.robots;
-    else if (forbidding != wishes.end())
-        choice.value = forbidding->value;
-    else if (!wishes.empty())
-        choice.value = wishes.front().value;
-    else
-        choice.value = QLatin1String(kDefaultRobots);
-    if (!forbidsIndexing(choice.value)) {
-        for (const Wish &w : wishes) {
-            if (w.removed && forbidsIndexing(w.value)) {
-                choice.liftedAt = lineAt(text, w.at);
-                break;
-            }
-        }
-    }
-    return choice;
-}
-
-// Where the block goes: the edit that writes it, where its first line (and
-// a title element written with it) starts inside that edit's bytes.
-struct Placement
-{
-    Edit written;
-    qsizetype blockInEdit = 0;
-    qsizetype titleInEdit = -1;
-    bool replaced = false;     // over an earlier block, where it stands
-    bool atOwnEndTag = false;  // before the head's own "</head>"
-    bool headLeftOpen = false; // the head's end may not take new elements
-};
-
-// The block's bytes, after a title element on a line of its own when one is added.
-QByteArray linesWritten(const QByteArray &title, const QByteArray &block, QByteArrayView eol, QByteArrayView indent,
-                        Placement &place, qsizetype at)
-{
-    if (title.isEmpty()) {
-        place.blockInEdit = at;
-        return block;
-    }
-    place.titleInEdit = at;
-    const QByteArray lines = title + eol.toByteArray() + indent.toByteArray() + block;
-    place.blockInEdit = at + lines.size() - block.size();
-    return lines;
-}
-
-// Over the earlier block, with its indentation.
-Placement overEarlierBlock(const FoundBlock &old, const QList<TagLine> &lines, const QByteArray &title,
-                           QByteArrayView eol)
-{
-    Placement place;
-    place.written = {old.span.start, old.span.end - old.span.start,
-                     linesWritten(title, TagBlock::joined(lines, eol, old.indent), eol, old.indent, place, 0)};
-    place.replaced = true;
-    return place;
-}
-
-// Where the head ends: before its own "</head>", or before the first thing
-// that may not stand in a head, or at the end.
-Placement atHeadEnd(const GumboNode *head, QByteArrayView text, const QList<TagLine> &lines, const QByteArray &title,
-                    QByteArrayView eol)
-{
-    Placement place;
-    const qsizetype at = headEnd(head);
-    place.atOwnEndTag = at == qsizetype(head->v.element.end_pos.offset) && endedByOwnEndTag(head, text);
-    place.headLeftOpen = !place.atOwnEndTag && mayEndInsideSomething(head, text, at);
-    const qsizetype lineStart = lineStartOf(text, at);
-    const QByteArrayView lineIndent = indentAt(text, lineStart);
-    if (onlySpaceBefore(text, at)) {
-        // On lines of their own before the line where the head ends,
-        // indented like the head's last child before it when that starts a line.
-        QByteArrayView indent = lineIndent;
-        const GumboVector &children = head->v.element.children;
-        for (unsigned i = children.length; i-- > 0;) {
-            const GumboNode *child = childAt(children, i);
-            const qsizetype start = sourceSpan(child).start;
-            if (child->type == GUMBO_NODE_WHITESPACE || start >= at)
-                continue;
-            if (onlySpaceBefore(text, start))
-                indent = indentAt(text, lineStartOf(text, start));
-            break;
-        }
-        place.written = {
-            lineStart, 0,
-            indent.toByteArray() +
-                linesWritten(title, TagBlock::joined(lines, eol, indent), eol, indent, place, indent.size()) +
-                eol.toByteArray()};
-    } else {
-        // In the middle of a line: the block on lines of its own, and what
-        // followed it on the next line, at the line's indentation.
-        place.written = {
-            at, 0,
-            eol.toByteArray() +
-                linesWritten(title, TagBlock::joined(lines, eol, lineIndent), eol, lineIndent, place, eol.size()) +
-                eol.toByteArray() + lineIndent.toByteArray()};
-    }
-    return place;
-}
-
-// Where an offset of the page lands once the edits before it are made.
-qsizetype movedBy(const std::vector<Edit> &edits, qsizetype offset)
-{
-    qsizetype moved = offset;
-    for (const Edit &e : edits) {
-        if (e.offset < offset)
-            moved += e.replacement.size() - e.length;
-    }
-    return moved;
-}
-
 PageEdit untouched(QList<Finding> findings)
 {
     PageEdit result;
@@ -632,116 +24,26 @@ PageEdit untouched(QList<Finding> findings)
     return result;
 }
 
-// A title's text as the page's markup: what would start a tag or a
-// character reference escaped, line breaks as the page's own.
-QByteArray titleMarkup(const QString &title, QByteArrayView eol)
+// Why the page is left as it is before anything is worked out: it is not
+// UTF-8, or a <template for> fills a marker elsewhere in the page with its
+// content as the page loads, without a script, so the head a browser ends up
+// with is not the one the page's markup spells out.
+std::optional<Finding> refusal(const ParsedPage &parsed, const PageElements &elements)
 {
-    QString escaped = title;
-    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    QByteArray utf8 = escaped.toUtf8();
-    utf8.replace("\r\n", "\n").replace('\r', '\n');
-    if (eol != "\n")
-        utf8.replace("\n", eol.toByteArray());
-    return utf8;
-}
-
-// What the title asks of the page: its text replaced, a title element
-// added, nothing, or why the page is left untouched.
-struct TitlePlan
-{
-    std::optional<Span> replace; // the text to replace
-    bool add = false;
-    QList<Finding> stops;
-    QString after; // the page's title once edited (collapsed), for og:title
-};
-
-TitlePlan planTitle(const ParsedPage &parsed, const PageHolds &holds, const EditOptions &options)
-{
-    TitlePlan t;
-    const QByteArrayView text = parsed.text();
-    const auto lineOf = [&](const GumboNode *node) { return lineAt(text, sourceSpan(node).start); };
-    if (!options.title || options.title->trimmed().isEmpty()) {
-        if (!holds.titles.empty())
-            t.after = textOf(holds.titles.front()).simplified();
-        return t;
-    }
-    t.after = options.title->simplified();
-    if (holds.titles.empty()) {
-        t.add = true;
-        return t;
-    }
-    const GumboNode *title = holds.titles.front();
-    if (holds.titles.size() > 1) {
-        t.stops.append({lineOf(holds.titles[1]),
-                        QStringLiteral("another title (the first is on line %1), so which to change is not known: "
-                                       "left untouched")
-                            .arg(lineOf(title))});
-    } else if (!isInside(title, parsed.head())) {
-        t.stops.append({lineOf(title), QStringLiteral("the title stands outside the head: left untouched")});
-    } else if (const std::optional<Span> span = titleTextSpan(title, text); !span) {
-        t.stops.append({lineOf(title), QStringLiteral("the title has no end tag of its own: left untouched")});
-    } else if (textOf(title).simplified() != t.after) {
-        // A title that already says this, however spelt, is left as it is.
-        t.replace = span;
-    }
-    return t;
-}
-
-// An edit worked out but not yet checked, with what the check needs.
-struct Proposal
-{
-    PageEdit edit;
-    bool mustCheck = false;    // anything removed, the title changed, or the head's end not plain
-    bool headLeftOpen = false; // see Placement
-    int firstLine = 0;         // the first line of the page the edit touches
-    qsizetype blockAt = 0;     // where the block's first line starts in the new page
-};
-
-Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &options)
-{
-    Proposal proposal;
-    const qsizetype bom = byteOrderMarkLength(page);
-    const ParsedPage parsed(page.sliced(bom));
     if (std::optional<Finding> finding = encodingFinding(parsed)) {
         finding->text += QStringLiteral(": left untouched");
-        proposal.edit = untouched({*finding});
-        return proposal;
+        return finding;
     }
-    if (std::optional<Finding> finding = patchedAsItLoads(parsed)) {
-        proposal.edit = untouched({*finding});
-        return proposal;
-    }
-    const QByteArrayView text = parsed.text();
+    if (elements.templateFor)
+        return Finding{lineAt(parsed.text(), sourceSpan(elements.templateFor).start),
+                       QStringLiteral("a <template for> fills the page in as it loads, so where its head "
+                                      "ends is not known: left untouched")};
+    return std::nullopt;
+}
 
-    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text);
-    const PageHolds holds = pageHolds(parsed, blocks);
-    const TitlePlan title = planTitle(parsed, holds, options);
-    if (!title.stops.isEmpty()) {
-        proposal.edit = untouched(title.stops);
-        return proposal;
-    }
-    const Plan lines = plan(holds, options);
-    const std::vector<Conflict> conflicts = findConflicts(parsed, blocks, lines);
-    QList<Finding> removed;
-    for (const Conflict &c : conflicts)
-        removed.append({lineAt(text, c.span.start), c.text});
-    if (!conflicts.empty() && !options.replaceExisting) {
-        for (Finding &f : removed)
-            f.text.prepend(QStringLiteral("existing "));
-        proposal.edit = untouched(removed);
-        return proposal;
-    }
-    std::vector<Edit> edits;
-    for (const Conflict &c : conflicts)
-        edits.push_back(removal(text, c.span));
-    const QByteArrayView eol = lineEndOf(text, edits);
-
-    PageEdit &result = proposal.edit;
-    const RobotsChoice robots = chooseRobots(text, conflicts, blocks, options);
-    result.robots = robots.value;
-    result.canonical = lines.canonical;
-    QList<TagLine> written = block.lines();
-    written[kRobotsLine].value = robots.value;
+// The canonical link and the social lines this run writes after the META lines.
+QList<TagLine> extraLines(const TagBlock &block, const Plan &lines, const TitlePlan &title, const EditOptions &options)
+{
     QList<TagLine> extra;
     if (lines.canonicalLine)
         extra += canonicalLines(*lines.canonicalLine);
@@ -753,65 +55,159 @@ Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &
             social.image = options.defaultImage;
         extra += socialLines(social);
     }
+    return extra;
+}
+
+// The block's lines as this run writes them: the Robots value chosen, the
+// extra lines after the META lines.
+QList<TagLine> blockLines(const TagBlock &block, const QString &robots, const QList<TagLine> &extra)
+{
+    QList<TagLine> written = block.lines();
+    written[kRobotsLine].value = robots;
     for (qsizetype i = 0; i < extra.size(); ++i)
         written.insert(qsizetype(std::size(kBlockMetaNames)) + i, extra[i]);
+    return written;
+}
+
+// The optional lines the earlier block held that this run does not write.
+QStringList droppedLines(const std::vector<FoundBlock> &blocks, const QList<TagLine> &extra)
+{
+    QStringList dropped;
     if (!blocks.empty()) {
         for (const QString &name : blocks.front().names) {
             if (std::none_of(extra.cbegin(), extra.cend(), [&](const TagLine &l) { return l.name == name; }))
-                result.droppedLines << name;
+                dropped << name;
         }
     }
+    return dropped;
+}
 
+// The changes worked out for a page, before any is made.
+struct Changes
+{
+    std::vector<Edit> edits; // the removals, then the title's, then the block's
+    QList<Finding> removed;  // what the removals take away
     std::optional<Edit> titleEdit;
-    if (title.replace)
-        titleEdit =
-            Edit{title.replace->start, title.replace->end - title.replace->start, titleMarkup(*options.title, eol)};
-    const QByteArray addedTitle = title.add ? "<title>" + titleMarkup(*options.title, eol) + "</title>" : QByteArray();
-    const Placement place = blocks.empty() ? atHeadEnd(parsed.head(), text, written, addedTitle, eol)
-                                           : overEarlierBlock(blocks.front(), written, addedTitle, eol);
-    result.replaced = place.replaced;
-    if (place.replaced && conflicts.empty() && !titleEdit && addedTitle.isEmpty() &&
-        text.sliced(place.written.offset, place.written.length) == place.written.replacement) {
-        result.outcome = Outcome::AlreadyCurrent;
-        result.blockStart = bom + place.written.offset;
-        result.blockLength = place.written.length;
-        result.line = lineAt(text, place.written.offset);
-        return proposal;
-    }
+    QByteArray addedTitle; // a title element written with the block
+    Placement place;
+};
 
-    if (titleEdit)
-        edits.push_back(*titleEdit);
-    const qsizetype writtenAt = movedBy(edits, place.written.offset);
-    edits.push_back(place.written);
-    const QByteArray editedText = applied(text, edits);
-    const qsizetype blockAt = writtenAt + place.blockInEdit;
+// An edit worked out but not yet checked, with what the check needs.
+struct Proposal
+{
+    PageEdit edit;
+    bool mustCheck = false;    // anything removed, the title changed, or the head's end not plain
+    bool headLeftOpen = false; // see Placement
+    int firstLine = 0;         // the first line of the page the edit touches
+    qsizetype blockAt = 0;     // where the block's first line starts in the new page
+};
+
+// The page with the changes made, and where the block and the title now
+// stand; untouched when the changes would overlap.
+void made(QByteArrayView page, qsizetype bom, const ParsedPage &parsed, Changes &c, Proposal &proposal)
+{
+    const QByteArrayView text = parsed.text();
+    PageEdit &result = proposal.edit;
+    if (c.titleEdit)
+        c.edits.push_back(*c.titleEdit);
+    const qsizetype writtenAt = movedBy(c.edits, c.place.written.offset);
+    c.edits.push_back(c.place.written);
+    const std::optional<QByteArray> edited = applied(text, c.edits);
+    if (!edited) {
+        result = untouched({{0, QStringLiteral("the changes worked out for the page overlap: left untouched")}});
+        return;
+    }
+    const QByteArray &editedText = *edited;
+    const qsizetype blockAt = writtenAt + c.place.blockInEdit;
     result.outcome = Outcome::Updated;
-    result.findings = removed;
-    result.indexingAllowedAt = robots.liftedAt;
+    result.findings = c.removed;
     result.blockStart = bom + writtenAt;
-    result.blockLength = place.written.replacement.size();
+    result.blockLength = c.place.written.replacement.size();
     result.line = lineAt(editedText, blockAt);
-    if (titleEdit) {
-        result.titleStart = bom + movedBy(edits, titleEdit->offset);
-        result.titleLength = titleEdit->replacement.size();
-    } else if (place.titleInEdit >= 0) {
-        result.titleStart = bom + writtenAt + place.titleInEdit;
-        result.titleLength = addedTitle.size();
+    if (c.titleEdit) {
+        result.titleStart = bom + movedBy(c.edits, c.titleEdit->offset);
+        result.titleLength = c.titleEdit->replacement.size();
+    } else if (c.place.titleInEdit >= 0) {
+        result.titleStart = bom + writtenAt + c.place.titleInEdit;
+        result.titleLength = c.addedTitle.size();
         result.titleAdded = true;
     }
     result.bytes = bom > 0 ? page.first(bom).toByteArray() + editedText : editedText;
     proposal.mustCheck =
-        !conflicts.empty() || titleEdit || !addedTitle.isEmpty() || !(place.replaced || place.atOwnEndTag);
-    proposal.headLeftOpen = place.headLeftOpen;
+        !c.removed.isEmpty() || c.titleEdit || !c.addedTitle.isEmpty() || !(c.place.replaced || c.place.atOwnEndTag);
+    proposal.headLeftOpen = c.place.headLeftOpen;
     proposal.blockAt = bom + blockAt;
     if (proposal.mustCheck) {
         // What was removed or changed first is where the page starts to read differently.
-        int first = removed.isEmpty() ? 0 : removed.first().line;
-        if (titleEdit && (first == 0 || lineAt(text, titleEdit->offset) < first))
-            first = lineAt(text, titleEdit->offset);
+        int first = c.removed.isEmpty() ? 0 : c.removed.first().line;
+        if (c.titleEdit && (first == 0 || lineAt(text, c.titleEdit->offset) < first))
+            first = lineAt(text, c.titleEdit->offset);
         proposal.firstLine =
-            first > 0 ? first : lineAt(text, place.replaced ? place.written.offset : headEnd(parsed.head()));
+            first > 0 ? first : lineAt(text, c.place.replaced ? c.place.written.offset : headEnd(parsed.head()));
     }
+}
+
+Proposal propose(QByteArrayView page, const TagBlock &block, const EditOptions &options)
+{
+    const qsizetype bom = byteOrderMarkLength(page);
+    if (nestsDeeperThan(page.sliced(bom), kNestingLimit)) {
+        Proposal deep;
+        deep.edit.notRead = NotRead::TooDeep;
+        return deep;
+    }
+    const ParsedPage parsed(page.sliced(bom));
+    const PageElements elements = collectElements(parsed);
+    if (const std::optional<Finding> stop = refusal(parsed, elements))
+        return {untouched({*stop})};
+    const QByteArrayView text = parsed.text();
+
+    const std::vector<FoundBlock> blocks = findBlocks(parsed.head(), text);
+    const PageHolds holds = pageHolds(elements, blocks);
+    const TitlePlan title = planTitle(parsed, holds, options);
+    if (!title.stops.isEmpty())
+        return {untouched(title.stops)};
+    const Plan lines = plan(holds, options);
+    const std::vector<Conflict> conflicts = findConflicts(elements, blocks, lines);
+    Changes changes;
+    for (const Conflict &c : conflicts)
+        changes.removed.append({lineAt(text, c.span.start), c.text});
+    if (!conflicts.empty() && !options.replaceExisting) {
+        for (Finding &f : changes.removed)
+            f.text.prepend(QStringLiteral("existing "));
+        return {untouched(changes.removed)};
+    }
+    for (const Conflict &c : conflicts)
+        changes.edits.push_back(removal(text, c.span));
+    const QByteArrayView eol = lineEndOf(text, changes.edits);
+
+    Proposal proposal;
+    PageEdit &result = proposal.edit;
+    const RobotsChoice robots = chooseRobots(text, conflicts, blocks, options);
+    result.robots = robots.value;
+    result.canonical = lines.canonical;
+    const QList<TagLine> extra = extraLines(block, lines, title, options);
+    const QList<TagLine> written = blockLines(block, robots.value, extra);
+    result.droppedLines = droppedLines(blocks, extra);
+
+    if (title.replace)
+        changes.titleEdit =
+            Edit{title.replace->start, title.replace->end - title.replace->start, titleMarkup(*options.title, eol)};
+    if (title.add)
+        changes.addedTitle = "<title>" + titleMarkup(*options.title, eol) + "</title>";
+    changes.place = blocks.empty() ? atHeadEnd(parsed.head(), text, written, changes.addedTitle, eol)
+                                   : overEarlierBlock(blocks.front(), written, changes.addedTitle, eol);
+    const Edit &at = changes.place.written;
+    result.replaced = changes.place.replaced;
+    if (changes.place.replaced && conflicts.empty() && !changes.titleEdit && changes.addedTitle.isEmpty() &&
+        text.sliced(at.offset, at.length) == at.replacement) {
+        result.outcome = Outcome::AlreadyCurrent;
+        result.blockStart = bom + at.offset;
+        result.blockLength = at.length;
+        result.line = lineAt(text, at.offset);
+        return proposal;
+    }
+    result.indexingAllowedAt = robots.liftedAt;
+    made(page, bom, parsed, changes, proposal);
     return proposal;
 }
 

@@ -60,9 +60,10 @@ struct PageEdit
     // page, or in the page as it is when already current.
     qsizetype blockStart = -1;
     qsizetype blockLength = 0;
-    bool replaced = false;   // an earlier block was replaced where it stood
-    int line = 0;            // the line of the block's first META element
-    QList<Finding> findings; // why the page is untouched, or what was removed
+    bool replaced = false;          // an earlier block was replaced where it stood
+    int line = 0;                   // the line of the block's first META element
+    QList<Finding> findings;        // why the page is untouched, or what was removed
+    std::optional<NotRead> notRead; // untouched: the page was not read, and why
     // The line of a Robots element removed that asked search engines not to
     // index the page (0: none), which they now will: the block's Robots
     // line, given explicitly, does not ask it.

@@ -128,6 +128,10 @@ std::optional<Finding> encodingFinding(const ParsedPage &page)
 {
     if (!page.text().isValidUtf8())
         return Finding{0, QStringLiteral("not valid UTF-8")};
+    // NUL bytes pass as UTF-8 but are no text: a UTF-16 page without its
+    // byte-order mark is ASCII with a NUL byte after every letter.
+    if (const qsizetype nul = page.text().indexOf('\0'); nul >= 0)
+        return Finding{lineAt(page.text(), nul), QStringLiteral("holds NUL bytes, so it is not UTF-8 text")};
     if (const std::optional<Declared> declared = otherEncoding(page)) {
         return Finding{
             declared->line,

@@ -18,7 +18,7 @@ class ParsedPage;
 qsizetype byteOrderMarkLength(QByteArrayView page);
 
 // Why the page is not UTF-8, when it is not: bytes that are not well-formed
-// UTF-8, or another encoding declared in a META charset, a META http-equiv
+// UTF-8, NUL bytes (at the line of the first), or another encoding declared in a META charset, a META http-equiv
 // Content-Type or an XML declaration (at the line of the declaration).
 // Nothing when the page is UTF-8.
 std::optional<Finding> encodingFinding(const ParsedPage &page);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include <gumbo.h>
 
@@ -72,16 +73,25 @@ int lineAt(QByteArrayView text, qsizetype offset);
 
 // Visits every element of the document in source order, but not what lies
 // inside a template: that is not part of the page until a script uses it.
+// The elements still to visit wait on a stack of their own, not the
+// program's: a page may nest them as deep as it likes.
 template<typename Visit> void forEachElement(const GumboNode *node, Visit &&visit)
 {
-    const GumboVector &children = childrenOf(node);
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode *child = childAt(children, i);
-        if (!isElement(child))
-            continue;
-        visit(child);
-        if (child->type != GUMBO_NODE_TEMPLATE)
-            forEachElement(child, visit);
+    std::vector<const GumboNode *> waiting;
+    const auto push = [&waiting](const GumboNode *parent) {
+        const GumboVector &children = childrenOf(parent);
+        for (unsigned i = children.length; i-- > 0;) {
+            if (isElement(childAt(children, i)))
+                waiting.push_back(childAt(children, i));
+        }
+    };
+    push(node);
+    while (!waiting.empty()) {
+        const GumboNode *element = waiting.back();
+        waiting.pop_back();
+        visit(element);
+        if (element->type != GUMBO_NODE_TEMPLATE)
+            push(element);
     }
 }
 

@@ -146,7 +146,7 @@ void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
         AuditRow &row = rows[i];
         row.audit.findings.removeIf(isAcrossPages);
         // A page search engines will not list shares nothing with those they do.
-        if (row.problem != ReadProblem::None || row.notBegun || row.audit.notIndexable)
+        if (row.problem != ReadProblem::None || row.notBegun || row.audit.notRead || row.audit.notIndexable)
             continue;
         if (row.audit.description) {
             if (QString key = pages::sameValueKey(*row.audit.description); !key.isEmpty())
@@ -175,7 +175,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     const auto deliver = [&](AuditRow &&row) {
         if (row.notBegun) {
             ++counts.notBegun;
-        } else if (row.problem != ReadProblem::None) {
+        } else if (row.problem != ReadProblem::None || row.audit.notRead) {
             ++counts.unreadable;
         } else {
             ++counts.pages;

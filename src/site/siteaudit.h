@@ -63,7 +63,7 @@ struct SiteAuditOptions
 struct AuditCounts
 {
     int pages = 0;      // audited
-    int unreadable = 0; // could not be read at all
+    int unreadable = 0; // could not be read at all (a problem, or the audit's notRead)
     int notBegun = 0;   // cancelled
     int findings = 0;
     int notIndexable = 0; // audited pages search engines will not list

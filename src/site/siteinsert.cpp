@@ -61,7 +61,8 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {
-        result.reason = UntouchedReason::Conflict;
+        result.reason = edit.notRead ? UntouchedReason::NotRead : UntouchedReason::Conflict;
+        result.notRead = edit.notRead;
         return result;
     }
     if (edit.outcome == Outcome::AlreadyCurrent) {

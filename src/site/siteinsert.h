@@ -71,6 +71,7 @@ enum class UntouchedReason {
     CannotWrite,        // systemReason
     ChangedSinceRead,   // its bytes differ from those the caller read
     ChangedSinceValues, // its bytes differ from those its values file's row was written from
+    NotRead,            // the page core read no further: notRead says why
 };
 
 struct PageResult
@@ -80,6 +81,7 @@ struct PageResult
     PageOutcome outcome = PageOutcome::Untouched;
     UntouchedReason reason = UntouchedReason::None;
     QString systemReason;
+    std::optional<pages::NotRead> notRead;
     // Untouched (Conflict): what stands in the way; Updated: what was (or
     // would be) removed.
     QList<pages::Finding> findings;

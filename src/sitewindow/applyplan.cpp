@@ -95,6 +95,8 @@ QString outcomeText(const site::PageResult &result)
         return QStringLiteral("left as it is: changed on disk since it was read; audit again first");
     case site::UntouchedReason::ChangedSinceValues:
         return QStringLiteral("left as it is: changed on disk since the values file opened was written");
+    case site::UntouchedReason::NotRead:
+        return QStringLiteral("left as it is: ") + notReadText(*result.notRead);
     case site::UntouchedReason::None:
         break;
     }

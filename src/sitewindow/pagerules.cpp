@@ -263,4 +263,14 @@ QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &ed
     return changed;
 }
 
+QString notReadText(pages::NotRead reason)
+{
+    switch (reason) {
+    case pages::NotRead::TooDeep:
+        break;
+    }
+    return QStringLiteral("its elements nest more than %1 deep, deeper than browsers read them")
+        .arg(pages::kNestingLimit);
+}
+
 } // namespace larkspire::sitewindow

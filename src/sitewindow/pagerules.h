@@ -26,6 +26,9 @@ QStringList findingCodes(const SitePage &page);
 // around it or from other pages.
 bool isValueCode(EditField field, pages::AuditCode code);
 
+// Why the page core read a page no further, in the window's words.
+QString notReadText(pages::NotRead reason);
+
 // Why value cannot be written into field as a values file cell, or empty.
 QString cellProblem(EditField field, const QString &value);
 

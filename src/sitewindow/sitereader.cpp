@@ -44,6 +44,10 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
         return page;
     }
     pages::PageAudit &audit = row.audit;
+    if (audit.notRead) {
+        page.readError = QStringLiteral("cannot read: ") + notReadText(*audit.notRead);
+        return page;
+    }
     if (audit.notIndexable && *audit.notIndexable != pages::NotIndexable::Noindex)
         page.otherNoindexReason = pages::notIndexableName(*audit.notIndexable);
     page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};

@@ -39,6 +39,11 @@ bool hasAt(const PageAudit &audit, AuditCode code, int line)
 
 void checkAudit(QByteArrayView page, const PageAudit &audit)
 {
+    if (audit.notRead) {
+        require(audit.findings.isEmpty() && !audit.title && !audit.description,
+                "a page not read has no values and no findings");
+        return;
+    }
     const int lines = int(page.count('\n') + page.count('\r')) + 1;
     for (qsizetype i = 0; i < audit.findings.size(); ++i) {
         const AuditFinding &f = audit.findings[i];

@@ -1,9 +1,10 @@
 // The page edit on any bytes. The first byte chooses the options (remove
 // conflicting elements or not; a new title, a Robots value, a canonical
-// link, social lines, a picture) and the values of the block; the rest is
-// the page. Beyond "no crash", every edit keeps the page core's promises:
-// only the block's bytes and the title's text change when nothing is
-// removed, the title reads as asked, a second run finds the page current,
+// link, social lines, a picture: every combination the command line allows)
+// and the values of the block; the rest is the page. Beyond "no crash",
+// every edit keeps the page core's promises: only the block's bytes and the
+// title's text change when nothing is removed, the title reads as asked, a
+// second run finds the page current, the changes worked out never overlap,
 // and a page left as it is comes back with no bytes.
 
 #include "metatags.h"
@@ -50,7 +51,7 @@ bool within(qsizetype start, qsizetype length, qsizetype size)
 }
 
 // The options the first byte's high bits ask for (its low three bits choose
-// removing and the block).
+// removing and the block; the block's choice also chooses whose picture).
 EditOptions optionsFor(std::uint8_t choice)
 {
     EditOptions options;
@@ -62,8 +63,10 @@ EditOptions optionsFor(std::uint8_t choice)
     if (choice & 0x20)
         options.pageAddress = QUrl(QStringLiteral("https://example.com/docs/a%20page.html"));
     options.social = (choice & 0x40) != 0;
-    if (choice & 0x80)
-        options.defaultImage = QStringLiteral("https://example.com/logo.png");
+    if ((choice & 0x80) && (choice & 0x02))
+        options.image = QStringLiteral("https://example.com/pictures/a%20page.png"); // the page's own, from --values
+    else if (choice & 0x80)
+        options.defaultImage = QStringLiteral("https://example.com/logo.png"); // the site's, --image
     return options;
 }
 
@@ -121,7 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (first.outcome) {
     case Outcome::Untouched:
         require(first.bytes.isEmpty(), "an untouched page comes back with no bytes");
-        require(!first.findings.isEmpty(), "an untouched page says why");
+        require(!first.findings.isEmpty() || first.notRead, "an untouched page says why");
+        require(std::none_of(first.findings.cbegin(), first.findings.cend(),
+                             [](const Finding &f) {
+                                 return f.text.startsWith(
+                                     QStringLiteral("the changes worked out for the page overlap"));
+                             }),
+                "the changes worked out never overlap");
         return 0;
     case Outcome::AlreadyCurrent:
         require(first.bytes.isEmpty(), "a current page comes back with no bytes");

@@ -1,0 +1,362 @@
+#include "auditrules.h"
+
+#include "linebreaks.h"
+#include "pageaddress.h"
+#include "parsedpage.h"
+#include "valuerules.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace larkspire::pages {
+
+namespace {
+
+// Lengths as the window's boxes and --check count them: a line break two.
+qsizetype countedLength(const QString &value)
+{
+    return toCrLf(value).size();
+}
+
+// A path below the site root as the server answers it: an index page as its folder.
+QString servedPath(QString path)
+{
+    for (QLatin1String index : {QLatin1String("index.html"), QLatin1String("index.htm")}) {
+        if (path.endsWith(index, Qt::CaseInsensitive) &&
+            (path.size() == index.size() || path[path.size() - index.size() - 1] == QLatin1Char('/')))
+            path.chop(index.size());
+    }
+    return path;
+}
+
+// "field: N characters long; shorter than LIMIT says little in search
+// results" for a short title or description, made once for every length
+// below the limit: thousands of pages share these few texts instead of each
+// holding its own copy.
+const QString &shortFinding(AuditCode code, qsizetype length)
+{
+    const auto made = [](QLatin1String field, int limit) {
+        QStringList texts;
+        for (int n = 0; n < limit; ++n)
+            texts << QStringLiteral("%1: %2 characters long; shorter than %3 says little in search results")
+                         .arg(field)
+                         .arg(n)
+                         .arg(limit);
+        return texts;
+    };
+    static const QStringList titles = made(QLatin1String("title"), kTitleShortLength);
+    static const QStringList descriptions = made(QLatin1String("description"), kDescriptionShortLength);
+    return (code == AuditCode::TitleShort ? titles : descriptions)[length];
+}
+
+QString fieldOf(const GumboNode *meta)
+{
+    return QString::fromUtf8(attribute(meta, "name")).toLower();
+}
+
+// Every element of a list after its first: "another ... (the first is on line N)".
+void laterOnes(const AuditInput &in, const std::vector<const GumboNode *> &nodes, RuleFindings &out, AuditCode code,
+               const QString &field, const QString &finding)
+{
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.add(in.lineOf(nodes[i]), code, field, finding.arg(in.lineOf(nodes.front())), nodes[i]);
+}
+
+std::vector<const GumboNode *> namedAs(const AuditInput &in, MetaName name)
+{
+    std::vector<const GumboNode *> nodes;
+    for (const NamedMeta &meta : in.named) {
+        if (meta.name == name)
+            nodes.push_back(meta.node);
+    }
+    return nodes;
+}
+
+void canonicalMultiple(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    laterOnes(in, in.elements.canonicalLinks, out, AuditCode::CanonicalMultiple, QStringLiteral("canonical"),
+              QStringLiteral("another canonical link (the first is on line %1); search engines may ignore both"));
+}
+
+void titleMultiple(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    laterOnes(in, in.elements.titles, out, AuditCode::TitleMultiple, QStringLiteral("title"),
+              QStringLiteral("another title (the first is on line %1); a page has one"));
+}
+
+void outsideHead(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    for (const NamedMeta &meta : in.named) {
+        if (isInside(meta.node, in.parsed.head()))
+            continue;
+        out.add(in.lineOf(meta.node),
+                meta.name == MetaName::Description ? AuditCode::DescriptionOutsideHead : AuditCode::MetaOutsideHead,
+                fieldOf(meta.node), QStringLiteral("outside the head, where search engines may not read it"),
+                meta.node);
+    }
+}
+
+void descriptionMultiple(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    const std::vector<const GumboNode *> nodes = namedAs(in, MetaName::Description);
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.add(in.lineOf(nodes[i]), AuditCode::DescriptionMultiple, fieldOf(nodes[i]),
+                QStringLiteral("another description (the first is on line %1); a page may have one")
+                    .arg(in.lineOf(nodes.front())),
+                nodes[i]);
+}
+
+void robotsMultiple(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    const std::vector<const GumboNode *> nodes = namedAs(in, MetaName::Robots);
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.add(in.lineOf(nodes[i]), AuditCode::RobotsMultiple, fieldOf(nodes[i]),
+                QStringLiteral("another robots element (the first is on line %1)").arg(in.lineOf(nodes.front())),
+                nodes[i]);
+}
+
+void robotsNoindex(const AuditInput &in, const PageAudit &, RuleFindings &out)
+{
+    for (const GumboNode *node : namedAs(in, MetaName::Robots)) {
+        const QString value = QString::fromUtf8(attribute(node, "content"));
+        if (forbidsIndexing(value))
+            out.add(in.lineOf(node), AuditCode::RobotsNoindex, fieldOf(node),
+                    QStringLiteral("asks search engines not to index the page (\"%1\")").arg(value.trimmed()), node);
+    }
+}
+
+void descriptionPresent(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!audit.description) {
+        out.addText(in.headLine, AuditCode::DescriptionMissing, QStringLiteral("description: missing"));
+    } else if (audit.description->trimmed().isEmpty()) {
+        out.addText(audit.descriptionLine, AuditCode::DescriptionEmpty, QStringLiteral("description: empty"));
+    } else {
+        const qsizetype length = countedLength(*audit.description);
+        if (length > kDescriptionShownLength)
+            out.add(audit.descriptionLine, AuditCode::DescriptionLong, QStringLiteral("description"),
+                    longDescriptionFinding(length));
+        else if (length < kDescriptionShortLength)
+            out.addText(audit.descriptionLine, AuditCode::DescriptionShort,
+                        shortFinding(AuditCode::DescriptionShort, length));
+    }
+}
+
+void titlePresent(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!audit.title)
+        out.addText(in.headLine, AuditCode::TitleMissing, QStringLiteral("title: missing"));
+    else if (audit.title->trimmed().isEmpty())
+        out.addText(audit.titleLine, AuditCode::TitleEmpty, QStringLiteral("title: empty"));
+}
+
+void keywordsRepeated(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!audit.keywords)
+        return;
+    for (const QString &keyword : repeatedKeywords(*audit.keywords))
+        out.add(in.keywordsLine, AuditCode::KeywordsRepeated, QStringLiteral("keywords"),
+                repeatedKeywordFinding(keyword));
+}
+
+// A width measured (PageAudit's) past its limit.
+void wide(double width, const WidthLimit &limit, int line, AuditCode code, const QString &field, RuleFindings &out)
+{
+    if (width > limit.pixels)
+        out.add(line, code, field,
+                QStringLiteral("%1 px wide at %2 px; search results show about %3 px")
+                    .arg(qRound(width))
+                    .arg(limit.fontPixels)
+                    .arg(limit.pixels));
+}
+
+void titleLength(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!audit.title || audit.title->trimmed().isEmpty())
+        return;
+    const QString title = audit.title->simplified();
+    if (title.size() > kTitleLongLength)
+        out.add(audit.titleLine, AuditCode::TitleLong, QStringLiteral("title"),
+                QStringLiteral("%1 characters long; search results show about the first %2")
+                    .arg(title.size())
+                    .arg(kTitleLongLength));
+    else if (title.size() < kTitleShortLength)
+        out.addText(audit.titleLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
+    wide(audit.titleWidth, in.options->titleWidth, audit.titleLine, AuditCode::TitleWide, QStringLiteral("title"), out);
+}
+
+void descriptionWidth(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (audit.description && !audit.description->trimmed().isEmpty())
+        wide(audit.descriptionWidth, in.options->descriptionWidth, audit.descriptionLine, AuditCode::DescriptionWide,
+             QStringLiteral("description"), out);
+}
+
+void canonicalAddress(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!audit.canonical)
+        return;
+    if (!isAbsoluteAddress(*audit.canonical)) {
+        out.add(
+            audit.canonicalLine, AuditCode::CanonicalRelative, QStringLiteral("canonical"),
+            QStringLiteral("\"%1\" is not an absolute address, which search engines ask for").arg(*audit.canonical));
+    }
+    // Local addresses only the writer's machine opens; with a base URL, any
+    // address outside the site.
+    const std::optional<QUrl> &base = in.options->baseUrl;
+    const bool siteIsLocal = base && isLocalAddress(*base);
+    if (audit.canonicalAddress && audit.canonicalAddress->isValid()) {
+        const QUrl &at = *audit.canonicalAddress;
+        if ((isLocalAddress(at) && !siteIsLocal) || (base && isOutsideBase(at, *base)))
+            out.add(audit.canonicalLine, AuditCode::CanonicalOtherSite, QStringLiteral("canonical"),
+                    QStringLiteral("\"%1\" lies outside the site").arg(*audit.canonical));
+    }
+}
+
+void ogIncomplete(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    if (!in.hasOg)
+        return;
+    QStringList missing;
+    if (!in.ogTitle)
+        missing << QStringLiteral("og:title");
+    if (!in.ogType)
+        missing << QStringLiteral("og:type");
+    if (!audit.ogUrl)
+        missing << QStringLiteral("og:url");
+    if (!audit.ogImage)
+        missing << QStringLiteral("og:image");
+    if (!missing.isEmpty())
+        out.add(in.headLine, AuditCode::OgIncomplete, QStringLiteral("og"),
+                QStringLiteral("missing %1, which sharing needs").arg(missing.join(QStringLiteral(", "))));
+}
+
+void ogRelative(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    for (const auto &[value, line, name] :
+         {std::tuple(audit.ogUrl, in.ogUrlLine, "og:url"), std::tuple(audit.ogImage, audit.ogImageLine, "og:image")}) {
+        if (value && !isAbsoluteAddress(*value))
+            out.add(line, AuditCode::OgRelative, QLatin1String(name),
+                    QStringLiteral("\"%1\" is not an absolute address, which sharing needs").arg(*value));
+    }
+}
+
+// og:url names the canonical address: the canonical link's, else the page's own.
+void ogUrlMismatch(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
+{
+    const std::optional<QUrl> canonicalAt = audit.canonicalAddress ? audit.canonicalAddress : in.options->pageAddress;
+    if (audit.ogUrl && canonicalAt && isAbsoluteAddress(*audit.ogUrl) && !sameAddress(QUrl(*audit.ogUrl), *canonicalAt))
+        out.add(in.ogUrlLine, AuditCode::OgUrlMismatch, QStringLiteral("og:url"),
+                QStringLiteral("\"%1\" is not the canonical address %2")
+                    .arg(*audit.ogUrl, canonicalAt->toString(QUrl::FullyEncoded)));
+}
+
+} // namespace
+
+const std::vector<RuleEntry> kAuditRules{
+    // Of single elements, in the page's order.
+    {canonicalMultiple, true},
+    {titleMultiple, false},
+    {outsideHead, false},
+    {descriptionMultiple, false},
+    {robotsMultiple, false},
+    {robotsNoindex, false},
+    // Of the page as a whole.
+    {descriptionPresent, false},
+    {titlePresent, false},
+    {keywordsRepeated, false},
+    {titleLength, true},
+    {descriptionWidth, true},
+    {canonicalAddress, true},
+    {ogIncomplete, true},
+    {ogRelative, true},
+    {ogUrlMismatch, true},
+};
+
+int AuditInput::lineOf(const GumboNode *node) const
+{
+    return lineAt(parsed.text(), sourceSpan(node).start);
+}
+
+void RuleFindings::add(int line, AuditCode code, const QString &field, const QString &finding, const GumboNode *node)
+{
+    addText(line, code, field + QStringLiteral(": ") + finding, node);
+}
+
+void RuleFindings::addText(int line, AuditCode code, const QString &whole, const GumboNode *node)
+{
+    m_found.push_back({{line, code, whole}, node});
+}
+
+QList<AuditFinding> RuleFindings::sorted(QList<AuditFinding> first) const
+{
+    std::vector<RuleFinding> found = m_found;
+    std::stable_sort(found.begin(), found.end(), [](const RuleFinding &a, const RuleFinding &b) {
+        if (a.finding.line != b.finding.line)
+            return a.finding.line < b.finding.line;
+        if (!a.node || !b.node)
+            return a.node && !b.node;
+        return precedes(a.node, b.node);
+    });
+    // Those given first (the encoding's) stay first on their line.
+    for (const RuleFinding &f : found)
+        first.append(f.finding);
+    std::stable_sort(first.begin(), first.end(),
+                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+    return first;
+}
+
+// Whether a meta refresh's content sends the reader to an address (not
+// only reloads the page): the time, then a separator and a URL.
+bool refreshesToAddress(QStringView content)
+{
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < content.size() && content[i].isSpace())
+            ++i;
+    };
+    skipSpace();
+    const qsizetype timeFrom = i;
+    while (i < content.size() && (content[i].isDigit() || content[i] == QLatin1Char('.')))
+        ++i;
+    if (i == timeFrom)
+        return false;
+    skipSpace();
+    if (i < content.size() && (content[i] == QLatin1Char(';') || content[i] == QLatin1Char(',')))
+        ++i;
+    skipSpace();
+    QStringView rest = content.sliced(i);
+    if (rest.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
+        QStringView after = rest.sliced(3).trimmed();
+        if (after.startsWith(QLatin1Char('=')))
+            rest = after.sliced(1).trimmed();
+    }
+    if (rest.startsWith(QLatin1Char('\'')) || rest.startsWith(QLatin1Char('"')))
+        rest = rest.sliced(1);
+    return !rest.trimmed().isEmpty();
+}
+
+bool namesAnotherPage(const QString &href, const AuditOptions &options)
+{
+    if (options.pageAddress) {
+        const std::optional<QUrl> resolved = resolvedAddress(*options.pageAddress, href);
+        return resolved && !sameAddress(*resolved, *options.pageAddress);
+    }
+    // Without a base URL, by path below the site root: a root-relative or
+    // relative href on an imagined host, an absolute one by its path alone.
+    const QUrl site(QStringLiteral("http://site.invalid/"));
+    const QUrl here = pageAddress(site, options.pathBelowRoot);
+    const std::optional<QUrl> resolved = resolvedAddress(here, href);
+    if (!resolved)
+        return false;
+    const QString theirs = servedPath(resolved->path(QUrl::FullyDecoded));
+    const QString ours = here.path(QUrl::FullyDecoded);
+    if (theirs == ours)
+        return false;
+    // An absolute address may hold the path prefix the site is served
+    // under, which only a base URL would tell: below the root it names the
+    // page when it ends in the page's own path.
+    return !(isAbsoluteAddress(href) && ours != QLatin1String("/") && theirs.endsWith(ours));
+}
+
+} // namespace larkspire::pages

@@ -1,0 +1,85 @@
+#pragma once
+
+// The audit's rules, each a small function: it reads what the walk over the
+// page collected and the values found, and adds the findings of its codes.
+
+#include "pageaudit.h"
+#include "pageelements.h"
+
+#include <QList>
+
+#include <vector>
+
+namespace larkspire::pages {
+
+class ParsedPage;
+
+// The META names the audit reads; Description has findings of its own when
+// it stands outside the head.
+enum class MetaName { Author, Description, Keywords, Robots, Copyright, Other };
+
+struct NamedMeta
+{
+    const GumboNode *node = nullptr;
+    MetaName name = MetaName::Other;
+};
+
+// What the rules read besides the page's values (PageAudit): the elements
+// and what the walk found about them.
+struct AuditInput
+{
+    const ParsedPage &parsed;
+    const PageElements &elements;
+    const AuditOptions *options = nullptr; // none: the META tags and the title alone
+    int headLine = 0;
+    std::vector<NamedMeta> named; // the META elements of the names above, in the page's order
+    int keywordsLine = 0;
+    int ogUrlLine = 0;
+    bool hasOg = false; // any og:* line
+    bool ogTitle = false;
+    bool ogType = false;
+    bool forbidden = false; // a robots element asks not to index the page
+    bool redirects = false; // a meta refresh sends the reader to an address
+
+    int lineOf(const GumboNode *node) const;
+};
+
+// A finding as a rule makes it, with the element it concerns (none for what
+// concerns the page as a whole), to put findings on one line in the page's order.
+struct RuleFinding
+{
+    AuditFinding finding;
+    const GumboNode *node = nullptr;
+};
+
+class RuleFindings
+{
+public:
+    // "field: finding", the most common ones given whole (made once and shared).
+    void add(int line, AuditCode code, const QString &field, const QString &finding, const GumboNode *node = nullptr);
+    void addText(int line, AuditCode code, const QString &whole, const GumboNode *node = nullptr);
+    // In the order of their lines; on one line, those of elements in the
+    // page's order before those of the page as a whole, each kind in the
+    // order the rules ran.
+    QList<AuditFinding> sorted(QList<AuditFinding> first) const;
+
+private:
+    std::vector<RuleFinding> m_found;
+};
+
+using AuditRule = void (*)(const AuditInput &, const PageAudit &, RuleFindings &);
+
+// The rules in the order they run; some only with options.
+struct RuleEntry
+{
+    AuditRule check;
+    bool needsOptions;
+};
+extern const std::vector<RuleEntry> kAuditRules;
+
+// Whether a meta refresh's content sends the reader to an address.
+bool refreshesToAddress(QStringView content);
+// Whether the canonical href names another page than the one audited.
+bool namesAnotherPage(const QString &href, const AuditOptions &options);
+
+} // namespace larkspire::pages

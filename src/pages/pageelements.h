@@ -1,0 +1,29 @@
+#pragma once
+
+// The elements of a page that its audit and its edit read, gathered in one
+// walk over the tree. Each list is in the tree's order (the order a browser
+// builds the page in), without what lies inside a template.
+
+#include <vector>
+
+#include <gumbo.h>
+
+namespace larkspire::pages {
+
+class ParsedPage;
+
+struct PageElements
+{
+    std::vector<const GumboNode *> titles;         // HTML title elements
+    std::vector<const GumboNode *> canonicalLinks; // <link> elements whose rel holds "canonical"
+    std::vector<const GumboNode *> metas;          // HTML META elements
+    const GumboNode *templateFor = nullptr;        // the first <template for>, which patches the page as it loads
+};
+
+PageElements collectElements(const ParsedPage &parsed);
+
+// Whether node a comes before node b in the tree's order (an element before
+// what it holds). Both belong to one tree.
+bool precedes(const GumboNode *a, const GumboNode *b);
+
+} // namespace larkspire::pages
