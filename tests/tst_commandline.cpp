@@ -6,8 +6,10 @@
 #include "csvtable.h"
 #include "sitelock.h"
 #include "texts.h"
+#include "textwidth.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +164,7 @@ private slots:
     void pageHead();
     void fileCanonicalsRoundTrip();
     void auditJson();
+    void missingFont();
     void auditNestedTooDeep();
     void noDisplay();
     void argumentsNotUtf8_data();
@@ -862,19 +866,28 @@ void TestCommandLine::site_data()
         << QByteArray("site/none.html: cannot read: No such file or directory\n"
                       "larkspire: 2 pages audited: 1 description-missing, 1 title-missing; 1 could not be read\n")
         << unchanged;
+    // Each row says which bytes it was read from (read-as: their SHA-256).
+    const auto readAs = [](const QByteArray &page) {
+        return QCryptographicHash::hash(page, QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray bRead = readAs("<head>\n</head>\n");
     QTest::newRow("audit, csv")
         << plain << none << QStringList{"--audit", "--format", "csv", "./site/"} << none << 3
-        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
-                      "./site/a.html,,,,Plain,,,,true,description-missing title-short\r\n"
-                      "./site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << "page,company,description,keywords,title,robots,canonical,image,indexable,findings,read-as\r\n"
+           "./site/a.html,,,,Plain,,,,true,description-missing title-short," +
+               readAs(plain) +
+               "\r\n"
+               "./site/b.html,,,,,,,,true,description-missing title-missing," +
+               bRead + "\r\n"
         << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 title-short\n")
         << unchanged;
     QTest::newRow("audit, a page that cannot be indexed")
         << QByteArray("<head>\n<title>Plain</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n") << none
         << QStringList{"--audit", "--format", "csv", "site"} << none << 3
-        << QByteArray("page,company,description,keywords,title,robots,canonical,image,indexable,findings\r\n"
-                      "site/a.html,,,,Plain,noindex,,,false,description-missing title-short robots-noindex\r\n"
-                      "site/b.html,,,,,,,,true,description-missing title-missing\r\n")
+        << "page,company,description,keywords,title,robots,canonical,image,indexable,findings,read-as\r\n"
+           "site/a.html,,,,Plain,noindex,,,false,description-missing title-short robots-noindex," +
+               readAs("<head>\n<title>Plain</title>\n<meta name=\"robots\" content=\"noindex\">\n</head>\n") +
+               "\r\nsite/b.html,,,,,,,,true,description-missing title-missing," + bRead + "\r\n"
         << QByteArray("larkspire: 2 pages audited: 2 description-missing, 1 title-missing, 1 robots-noindex, 1 "
                       "title-short; 1 cannot be indexed\n")
         << unchanged;
@@ -1000,6 +1013,18 @@ void TestCommandLine::site_data()
         << two + "larkspire: note: 2 pages hold the same description (first: site/a.html and site/b.html)\n"
         << QStringList{"Default", "Default"};
 
+    // read-as: a page changed since the row was written is left as it is;
+    // an empty cell checks nothing.
+    QTest::newRow("read-as, one page changed since")
+        << plain << "page,description,read-as\nsite/a.html,A," + readAs("<head></head>") + "\nsite/b.html,B,\n"
+        << insert << none << 1 << none
+        << QByteArray("site/a.html: changed since pages.csv was written\n"
+                      "larkspire: 1 updated, 0 already current, 1 left untouched\n")
+        << QStringList{"", "B"};
+    QTest::newRow("read-as, pages as they were")
+        << plain << "page,description,read-as\r\nsite/a.html,A," + readAs(plain) + "\r\nsite/b.html,B," + bRead + "\r\n"
+        << insert << none << 0 << none << two << QStringList{"A", "B"};
+
     // Refused before any page is written, naming the row and the column.
     const auto refused = [&](const char *name, const QByteArray &csv, const QByteArray &err,
                              const QStringList &arguments) {
@@ -1016,8 +1041,10 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, title, robots, canonical, image, or the audit's indexable, findings)\n",
+            "keywords, title, robots, canonical, image, read-as, or the audit's indexable, findings)\n",
             insert);
+    refused("read-as not a digest", "page,read-as\nsite/a.html,\nsite/b.html,abc\n",
+            "larkspire: pages.csv:3: read-as: not a SHA-256 digest (64 hexadecimal digits)\n", insert);
     refused("no page column", "description\nx\n",
             "larkspire: pages.csv:1: page: no page column; it names the page of each row\n", insert);
     refused("a value in neither the row nor the command line", "page,description\nsite/a.html,A\n",
@@ -1718,6 +1745,35 @@ void TestCommandLine::fileCanonicalsRoundTrip()
         QCOMPARE(csv.rows[r][indexable], QStringLiteral("true"));
         QVERIFY2(!csv.rows[r][findings].contains("canonical"), qPrintable(csv.rows[r][findings]));
     }
+}
+
+// Without the font widths are measured in, --audit says so once, and finds
+// nothing about widths rather than finding every value narrow by mistake.
+void TestCommandLine::missingFont()
+{
+    QTemporaryDir dir;
+    const QByteArray wide = "<head>\n<title>" + QByteArray(40, 'W') + "</title>\n</head>\n";
+    for (const char *name : {"a.html", "b.html"}) {
+        QFile page(dir.filePath(QLatin1String(name)));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(wide);
+    }
+    const QString font = dir.filePath(QStringLiteral("none.ttf"));
+    larkspire::pages::setWidthFontFile(font);
+    const auto restore = qScopeGuard([] { larkspire::pages::setWidthFontFile({}); });
+    const Run result = runHere({"--audit", dir.path()});
+    const QByteArray said = "larkspire: cannot read the font " + font.toUtf8() +
+                            " (Debian's fonts-liberation2): no title or description is measured for its width\n";
+    QCOMPARE(result.err.count(said), 1);
+    QVERIFY(result.err.startsWith(said));
+    QVERIFY2(!result.out.contains("-wide]"), result.out.constData());
+    QVERIFY2(result.out.contains("[description-missing]"), result.out.constData());
+
+    // With the font back, not a word of it, and the width found.
+    larkspire::pages::setWidthFontFile({});
+    const Run measured = runHere({"--audit", dir.path()});
+    QVERIFY2(!measured.err.contains("cannot read the font"), measured.err.constData());
+    QVERIFY2(measured.out.contains("[title-wide]"), measured.out.constData());
 }
 
 void TestCommandLine::auditJson()

@@ -9,6 +9,8 @@ using namespace larkspire::pages;
 
 using Rows = QList<QStringList>;
 
+Q_DECLARE_METATYPE(larkspire::pages::CsvError)
+
 class TestCsvTable : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void read();
     void refused_data();
     void refused();
+    void stopsEarly();
     void roundTrip();
     void formulaGuard_data();
     void formulaGuard();
@@ -55,8 +58,20 @@ void TestCsvTable::read()
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, rows);
     const CsvRead read = readCsv(bytes);
-    QVERIFY2(read.ok(), qPrintable(read.error));
+    QVERIFY2(read.ok(), qPrintable(csvErrorText(read.fault.error)));
     QCOMPARE(read.rows, rows);
+
+    // Fed a byte at a time (a byte-order mark, a quote, a line end split
+    // between pieces), the same rows.
+    Rows streamed;
+    CsvReader reader([&](QStringList &&cells) {
+        streamed.append(std::move(cells));
+        return true;
+    });
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        QVERIFY(reader.feed(QByteArrayView(bytes).sliced(i, 1)));
+    QVERIFY(reader.finish());
+    QCOMPARE(streamed, rows);
 }
 
 void TestCsvTable::refused_data()
@@ -64,15 +79,21 @@ void TestCsvTable::refused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<CsvError>("error");
 
-    const QString quote = QStringLiteral("a double quote that neither starts, ends nor doubles a quoted cell");
     // A quoted line break stays in its row: the spreadsheet's row 3 is the third record.
     QTest::newRow("not UTF-8, row and column")
-        << QByteArray("a,b\r\n\"1\r\n1\",x\r\nz,caf\xE9\r\n") << 3 << 2 << QStringLiteral("not valid UTF-8");
-    QTest::newRow("quote inside an unquoted cell") << QByteArray("a,b\nx,say \"hi\"\n") << 2 << 2 << quote;
-    QTest::newRow("text after a closing quote") << QByteArray("a,b\n\"x\"y,z\n") << 2 << 1 << quote;
-    QTest::newRow("quote never closed") << QByteArray("a,b\nx,\"open\n") << 2 << 2 << quote;
+        << QByteArray("a,b\r\n\"1\r\n1\",x\r\nz,caf\xE9\r\n") << 3 << 2 << CsvError::NotUtf8;
+    QTest::newRow("quote inside an unquoted cell")
+        << QByteArray("a,b\nx,say \"hi\"\n") << 2 << 2 << CsvError::StrayQuote;
+    QTest::newRow("text after a closing quote") << QByteArray("a,b\n\"x\"y,z\n") << 2 << 1 << CsvError::StrayQuote;
+    QTest::newRow("quote never closed") << QByteArray("a,b\nx,\"open\n") << 2 << 2 << CsvError::StrayQuote;
+    // The limit counts the cell's own bytes, not its quotes.
+    const QByteArray longest(kMaxCsvCellBytes, 'x');
+    QTest::newRow("a cell one byte over the limit") << "a,b\n" + longest + ",y\nz," + longest + "x\n"
+                                                    << 3 << 2 << CsvError::CellTooLong;
+    QTest::newRow("a quoted cell over the limit, the last of the file")
+        << "a,b\ny,\"" + longest + "\"\nz,\"" + longest + "x\"" << 3 << 2 << CsvError::CellTooLong;
 }
 
 void TestCsvTable::refused()
@@ -80,12 +101,35 @@ void TestCsvTable::refused()
     QFETCH(QByteArray, bytes);
     QFETCH(int, row);
     QFETCH(int, column);
-    QFETCH(QString, error);
+    QFETCH(CsvError, error);
     const CsvRead read = readCsv(bytes);
-    QCOMPARE(read.error, error);
-    QCOMPARE(read.errorRow, row);
-    QCOMPARE(read.errorColumn, column);
+    QCOMPARE(read.fault.error, error);
+    QCOMPARE(read.fault.row, row);
+    QCOMPARE(read.fault.column, column);
     QVERIFY(read.rows.isEmpty());
+}
+
+void TestCsvTable::stopsEarly()
+{
+    // A cell that never ends is refused a little past the limit, not at the
+    // end of the file, and the handler's "stop" ends the reading at its row.
+    const QByteArray piece(4096, 'x');
+    CsvReader endless([](QStringList &&) { return true; });
+    QVERIFY(endless.feed("page\nsite/a.html\n\""));
+    qsizetype fed = 0;
+    while (fed < 1024 * 1024 && endless.feed(piece))
+        fed += piece.size();
+    QCOMPARE(endless.fault().error, CsvError::CellTooLong);
+    QCOMPARE(endless.fault().row, 3);
+    QCOMPARE(endless.fault().column, 1);
+    QVERIFY2(fed <= 4 * kMaxCsvCellBytes, qPrintable(QString::number(fed)));
+
+    int rows = 0;
+    CsvReader stopped([&](QStringList &&) { return ++rows < 2; });
+    QVERIFY(!stopped.feed("page\na\nb\nc\n"));
+    QVERIFY(!stopped.finish());
+    QCOMPARE(rows, 2);
+    QCOMPARE(stopped.fault().error, CsvError::None);
 }
 
 void TestCsvTable::roundTrip()

@@ -470,16 +470,16 @@ void TestSiteAudit::csvReadsBack()
     for (const AuditRow &row : r.rows)
         csv += auditCsvRow(row);
     const CsvRead read = readCsv(csv);
-    QVERIFY2(read.ok(), qPrintable(read.error));
-    QCOMPARE(read.rows,
-             (QList<QStringList>{auditCsvColumns(),
-                                 {m_site + "/a.html", "Acme, \"Inc\"", QString::fromUtf8("one,\ntwo 😀"), "a, b", "T",
-                                  "all", "https://example.com/a", "/img/a b.png", "false", "description-short"},
-                                 {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "noindex", "", "", "false",
-                                  "robots-noindex"},
-                                 {m_site + "/c.html", "", QString::fromUtf8(kLong), "", "T", "", "", "", "true", ""}}));
+    QVERIFY2(read.ok(), qPrintable(csvErrorText(read.fault.error)));
+    QCOMPARE(read.rows, (QList<QStringList>{
+                            auditCsvColumns(),
+                            {m_site + "/a.html", "Acme, \"Inc\"", QString::fromUtf8("one,\ntwo 😀"), "a, b", "T", "all",
+                             "https://example.com/a", "/img/a b.png", "false", "description-short", ""},
+                            {m_site + "/b.html", "", QString::fromUtf8(kLong), "", "T", "noindex", "", "", "false",
+                             "robots-noindex", ""},
+                            {m_site + "/c.html", "", QString::fromUtf8(kLong), "", "T", "", "", "", "true", "", ""}}));
     QCOMPARE(auditCsvColumns(), (QStringList{"page", "company", "description", "keywords", "title", "robots",
-                                             "canonical", "image", "indexable", "findings"}));
+                                             "canonical", "image", "indexable", "findings", "read-as"}));
 }
 
 QTEST_GUILESS_MAIN(TestSiteAudit)

@@ -69,10 +69,10 @@ struct Run
     QList<PageResult> results; // as delivered
 };
 
-QList<PageRequest> requestsFor(const QList<SitePage> &pages, const FieldValues &values = kValues)
+QList<PageRequest> requestsFor(const QList<FoundPage> &pages, const FieldValues &values = kValues)
 {
     QList<PageRequest> requests;
-    for (const SitePage &page : pages)
+    for (const FoundPage &page : pages)
         requests.append({page, values, {}});
     return requests;
 }
@@ -134,7 +134,7 @@ void TestSiteInsert::folderOfPages()
     write(root + "/style.css", "body{}");
 
     // Sorted by path, in folders and files alike; only .html and .htm files.
-    const QList<SitePage> found = findPages({root});
+    const QList<FoundPage> found = findPages({root});
     QCOMPARE(pagePaths(found), (QStringList{root + "/b/c/deep.htm", root + "/b/conflict.html", root + "/b/page.HTM",
                                             root + "/index.html"}));
 
@@ -235,9 +235,9 @@ void TestSiteInsert::linksAndTheFoldersNamed()
     QStringList absolute;
     for (const QString &argument : std::as_const(arguments))
         absolute << root + argument;
-    const QList<SitePage> found = findPages(absolute);
+    const QList<FoundPage> found = findPages(absolute);
     QStringList shown;
-    for (const SitePage &page : found)
+    for (const FoundPage &page : found)
         shown << page.path.mid(root.size()) + (page.outsideFolders ? "!" : "");
     QCOMPARE(shown, pages);
 
@@ -629,7 +629,7 @@ void TestSiteInsert::folderSwappedBeforeTheRead()
     const QByteArray secret("root:x:0:0:root:/root:/bin/bash\n");
     write(root + "site/z/page.html", kPage);
     write(root + "outside/page.html", secret);
-    const QList<SitePage> found = findPages({root + "site"});
+    const QList<FoundPage> found = findPages({root + "site"});
     QVERIFY(QDir().rename(root + "site/z", root + "site/z.old"));
     QVERIFY(QFile::link(root + "outside", root + "site/z"));
 

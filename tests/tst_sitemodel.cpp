@@ -2,7 +2,6 @@
 // and in the rows it shares values with, which edits cannot be applied, and
 // the edit history.
 
-#include "editcommand.h"
 #include "pagerules.h"
 #include "siteaudit.h"
 #include "sitefilter.h"
@@ -208,6 +207,21 @@ void TestSiteModel::editChangesFindings_data()
     QTest::newRow("empty title") << 0 << int(SiteModel::TitleColumn) << QStringLiteral(" ")
                                  << QStringList{QStringLiteral("title-empty")} << QStringList{dup} << QStringList{dup}
                                  << "yes";
+    // The title's rules as the audit runs them: narrow letters longer than a
+    // result shows, wide ones wider (40 W at 20 px are over 580 px), and
+    // both at once in the audit's order.
+    QTest::newRow("title too long") << 0 << int(SiteModel::TitleColumn) << QString(61, u'i')
+                                    << QStringList{QStringLiteral("title-long")} << QStringList{dup} << QStringList{dup}
+                                    << "yes";
+    QTest::newRow("title too wide") << 0 << int(SiteModel::TitleColumn) << QString(40, u'W')
+                                    << QStringList{QStringLiteral("title-wide")} << QStringList{dup} << QStringList{dup}
+                                    << "yes";
+    QTest::newRow("title too long and wide") << 0 << int(SiteModel::TitleColumn) << QString(61, u'W')
+                                             << QStringList{QStringLiteral("title-long"), QStringLiteral("title-wide")}
+                                             << QStringList{dup} << QStringList{dup} << "yes";
+    QTest::newRow("title too short") << 0 << int(SiteModel::TitleColumn) << QStringLiteral("Alpha")
+                                     << QStringList{QStringLiteral("title-short")} << QStringList{dup}
+                                     << QStringList{dup} << "yes";
     // A page that may not be indexed shares nothing with the others.
     QTest::newRow("noindex leaves the shared") << 2 << int(SiteModel::RobotsColumn) << QStringLiteral("noindex, follow")
                                                << none << none << QStringList{QStringLiteral("robots-noindex")} << "no";

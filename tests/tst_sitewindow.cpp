@@ -12,15 +12,20 @@
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
+#include "textwidth.h"
 #include "undostore.h"
+#include "valuesfile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -140,6 +145,9 @@ private slots:
     void pictureRefusedAsTheCommandLineRefusesIt();
     void bothFrontEndsWriteTheSamePages_data();
     void bothFrontEndsWriteTheSamePages();
+    void valuesFileReadAsGuardsItsPages();
+    void valuesSavedOnlyOverAWritableFile();
+    void missingFontIsSaid();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -545,9 +553,10 @@ void TestSiteWindow::valuesSavedAndOpened()
     QCOMPARE(csv.rows.value(1).mid(0, 6),
              (QStringList{root + "/about.html", "", "Words, with a \"comma\"", "", "About us", ""}));
     QCOMPARE(csv.rows.value(3).mid(0, 6), (QStringList{root + "/news/one.html", "", "", "", "Fresh news", ""}));
-    const site::TableRead forInsert =
-        site::readValuesTable(bytes, file, {QStringLiteral("Acme"), QStringLiteral("d"), QStringLiteral("k")});
-    QVERIFY2(forInsert.table, qPrintable(forInsert.problem.text));
+    QVERIFY(saved.seek(0));
+    const site::TableRead forInsert = site::readValuesTable(
+        saved, file, {site::FieldValues{QStringLiteral("Acme"), QStringLiteral("d"), QStringLiteral("k")}});
+    QVERIFY2(forInsert.table, qPrintable(tableProblemText(forInsert.problem)));
     QCOMPARE(forInsert.table->rows.size(), 3);
 
     SiteWindow other;
@@ -576,6 +585,11 @@ void TestSiteWindow::valuesFileRefused_data()
         << QByteArray("page,description\r\n%SITE%/index.html," + QByteArray(256, 'x') + "\r\n")
         << QStringLiteral("row 2: description: 256 characters long");
     QTest::newRow("unknown column") << QByteArray("page,colour\r\n") << QStringLiteral("colour: not a column");
+    QTest::newRow("a cell over 64 KiB") << "page,description\r\n%SITE%/index.html,\"" + QByteArray(64 * 1024 + 1, 'x') +
+                                               "\"\r\n"
+                                        << QStringLiteral("row 2: column 2: a cell over 64 KiB");
+    QTest::newRow("read-as not a digest") << QByteArray("page,read-as\r\n%SITE%/index.html,12ab\r\n")
+                                          << QStringLiteral("row 2: read-as: not a SHA-256 digest");
 }
 
 void TestSiteWindow::valuesFileRefused()
@@ -734,6 +748,84 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         QVERIFY2(written != it.value(), qPrintable(it.key()));
         QCOMPARE(written, commandPage.readAll());
     }
+}
+
+void TestSiteWindow::valuesFileReadAsGuardsItsPages()
+{
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-read-as.csv");
+    QVERIFY(window.saveValues(file));
+    const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
+    // Saved: each row's read-as is the SHA-256 of the page's bytes as read.
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const pages::CsvRead csv = pages::readCsv(saved.readAll());
+    const qsizetype readAsAt = csv.rows.value(0).indexOf(QStringLiteral("read-as"));
+    QVERIFY(readAsAt > 0);
+    QCOMPARE(csv.rows.value(1).value(0), site.path(QStringLiteral("about.html")));
+    QCOMPARE(csv.rows.value(1).value(readAsAt).toLatin1(),
+             QCryptographicHash::hash(site.pages[QStringLiteral("about.html")], QCryptographicHash::Sha256).toHex());
+
+    // The page changes after the file was written; a window that reads the
+    // site again and opens the file leaves that page alone at Apply.
+    site.write(QStringLiteral("about.html"), page("About us, changed since"));
+    SiteWindow other;
+    QVERIFY(openSite(other, site));
+    QVERIFY(other.openValues(file));
+    QVERIFY(giveEveryPageValues(other));
+    QSignalSpy dry(&other, &SiteWindow::dryRunDone);
+    other.dryRun(false);
+    QVERIFY(dry.wait(10000));
+    const auto run = dry.takeFirst().at(0).value<ApplyRun>();
+    QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceValues);
+    QCOMPARE(run.counts.untouched, 1);
+    QCOMPARE(run.counts.updated, 2);
+}
+
+void TestSiteWindow::valuesSavedOnlyOverAWritableFile()
+{
+    // Saved through the program's one atomic replace: a file its owner made
+    // read-only is refused, not replaced, and says why.
+    Site site;
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    const QString file = site.path(QStringLiteral("kept.csv"));
+    site.write(QStringLiteral("kept.csv"), "page\r\n");
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    QVERIFY(!window.saveValues(file));
+    QCOMPARE(site.read(QStringLiteral("kept.csv")), QByteArray("page\r\n"));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("Could not save ") + file),
+             qPrintable(window.statusBar()->currentMessage()));
+}
+
+void TestSiteWindow::missingFontIsSaid()
+{
+    Site site;
+    pages::setWidthFontFile(site.path(QStringLiteral("none.ttf")));
+    const auto restore = qScopeGuard([] { pages::setWidthFontFile({}); });
+    const auto fontNotes = [](const SiteWindow &window) {
+        QStringList notes;
+        for (const QLabel *label : window.statusBar()->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("font")))
+                notes << label->text();
+        }
+        return notes;
+    };
+    SiteWindow window;
+    QVERIFY(openSite(window, site));
+    // Said once, and kept when the site is read again.
+    QVERIFY(openSite(window, site));
+    const QStringList notes = fontNotes(window);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.front().contains(QStringLiteral("Cannot read the font ") + site.path(QStringLiteral("none.ttf"))),
+             qPrintable(notes.front()));
+
+    pages::setWidthFontFile({});
+    SiteWindow measured;
+    QVERIFY(openSite(measured, site));
+    QVERIFY(fontNotes(measured).isEmpty());
 }
 
 QTEST_MAIN(TestSiteWindow)

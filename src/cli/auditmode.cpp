@@ -8,6 +8,7 @@
 #include "siteaddress.h"
 #include "siteaudit.h"
 #include "sitepages.h"
+#include "textwidth.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -128,6 +129,12 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
         }
     }
 
+    // Without its font the audit measures no width: said once, before the pages.
+    if (const pages::WidthFont font = pages::widthFont(); !font.readable)
+        say(err, QStringLiteral("larkspire: cannot read the font %1 (Debian's fonts-liberation2): no title or "
+                                "description is measured for its width\n")
+                     .arg(font.file));
+
     // Written a few pages at a time, never the whole output held at once.
     bool written = true;
     QByteArray output;
@@ -140,6 +147,8 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
         output += site::auditCsvHeader();
     site::SiteAuditOptions options;
     options.findingsOnly = format == AuditFormat::Text;
+    // The CSV's read-as column: --values leaves a page changed since alone.
+    options.keepHash = format == AuditFormat::Csv;
     // The options go together (checked before), so each value is there.
     options.head = pages::AuditOptions{};
     options.head->titleWidth = *widthLimit(parser, kTitleWidth, pages::kTitleWidthLimit);

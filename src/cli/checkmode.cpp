@@ -14,7 +14,7 @@ int runCheck(const QCommandLineParser &parser, const FieldValues &values, QIODev
 {
     QByteArray text;
     if (parser.isSet(kValues)) {
-        const std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
+        const std::optional<site::ValuesTable> table = readValuesOption(parser, values, in, err);
         if (!table)
             return kExitUsage;
         for (const site::ValuesRow &row : table->rows) {

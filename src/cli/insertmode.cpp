@@ -38,7 +38,8 @@ QString located(const QString &page, int line, const QString &text)
 }
 
 // The lines for one page: on standard output, then on standard error.
-void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringList &err)
+// valuesSource: the values file as named, for a page changed since it was written.
+void describe(const site::PageResult &r, bool dryRun, const QString &valuesSource, QStringList &out, QStringList &err)
 {
     switch (r.outcome) {
     case site::PageOutcome::NotBegun:
@@ -64,6 +65,9 @@ void describe(const site::PageResult &r, bool dryRun, QStringList &out, QStringL
             break;
         case site::UntouchedReason::ChangedSinceRead:
             err << located(r.page, 0, QStringLiteral("changed since it was read"));
+            break;
+        case site::UntouchedReason::ChangedSinceValues:
+            err << located(r.page, 0, QStringLiteral("changed since %1 was written").arg(valuesSource));
             break;
         case site::UntouchedReason::NotRead:
             err << located(r.page, 0, notReadText(*r.notRead) + QStringLiteral(": left untouched"));
@@ -162,7 +166,7 @@ std::optional<QString> imageAddress(const QString &value, const site::SiteAddres
 
 // Runs the insert, says each page's lines and the summary; the exit status.
 int insert(const QList<site::PageRequest> &requests, site::InsertOptions options, const QCommandLineParser &parser,
-           QDate today, QIODevice &out, QIODevice &err)
+           QDate today, const QString &valuesSource, QIODevice &out, QIODevice &err)
 {
     options.year = today.year();
     options.replaceExisting = parser.isSet(kReplaceExisting);
@@ -206,7 +210,7 @@ int insert(const QList<site::PageRequest> &requests, site::InsertOptions options
         [&](const site::PageResult &r) {
             QStringList outLines;
             QStringList errLines;
-            describe(r, options.dryRun, outLines, errLines);
+            describe(r, options.dryRun, valuesSource, outLines, errLines);
             if (!outLines.isEmpty() || !errLines.isEmpty())
                 clearProgress();
             for (const QString &line : outLines)
@@ -283,7 +287,7 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
             return kExitUsage;
         }
     }
-    const QList<site::SitePage> pages = site::findPages(parser.positionalArguments());
+    const QList<site::FoundPage> pages = site::findPages(parser.positionalArguments());
     // Every page's address before any page is written.
     QList<std::optional<QUrl>> addresses(pages.size());
     if (addressing && addressing->base) {
@@ -300,11 +304,11 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
     if (!parser.isSet(kValues)) {
         for (qsizetype i = 0; i < pages.size(); ++i)
             requests.append({pages[i], values, {}, addresses[i]});
-        return insert(requests, options, parser, today, out, err);
+        return insert(requests, options, parser, today, {}, out, err);
     }
 
     // Each page's values from the table, the command line's for the rest.
-    std::optional<site::ValuesTable> table = readValuesFile(parser, values, in, err);
+    std::optional<site::ValuesTable> table = readValuesOption(parser, values, in, err);
     if (!table)
         return kExitUsage;
     // Each row's picture and canonical as the addresses the pages name,
@@ -333,25 +337,29 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
     }
     QList<bool> used(table->rows.size(), false);
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        const site::SitePage &page = pages[i];
-        const QString canonical = QFileInfo(page.path).canonicalFilePath();
+        const site::FoundPage &page = pages[i];
+        const QString realPath = QFileInfo(page.path).canonicalFilePath();
         bool listed = false;
-        const FieldValues pageValues = table->valuesFor(canonical, values, &listed);
+        const FieldValues pageValues = table->valuesFor(realPath, values, &listed);
+        site::PageRequest request{page, pageValues, {}, addresses[i]};
         if (listed) {
-            used[table->byCanonical.value(canonical)] = true;
+            const qsizetype r = table->byRealPath.value(realPath);
+            used[r] = true;
+            request.expectedHash = table->rows[r].readAs;
+            request.hashFromValues = true;
         } else if (const std::optional<site::FieldColumn> missing = site::firstMissing(values)) {
             say(err, QStringLiteral("larkspire: %1: not in %2, and no --%3 given for it\n")
                          .arg(page.path, table->source, missing->name));
             return kExitUsage;
         }
-        requests.append({page, pageValues, {}, addresses[i]});
+        requests.append(std::move(request));
     }
     if (const qsizetype skipped = used.count(false); skipped > 0)
         say(err, QStringLiteral("larkspire: note: %1 %2 of %3 name pages outside those given: skipped\n")
                      .arg(skipped)
                      .arg(skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                      .arg(table->source));
-    return insert(requests, options, parser, today, out, err);
+    return insert(requests, options, parser, today, table->source, out, err);
 }
 
 } // namespace larkspire::cli

@@ -27,9 +27,9 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
 // --audit: what the pages' META tags and titles lack or repeat.
 int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err);
 
-// --values FILE read and checked whole, its note on unused columns said;
-// nothing (with the message said) when it is refused.
-std::optional<site::ValuesTable> readValuesFile(const QCommandLineParser &parser, const FieldValues &defaults,
-                                                QIODevice &in, QIODevice &err);
+// --values FILE read and checked row by row, its note on unused columns
+// said; nothing (with the message said) at the first refusal.
+std::optional<site::ValuesTable> readValuesOption(const QCommandLineParser &parser, const FieldValues &defaults,
+                                                  QIODevice &in, QIODevice &err);
 
 } // namespace larkspire::cli

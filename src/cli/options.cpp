@@ -61,8 +61,9 @@ const QString kDetails =
                    "description, keywords, title, robots, canonical and image, in any order; page\n"
                    "is a path as --audit writes it. An empty cell, or a page not in the file, takes\n"
                    "the value given on the command line. The whole file is checked before any page\n"
-                   "is written. --check --values FILE checks each row's values instead of the\n"
-                   "pages.\n"
+                   "is written. A page whose bytes differ from its row's read-as (the SHA-256\n"
+                   "--audit --format csv writes) is left untouched. --check --values FILE checks\n"
+                   "each row's values instead of the pages.\n"
                    "\n"
                    "A page's Robots line takes its row's robots value, else --robots, else the\n"
                    "page's own wish, else All. With --base-url, a page's address is the base URL\n"
@@ -122,7 +123,8 @@ const QCommandLineOption kFollowOutsideLinks(
 const QCommandLineOption kValues(QStringLiteral("values"),
                                  QStringLiteral("With --insert or --check: each page's own values from FILE, CSV "
                                                 "with the columns page, company, description, keywords, title, "
-                                                "robots, canonical and image (as --audit --format csv writes it), "
+                                                "robots, canonical, image and read-as (as --audit --format csv "
+                                                "writes it), "
                                                 "or from standard input for -. "
                                                 "The values given on the command line fill the rest."),
                                  QStringLiteral("FILE"));

@@ -117,37 +117,24 @@ void robotsMultiple(const AuditInput &in, const PageAudit &, RuleFindings &out)
 
 void robotsNoindex(const AuditInput &in, const PageAudit &, RuleFindings &out)
 {
-    for (const GumboNode *node : namedAs(in, MetaName::Robots)) {
-        const QString value = QString::fromUtf8(attribute(node, "content"));
-        if (forbidsIndexing(value))
-            out.add(in.lineOf(node), AuditCode::RobotsNoindex, fieldOf(node),
-                    QStringLiteral("asks search engines not to index the page (\"%1\")").arg(value.trimmed()), node);
-    }
+    for (const GumboNode *node : namedAs(in, MetaName::Robots))
+        robotsValue(fieldOf(node), QString::fromUtf8(attribute(node, "content")), in.lineOf(node), out, node);
 }
 
 void descriptionPresent(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
 {
-    if (!audit.description) {
+    if (!audit.description)
         out.addText(in.headLine, AuditCode::DescriptionMissing, QStringLiteral("description: missing"));
-    } else if (audit.description->trimmed().isEmpty()) {
-        out.addText(audit.descriptionLine, AuditCode::DescriptionEmpty, QStringLiteral("description: empty"));
-    } else {
-        const qsizetype length = countedLength(*audit.description);
-        if (length > kDescriptionShownLength)
-            out.add(audit.descriptionLine, AuditCode::DescriptionLong, QStringLiteral("description"),
-                    longDescriptionFinding(length));
-        else if (length < kDescriptionShortLength)
-            out.addText(audit.descriptionLine, AuditCode::DescriptionShort,
-                        shortFinding(AuditCode::DescriptionShort, length));
-    }
+    else
+        descriptionLength(*audit.description, audit.descriptionLine, out);
 }
 
 void titlePresent(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
 {
     if (!audit.title)
         out.addText(in.headLine, AuditCode::TitleMissing, QStringLiteral("title: missing"));
-    else if (audit.title->trimmed().isEmpty())
-        out.addText(audit.titleLine, AuditCode::TitleEmpty, QStringLiteral("title: empty"));
+    else
+        titleEmpty(*audit.title, audit.titleLine, out);
 }
 
 void keywordsRepeated(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
@@ -172,24 +159,15 @@ void wide(double width, const WidthLimit &limit, int line, AuditCode code, const
 
 void titleLength(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
 {
-    if (!audit.title || audit.title->trimmed().isEmpty())
-        return;
-    const QString title = audit.title->simplified();
-    if (title.size() > kTitleLongLength)
-        out.add(audit.titleLine, AuditCode::TitleLong, QStringLiteral("title"),
-                QStringLiteral("%1 characters long; search results show about the first %2")
-                    .arg(title.size())
-                    .arg(kTitleLongLength));
-    else if (title.size() < kTitleShortLength)
-        out.addText(audit.titleLine, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, title.size()));
-    wide(audit.titleWidth, in.options->titleWidth, audit.titleLine, AuditCode::TitleWide, QStringLiteral("title"), out);
+    if (audit.title)
+        titleLengthAndWidth(*audit.title, audit.titleWidth, in.options->titleWidth, audit.titleLine, out);
 }
 
 void descriptionWidth(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
 {
-    if (audit.description && !audit.description->trimmed().isEmpty())
-        wide(audit.descriptionWidth, in.options->descriptionWidth, audit.descriptionLine, AuditCode::DescriptionWide,
-             QStringLiteral("description"), out);
+    if (audit.description)
+        descriptionWide(*audit.description, audit.descriptionWidth, in.options->descriptionWidth, audit.descriptionLine,
+                        out);
 }
 
 void canonicalAddress(const AuditInput &in, const PageAudit &audit, RuleFindings &out)
@@ -283,6 +261,76 @@ void ogUrlMismatch(const AuditInput &in, const PageAudit &audit, RuleFindings &o
 }
 
 } // namespace
+
+void titleEmpty(const QString &title, int line, RuleFindings &out)
+{
+    if (title.trimmed().isEmpty())
+        out.addText(line, AuditCode::TitleEmpty, QStringLiteral("title: empty"));
+}
+
+void titleLengthAndWidth(const QString &title, double width, const WidthLimit &limit, int line, RuleFindings &out)
+{
+    if (title.trimmed().isEmpty())
+        return;
+    const QString flat = title.simplified();
+    if (flat.size() > kTitleLongLength)
+        out.add(line, AuditCode::TitleLong, QStringLiteral("title"),
+                QStringLiteral("%1 characters long; search results show about the first %2")
+                    .arg(flat.size())
+                    .arg(kTitleLongLength));
+    else if (flat.size() < kTitleShortLength)
+        out.addText(line, AuditCode::TitleShort, shortFinding(AuditCode::TitleShort, flat.size()));
+    wide(width, limit, line, AuditCode::TitleWide, QStringLiteral("title"), out);
+}
+
+void descriptionLength(const QString &description, int line, RuleFindings &out)
+{
+    if (description.trimmed().isEmpty()) {
+        out.addText(line, AuditCode::DescriptionEmpty, QStringLiteral("description: empty"));
+        return;
+    }
+    const qsizetype length = countedLength(description);
+    if (length > kDescriptionShownLength)
+        out.add(line, AuditCode::DescriptionLong, QStringLiteral("description"), longDescriptionFinding(length));
+    else if (length < kDescriptionShortLength)
+        out.addText(line, AuditCode::DescriptionShort, shortFinding(AuditCode::DescriptionShort, length));
+}
+
+void descriptionWide(const QString &description, double width, const WidthLimit &limit, int line, RuleFindings &out)
+{
+    if (!description.trimmed().isEmpty())
+        wide(width, limit, line, AuditCode::DescriptionWide, QStringLiteral("description"), out);
+}
+
+void robotsValue(const QString &field, const QString &robots, int line, RuleFindings &out, const GumboNode *node)
+{
+    if (forbidsIndexing(robots))
+        out.add(line, AuditCode::RobotsNoindex, field,
+                QStringLiteral("asks search engines not to index the page (\"%1\")").arg(robots.trimmed()), node);
+}
+
+QList<AuditFinding> titleFindings(const QString &title, int line)
+{
+    RuleFindings out;
+    titleEmpty(title, line, out);
+    titleLengthAndWidth(title, measuredWidth(title, kTitleWidthLimit), kTitleWidthLimit, line, out);
+    return out.sorted({});
+}
+
+QList<AuditFinding> descriptionFindings(const QString &description, int line)
+{
+    RuleFindings out;
+    descriptionLength(description, line, out);
+    descriptionWide(description, measuredWidth(description, kDescriptionWidthLimit), kDescriptionWidthLimit, line, out);
+    return out.sorted({});
+}
+
+QList<AuditFinding> robotsFindings(const QString &robots, int line)
+{
+    RuleFindings out;
+    robotsValue(QStringLiteral("robots"), robots, line, out);
+    return out.sorted({});
+}
 
 const std::vector<RuleEntry> kAuditRules{
     // Of single elements, in the page's order.

@@ -67,6 +67,18 @@ private:
     std::vector<RuleFinding> m_found;
 };
 
+// The rules on one value, each finding on the line given: the audit runs
+// them on the page's values in turn with the others, and titleFindings and
+// their kin on one value alone. A width is the value's, measured at limit's
+// font size.
+void titleEmpty(const QString &title, int line, RuleFindings &out);
+void titleLengthAndWidth(const QString &title, double width, const WidthLimit &limit, int line, RuleFindings &out);
+void descriptionLength(const QString &description, int line, RuleFindings &out);
+void descriptionWide(const QString &description, double width, const WidthLimit &limit, int line, RuleFindings &out);
+// field: the element's name as the page writes it.
+void robotsValue(const QString &field, const QString &robots, int line, RuleFindings &out,
+                 const GumboNode *node = nullptr);
+
 using AuditRule = void (*)(const AuditInput &, const PageAudit &, RuleFindings &);
 
 // The rules in the order they run; some only with options.

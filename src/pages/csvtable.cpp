@@ -10,46 +10,18 @@ namespace larkspire::pages {
 
 namespace {
 
-struct Reading
-{
-    CsvRead result;
-    QStringList row;
-    bool failed = false;
-};
+// The file's byte-order mark is at most this long; the first bytes are held
+// back until it can be told.
+constexpr qsizetype kMarkLength = 3;
+
+// Each piece handed to libcsv at most, so that a refusal stops the reading
+// soon after the fault, however large the piece fed.
+constexpr qsizetype kParseStep = 16 * 1024;
 
 // Every byte of a cell is its own, spaces and tabs too.
 int noSpace(unsigned char)
 {
     return 0;
-}
-
-void cellRead(void *cell, size_t size, void *data)
-{
-    auto *reading = static_cast<Reading *>(data);
-    if (reading->failed)
-        return;
-    // A byte-order mark is the file's, taken off before; one at the start of
-    // a cell is the cell's own text.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(static_cast<const char *>(cell), qsizetype(size)));
-    if (decoder.hasError()) {
-        reading->failed = true;
-        reading->result.errorRow = int(reading->result.rows.size()) + 1;
-        reading->result.errorColumn = int(reading->row.size()) + 1;
-        reading->result.error = QStringLiteral("not valid UTF-8");
-        return;
-    }
-    reading->row.append(unguardedCell(text));
-}
-
-void rowRead(int, void *data)
-{
-    auto *reading = static_cast<Reading *>(data);
-    if (reading->failed)
-        return;
-    reading->result.rows.append(std::move(reading->row));
-    reading->row.clear();
 }
 
 bool needsQuotes(const QString &cell)
@@ -66,31 +38,167 @@ bool needsQuotes(const QString &cell)
 
 } // namespace
 
+struct CsvReader::Reading
+{
+    RowHandler onRow;
+    struct csv_parser parser;
+    bool initialised = false;
+    bool markTold = false;
+    QByteArray start; // the first bytes, until the byte-order mark is told
+    QStringList row;
+    int rows = 0;
+    bool stopped = false;
+    CsvFault fault;
+
+    void refuse(CsvError error)
+    {
+        fault = {error, rows + 1, int(row.size()) + 1};
+        stopped = true;
+    }
+
+    static void cellRead(void *cell, size_t size, void *data)
+    {
+        auto *reading = static_cast<Reading *>(data);
+        if (reading->stopped)
+            return;
+        if (qsizetype(size) > kMaxCsvCellBytes) {
+            reading->refuse(CsvError::CellTooLong);
+            return;
+        }
+        // A byte-order mark is the file's, taken off before; one at the start
+        // of a cell is the cell's own text.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(QByteArrayView(static_cast<const char *>(cell), qsizetype(size)));
+        if (decoder.hasError()) {
+            reading->refuse(CsvError::NotUtf8);
+            return;
+        }
+        reading->row.append(unguardedCell(text));
+    }
+
+    static void rowRead(int, void *data)
+    {
+        auto *reading = static_cast<Reading *>(data);
+        if (reading->stopped)
+            return;
+        ++reading->rows;
+        QStringList cells = std::move(reading->row);
+        reading->row.clear();
+        if (!reading->onRow(std::move(cells)))
+            reading->stopped = true;
+    }
+
+    void libcsvFault() { refuse(csv_error(&parser) == CSV_EPARSE ? CsvError::StrayQuote : CsvError::OutOfMemory); }
+
+    bool parse(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty() && !stopped) {
+            const QByteArrayView step = bytes.first(std::min(bytes.size(), kParseStep));
+            bytes = bytes.sliced(step.size());
+            if (csv_parse(&parser, step.data(), size_t(step.size()), cellRead, rowRead, this) != size_t(step.size())) {
+                if (!stopped)
+                    libcsvFault();
+                break;
+            }
+            // A cell still open holds its bytes in the parser's buffer: one
+            // past the limit is refused before the rest of it is read. The
+            // buffer grows to at most twice what a cell needs and is kept for
+            // later cells, so only a buffer past twice the limit tells.
+            if (!stopped && csv_get_buffer_size(&parser) > size_t(2 * kMaxCsvCellBytes + kParseStep))
+                refuse(CsvError::CellTooLong);
+        }
+        return !stopped;
+    }
+};
+
+CsvReader::CsvReader(RowHandler onRow)
+    : d(std::make_unique<Reading>())
+{
+    d->onRow = std::move(onRow);
+    d->initialised = csv_init(&d->parser, CSV_STRICT | CSV_STRICT_FINI) == 0;
+    if (!d->initialised) {
+        d->refuse(CsvError::OutOfMemory);
+        return;
+    }
+    csv_set_space_func(&d->parser, noSpace);
+}
+
+CsvReader::~CsvReader()
+{
+    if (d->initialised)
+        csv_free(&d->parser);
+}
+
+bool CsvReader::feed(QByteArrayView bytes)
+{
+    if (d->stopped)
+        return false;
+    if (!d->markTold) {
+        d->start += bytes;
+        if (d->start.size() < kMarkLength)
+            return true;
+        d->markTold = true;
+        const QByteArray start = std::exchange(d->start, {});
+        return d->parse(QByteArrayView(start).sliced(byteOrderMarkLength(start)));
+    }
+    return d->parse(bytes);
+}
+
+bool CsvReader::finish()
+{
+    if (!d->markTold) {
+        d->markTold = true;
+        const QByteArray start = std::exchange(d->start, {});
+        if (!d->parse(QByteArrayView(start).sliced(byteOrderMarkLength(start))))
+            return false;
+    }
+    if (d->stopped)
+        return false;
+    if (csv_fini(&d->parser, Reading::cellRead, Reading::rowRead, d.get()) != 0 && !d->stopped)
+        d->libcsvFault();
+    return !d->stopped;
+}
+
+const CsvFault &CsvReader::fault() const
+{
+    return d->fault;
+}
+
+int CsvReader::rowsRead() const
+{
+    return d->rows;
+}
+
+QString csvErrorText(CsvError error)
+{
+    switch (error) {
+    case CsvError::StrayQuote:
+        return QStringLiteral("a double quote that neither starts, ends nor doubles a quoted cell");
+    case CsvError::NotUtf8:
+        return QStringLiteral("not valid UTF-8");
+    case CsvError::CellTooLong:
+        return QStringLiteral("a cell over %1 KiB").arg(kMaxCsvCellBytes / 1024);
+    case CsvError::OutOfMemory:
+        return QStringLiteral("out of memory");
+    case CsvError::None:
+        break;
+    }
+    return {};
+}
+
 CsvRead readCsv(QByteArrayView bytes)
 {
-    bytes = bytes.sliced(byteOrderMarkLength(bytes));
-    Reading reading;
-    struct csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        reading.result.error = QStringLiteral("out of memory");
-        return reading.result;
+    CsvRead read;
+    CsvReader reader([&](QStringList &&cells) {
+        read.rows.append(std::move(cells));
+        return true;
+    });
+    if (!reader.feed(bytes) || !reader.finish()) {
+        read.fault = reader.fault();
+        read.rows.clear();
     }
-    csv_set_space_func(&parser, noSpace);
-    const size_t parsed = csv_parse(&parser, bytes.data(), size_t(bytes.size()), cellRead, rowRead, &reading);
-    const bool whole =
-        parsed == size_t(bytes.size()) && !reading.failed && csv_fini(&parser, cellRead, rowRead, &reading) == 0;
-    if (!whole && !reading.failed) {
-        reading.result.errorRow = int(reading.result.rows.size()) + 1;
-        reading.result.errorColumn = int(reading.row.size()) + 1;
-        reading.result.error =
-            csv_error(&parser) == CSV_EPARSE
-                ? QStringLiteral("a double quote that neither starts, ends nor doubles a quoted cell")
-                : QString::fromLatin1(csv_strerror(csv_error(&parser)));
-    }
-    csv_free(&parser);
-    if (!reading.result.ok())
-        reading.result.rows.clear();
-    return reading.result;
+    return read;
 }
 
 QByteArray csvRow(const QStringList &cells)

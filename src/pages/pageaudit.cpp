@@ -114,15 +114,20 @@ void readAddresses(const AuditInput &in, PageAudit &audit)
 void measureWidths(const AuditOptions &options, PageAudit &audit)
 {
     const auto widthOf = [](const std::optional<QString> &value, const WidthLimit &limit) {
-        if (!value || value->trimmed().isEmpty())
-            return 0.0;
-        return textWidth(value->simplified(), limit.fontPixels).value_or(0);
+        return value ? measuredWidth(*value, limit) : 0.0;
     };
     audit.titleWidth = widthOf(audit.title, options.titleWidth);
     audit.descriptionWidth = widthOf(audit.description, options.descriptionWidth);
 }
 
 } // namespace
+
+double measuredWidth(const QString &value, const WidthLimit &limit)
+{
+    if (value.trimmed().isEmpty())
+        return 0.0;
+    return textWidth(value.simplified(), limit.fontPixels).value_or(0);
+}
 
 QString auditCodeName(AuditCode code)
 {

@@ -145,6 +145,17 @@ struct PageAudit
 // Open Graph lines. The values and indexability are found either way.
 PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options = std::nullopt);
 
+// A title's or description's width in pixels at limit's font size, white
+// space collapsed (0 for one that is only white space).
+double measuredWidth(const QString &value, const WidthLimit &limit);
+
+// The findings the audit makes about one value, the title's and the
+// description's widths at the default font sizes, each on the line given:
+// the site window's for a value typed.
+QList<AuditFinding> titleFindings(const QString &title, int line);
+QList<AuditFinding> descriptionFindings(const QString &description, int line);
+QList<AuditFinding> robotsFindings(const QString &robots, int line);
+
 // What two pages must share for their values to count as the same: the
 // value trimmed, runs of white space as one space. Empty for a value that
 // says nothing.

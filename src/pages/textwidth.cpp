@@ -1,8 +1,11 @@
 #include "textwidth.h"
 
+#include <QFile>
+
 #include <hb.h>
 
 #include <memory>
+#include <mutex>
 
 namespace larkspire::pages {
 
@@ -10,11 +13,13 @@ namespace {
 
 struct Font
 {
+    QString file;
     hb_font_t *font = nullptr;
     unsigned int unitsPerEm = 0;
-    Font()
+    explicit Font(const QString &path)
+        : file(path)
     {
-        hb_blob_t *blob = hb_blob_create_from_file_or_fail(kWidthFontFile);
+        hb_blob_t *blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
         if (!blob)
             return;
         hb_face_t *face = hb_face_create(blob, 0);
@@ -34,23 +39,52 @@ struct Font
     Font &operator=(const Font &) = delete;
 };
 
-const Font &widthFont()
+// The font in use, made by the first thread to ask; shared, so that one
+// replaced in a test outlives any measure still holding it.
+struct FontSlot
 {
-    static const Font font; // made once, by the first thread to ask
-    return font;
+    std::mutex mutex;
+    QString file = QLatin1String(kWidthFontFile);
+    std::shared_ptr<const Font> font;
+};
+
+FontSlot &fontSlot()
+{
+    static FontSlot slot;
+    return slot;
+}
+
+std::shared_ptr<const Font> currentFont()
+{
+    FontSlot &slot = fontSlot();
+    const std::lock_guard lock(slot.mutex);
+    if (!slot.font)
+        slot.font = std::make_shared<const Font>(slot.file);
+    return slot.font;
 }
 
 } // namespace
 
-std::optional<double> textWidth(QStringView text, double fontPixels, QString *why)
+WidthFont widthFont()
 {
-    const Font &font = widthFont();
-    if (!font.font) {
-        if (why)
-            *why = QStringLiteral("cannot read the font %1 (Debian's fonts-liberation2)")
-                       .arg(QLatin1String(kWidthFontFile));
+    const std::shared_ptr<const Font> font = currentFont();
+    return {font->file, font->font != nullptr};
+}
+
+void setWidthFontFile(const QString &file)
+{
+    FontSlot &slot = fontSlot();
+    const std::lock_guard lock(slot.mutex);
+    slot.file = file.isEmpty() ? QLatin1String(kWidthFontFile) : file;
+    slot.font.reset();
+}
+
+std::optional<double> textWidth(QStringView text, double fontPixels)
+{
+    const std::shared_ptr<const Font> shared = currentFont();
+    const Font &font = *shared;
+    if (!font.font)
         return std::nullopt;
-    }
     std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
                         int(text.size()));

@@ -97,8 +97,8 @@ LockAttempt lockFolder(const QString &realFolder)
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
     for (const QByteArray &folder : std::as_const(folders)) {
         const QByteArray key = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(32);
-        const int file = ::open((locks + "/site-" + key + ".lock").constData(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int file =
+            ::open((locks + "/site-" + key + ".lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (file < 0) {
             attempt.error = errno;
             refuse();
@@ -122,6 +122,5 @@ LockAttempt lockFolder(const QString &realFolder)
     attempt.lock = std::make_unique<FolderLock>(std::move(held));
     return attempt;
 }
-
 
 } // namespace larkspire::files

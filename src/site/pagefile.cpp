@@ -36,7 +36,7 @@ files::PagePlace ownFolder(const QFileInfo &real)
 
 } // namespace
 
-PageFile readPageFile(const SitePage &page, bool followOutsideLinks)
+PageFile readPageFile(const FoundPage &page, bool followOutsideLinks)
 {
     // The page's own link (if it is one) resolved once, here: what it leads
     // to is then opened beneath the folder with no link on the way.

@@ -32,7 +32,7 @@ struct PageFile
 // A page found under a folder: read beneath that folder. A symbolic link to
 // a page is followed only to a file beneath it, or, when allowed, to one
 // outside that was found so when the pages were listed.
-PageFile readPageFile(const SitePage &page, bool followOutsideLinks);
+PageFile readPageFile(const FoundPage &page, bool followOutsideLinks);
 // A page named by itself: read beneath its own (real) folder.
 PageFile readPageFile(const QString &page);
 

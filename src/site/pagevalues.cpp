@@ -4,6 +4,7 @@
 #include "linebreaks.h"
 #include "siteaudit.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,43 +13,141 @@ namespace larkspire::site {
 
 namespace {
 
-const QString kPageColumn = QStringLiteral("page");
+const QString kPageColumn = QLatin1String(kPageColumnName);
+const QString kReadAsColumn = QLatin1String(kReadAsColumnName);
 
-TableRead refused(int row, const QString &column, const QString &text)
+// Each read from the device at most.
+constexpr qint64 kReadStep = 64 * 1024;
+
+TableProblem problemAt(TableFault fault, int row, const QString &columnName)
 {
-    return {std::nullopt, {row, column, text}};
+    TableProblem problem;
+    problem.fault = fault;
+    problem.row = row;
+    problem.columnName = columnName;
+    return problem;
+}
+
+TableProblem pageProblem(TableFault fault, const ValuesRow &row)
+{
+    TableProblem problem = problemAt(fault, row.row, kPageColumn);
+    problem.page = row.page;
+    return problem;
 }
 
 // Checks the row at r, as the rows before it are (its page there and listed
-// once, its values valid over the defaults), and lists it.
-std::optional<TableProblem> checkRow(ValuesTable &table, qsizetype r, const FieldValues &defaults)
+// once, its values valid over the defaults, or on their own when there are
+// none yet), and lists it.
+std::optional<TableProblem> checkRow(ValuesTable &table, qsizetype r, const std::optional<FieldValues> &defaults)
 {
     ValuesRow &row = table.rows[r];
     if (row.page.isEmpty())
-        return TableProblem{row.row, kPageColumn, QStringLiteral("empty; it names the page of the row")};
-    const QFileInfo info(row.page);
+        return problemAt(TableFault::PageEmpty, row.row, kPageColumn);
+    const QFileInfo info =
+        table.pageFolder.isEmpty() ? QFileInfo(row.page) : QFileInfo(QDir(table.pageFolder), row.page);
     if (!info.exists())
-        return TableProblem{row.row, kPageColumn, QStringLiteral("no such page: %1").arg(row.page)};
+        return pageProblem(TableFault::NoSuchPage, row);
     if (info.isDir())
-        return TableProblem{row.row, kPageColumn, QStringLiteral("a folder, not a page: %1").arg(row.page)};
-    row.canonical = info.canonicalFilePath();
-    if (const auto before = table.byCanonical.constFind(row.canonical); before != table.byCanonical.cend())
-        return TableProblem{row.row, kPageColumn,
-                            QStringLiteral("the same page as row %1: %2").arg(table.rows[*before].row).arg(row.page)};
+        return pageProblem(TableFault::PageIsFolder, row);
+    row.realPath = info.canonicalFilePath();
+    if (const auto before = table.byRealPath.constFind(row.realPath); before != table.byRealPath.cend()) {
+        TableProblem problem = pageProblem(TableFault::SamePage, row);
+        problem.otherRow = table.rows[*before].row;
+        return problem;
+    }
 
-    const FieldValues values = merged(row.values, defaults);
+    const FieldValues values = defaults ? merged(row.values, *defaults) : row.values;
     for (const FieldColumn &column : fieldColumns()) {
         const QString &value = values.*column.member;
-        if (isMissing(value))
-            return TableProblem{row.row, column.name,
-                                QStringLiteral("empty, and no --%1 given for it").arg(column.name)};
+        if (defaults && isMissing(value))
+            return problemAt(TableFault::ValueMissing, row.row, column.name);
         const RequiredField &field = requiredField(column.field);
-        if (isTooLong(field, value.size()))
-            return TableProblem{
-                row.row, column.name,
-                QStringLiteral("%1 characters long; at most %2").arg(value.size()).arg(field.maxLength)};
+        if (isTooLong(field, value.size())) {
+            TableProblem problem = problemAt(TableFault::ValueTooLong, row.row, column.name);
+            problem.length = value.size();
+            problem.limit = field.maxLength;
+            return problem;
+        }
     }
-    table.byCanonical.insert(row.canonical, r);
+    table.byRealPath.insert(row.realPath, r);
+    return std::nullopt;
+}
+
+// The header's columns: where the page, the read-as and each value stand.
+struct Header
+{
+    qsizetype width = 0; // cells named
+    qsizetype pageAt = -1;
+    qsizetype readAsAt = -1;
+    QList<std::pair<qsizetype, QString FieldValues::*>> fieldAt;
+};
+
+std::optional<TableProblem> readHeader(const QStringList &header, Header &read, QStringList &unused)
+{
+    QList<FieldColumn> fields = fieldColumns();
+    for (const PageColumn &column : pageColumns())
+        fields.append({column.name, column.name, Field::Company, column.member});
+    const QStringList auditColumns = auditCsvColumns();
+    QStringList seen;
+    read.width = header.size();
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const QString name = header[c].trimmed().toLower();
+        if (name.isEmpty() && c == header.size() - 1) {
+            read.width = c; // a comma at the end of the header row
+            break;
+        }
+        TableProblem problem = problemAt(TableFault::SecondColumn, 1, header[c]);
+        problem.column = int(c) + 1;
+        if (seen.contains(name))
+            return problem;
+        seen << name;
+        const auto field =
+            std::find_if(fields.cbegin(), fields.cend(), [&](const FieldColumn &f) { return f.name == name; });
+        if (name == kPageColumn)
+            read.pageAt = c;
+        else if (name == kReadAsColumn)
+            read.readAsAt = c;
+        else if (field != fields.cend())
+            read.fieldAt.append({c, field->member});
+        else if (auditColumns.contains(name))
+            unused << name;
+        else {
+            problem.fault = TableFault::UnknownColumn;
+            return problem;
+        }
+    }
+    if (read.pageAt < 0)
+        return problemAt(TableFault::NoPageColumn, 1, kPageColumn);
+    return std::nullopt;
+}
+
+// The row's cells as a row of the table, or why not.
+std::optional<TableProblem> tableRow(const QStringList &cells, int number, const Header &header, ValuesRow &row)
+{
+    for (qsizetype c = header.width; c < cells.size(); ++c) {
+        if (!cells[c].isEmpty()) {
+            TableProblem problem = problemAt(TableFault::CellBeyondHeader, number, {});
+            problem.column = int(c) + 1;
+            return problem;
+        }
+    }
+    row.row = number;
+    row.page = cells.value(header.pageAt);
+    for (const auto &[c, member] : header.fieldAt)
+        row.values.*member = toCrLf(cells.value(c));
+    if (header.readAsAt >= 0) {
+        const QString digest = cells.value(header.readAsAt).trimmed();
+        const QByteArray bytes = QByteArray::fromHex(digest.toLatin1());
+        const bool hex = std::all_of(digest.cbegin(), digest.cend(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        });
+        if (!digest.isEmpty() && (digest.size() != 64 || !hex)) {
+            TableProblem problem = problemAt(TableFault::ReadAsNotDigest, number, kReadAsColumn);
+            problem.column = int(header.readAsAt) + 1;
+            return problem;
+        }
+        row.readAs = bytes;
+    }
     return std::nullopt;
 }
 
@@ -96,94 +195,79 @@ FieldValues merged(const FieldValues &row, const FieldValues &defaults)
     return values;
 }
 
-FieldValues ValuesTable::valuesFor(const QString &canonicalPath, const FieldValues &defaults, bool *listed) const
+const ValuesRow *ValuesTable::rowFor(const QString &realPath) const
 {
-    const auto found = canonicalPath.isEmpty() ? byCanonical.cend() : byCanonical.constFind(canonicalPath);
-    if (listed)
-        *listed = found != byCanonical.cend();
-    return found == byCanonical.cend() ? defaults : merged(rows[*found].values, defaults);
+    const auto found = realPath.isEmpty() ? byRealPath.cend() : byRealPath.constFind(realPath);
+    return found == byRealPath.cend() ? nullptr : &rows[*found];
 }
 
-TableRead readValuesTable(const QByteArray &bytes, const QString &source, const FieldValues &defaults)
+FieldValues ValuesTable::valuesFor(const QString &realPath, const FieldValues &defaults, bool *listed) const
 {
-    const pages::CsvRead csv = pages::readCsv(bytes);
-    if (!csv.ok())
-        return refused(csv.errorRow, QStringLiteral("column %1").arg(csv.errorColumn), csv.error);
-    if (csv.rows.isEmpty())
-        return refused(1, kPageColumn, QStringLiteral("no header row; the first row names the columns"));
+    const ValuesRow *row = rowFor(realPath);
+    if (listed)
+        *listed = row != nullptr;
+    return row ? merged(row->values, defaults) : defaults;
+}
 
-    // The columns by the header's names; the audit's own are read and not used.
-    QList<FieldColumn> fields = fieldColumns();
-    for (const PageColumn &column : pageColumns())
-        fields.append({column.name, column.name, Field::Company, column.member});
-    const QStringList auditColumns = auditCsvColumns();
+TableRead readValuesTable(QIODevice &device, const QString &source, const TableChecks &checks)
+{
     ValuesTable table;
     table.source = source;
-    qsizetype pageAt = -1;
-    QList<std::pair<qsizetype, QString FieldValues::*>> fieldAt;
-    QStringList seen;
-    const QStringList &header = csv.rows.front();
-    for (qsizetype c = 0; c < header.size(); ++c) {
-        const QString name = header[c].trimmed().toLower();
-        if (name.isEmpty() && c == header.size() - 1)
-            break; // a comma at the end of the header row
-        if (seen.contains(name))
-            return refused(1, header[c], QStringLiteral("a second column of this name"));
-        seen << name;
-        if (name == kPageColumn) {
-            pageAt = c;
-            continue;
+    table.pageFolder = checks.pageFolder;
+    Header header;
+    std::optional<TableProblem> problem;
+    pages::CsvReader reader([&](QStringList &&cells) {
+        const int number = reader.rowsRead();
+        if (number == 1) {
+            problem = readHeader(cells, header, table.unusedColumns);
+            return !problem;
         }
-        const auto field =
-            std::find_if(fields.cbegin(), fields.cend(), [&](const FieldColumn &f) { return f.name == name; });
-        if (field != fields.cend())
-            fieldAt.append({c, field->member});
-        else if (auditColumns.contains(name))
-            table.unusedColumns << name;
-        else {
-            QStringList names;
-            for (const FieldColumn &f : fields)
-                names << f.name;
-            QStringList others;
-            for (const QString &column : auditColumns) {
-                if (column != kPageColumn && !names.contains(column))
-                    others << column;
-            }
-            return refused(1, header[c],
-                           QStringLiteral("not a column this program reads (page, %1, or the audit's %2)")
-                               .arg(names.join(u", "), others.join(u", ")));
-        }
-    }
-    if (pageAt < 0)
-        return refused(1, kPageColumn, QStringLiteral("no page column; it names the page of each row"));
-
-    for (qsizetype r = 1; r < csv.rows.size(); ++r) {
-        const QStringList &cells = csv.rows[r];
-        const int number = int(r) + 1;
-        if (std::all_of(cells.begin(), cells.end(), [](const QString &cell) { return cell.isEmpty(); }))
-            continue; // a spreadsheet's empty row
-        for (qsizetype c = header.size(); c < cells.size(); ++c) {
-            if (!cells[c].isEmpty())
-                return refused(number, QStringLiteral("column %1").arg(c + 1),
-                               QStringLiteral("a cell beyond the last named column"));
-        }
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.isEmpty(); }))
+            return true; // a spreadsheet's empty row
         ValuesRow row;
-        row.row = number;
-        row.page = cells.value(pageAt);
-        for (const auto &[c, member] : fieldAt)
-            row.values.*member = toCrLf(cells.value(c));
+        problem = tableRow(cells, number, header, row);
+        if (problem)
+            return false;
         table.rows.append(std::move(row));
-        if (const std::optional<TableProblem> problem = checkRow(table, table.rows.size() - 1, defaults))
-            return {std::nullopt, *problem};
+        problem = checkRow(table, table.rows.size() - 1, checks.defaults);
+        return !problem;
+    });
+    QByteArray piece;
+    bool going = true;
+    for (;;) {
+        piece.resize(kReadStep);
+        const qint64 got = device.read(piece.data(), kReadStep);
+        if (got < 0) {
+            TableProblem unreadable = problemAt(TableFault::Unreadable, 0, {});
+            unreadable.systemReason = device.errorString();
+            return {std::nullopt, unreadable};
+        }
+        if (got == 0)
+            break;
+        going = reader.feed(QByteArrayView(piece).first(got));
+        if (!going)
+            break;
     }
+    if (going)
+        going = reader.finish();
+    if (problem)
+        return {std::nullopt, *problem};
+    if (!going) {
+        TableProblem csv = problemAt(TableFault::Csv, reader.fault().row, {});
+        csv.column = reader.fault().column;
+        csv.csv = reader.fault().error;
+        return {std::nullopt, csv};
+    }
+    if (reader.rowsRead() == 0)
+        return {std::nullopt, problemAt(TableFault::NoHeader, 1, kPageColumn)};
     return {std::move(table), {}};
 }
 
 TableRead checkValuesTable(ValuesTable table, const FieldValues &defaults)
 {
-    table.byCanonical.clear();
+    table.byRealPath.clear();
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
-        if (const std::optional<TableProblem> problem = checkRow(table, r, defaults))
+        if (std::optional<TableProblem> problem = checkRow(table, r, defaults))
             return {std::nullopt, *problem};
     }
     return {std::move(table), {}};

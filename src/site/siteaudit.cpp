@@ -2,6 +2,7 @@
 
 #include "csvtable.h"
 #include "pageaddress.h"
+#include "pagevalues.h"
 #include "workerpool.h"
 
 #include <QDir>
@@ -249,10 +250,10 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
 
 QStringList auditCsvColumns()
 {
-    return {QStringLiteral("page"),      QStringLiteral("company"), QStringLiteral("description"),
-            QStringLiteral("keywords"),  QStringLiteral("title"),   QStringLiteral("robots"),
-            QStringLiteral("canonical"), QStringLiteral("image"),   QStringLiteral("indexable"),
-            QStringLiteral("findings")};
+    return {QStringLiteral("page"),      QStringLiteral("company"),       QStringLiteral("description"),
+            QStringLiteral("keywords"),  QStringLiteral("title"),         QStringLiteral("robots"),
+            QStringLiteral("canonical"), QStringLiteral("image"),         QStringLiteral("indexable"),
+            QStringLiteral("findings"),  QLatin1String(kReadAsColumnName)};
 }
 
 QByteArray auditCsvHeader()
@@ -275,7 +276,7 @@ QByteArray auditCsvRow(const AuditRow &row)
                           valueOrEmpty(audit.keywords), valueOrEmpty(audit.title), valueOrEmpty(audit.robots),
                           canonicalUnusable ? QString() : valueOrEmpty(audit.canonical), valueOrEmpty(audit.ogImage),
                           audit.notIndexable ? QStringLiteral("false") : QStringLiteral("true"),
-                          codes.join(QLatin1Char(' '))});
+                          codes.join(QLatin1Char(' ')), QString::fromLatin1(row.hash.toHex())});
 }
 
 } // namespace larkspire::site

@@ -84,7 +84,8 @@ void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options = {});
 
 // The audit's CSV form, which the values table reads back: the columns in
 // order (the first four are those the table writes into pages), the header
-// row, and one page's row.
+// row, and one page's row (its read-as, the page's hash in hex, empty
+// without keepHash).
 QStringList auditCsvColumns();
 QByteArray auditCsvHeader();
 QByteArray auditCsvRow(const AuditRow &row);

@@ -67,10 +67,9 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
         result.systemReason = file.systemReason;
         return result;
     }
-    if (!request.expectedHash.isEmpty() && pageHash(file.bytes) != request.expectedHash) {
-        result.reason = UntouchedReason::ChangedSinceRead;
-        return result;
-    }
+    // Changed since its values were read: never written over, though a page
+    // that already holds what they give is current (a second run of one file).
+    const bool changedSince = !request.expectedHash.isEmpty() && pageHash(file.bytes) != request.expectedHash;
 
     pages::EditOptions editOptions;
     editOptions.replaceExisting = options.replaceExisting;
@@ -88,6 +87,11 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     editOptions.image = given(values.image);
     editOptions.defaultImage = options.defaultImage;
     const pages::PageEdit edit = pages::editPage(file.bytes, block, editOptions);
+    if (changedSince && edit.outcome != Outcome::AlreadyCurrent) {
+        result.reason =
+            request.hashFromValues ? UntouchedReason::ChangedSinceValues : UntouchedReason::ChangedSinceRead;
+        return result;
+    }
     result.findings = edit.findings;
     if (edit.outcome == Outcome::Untouched) {
         result.reason = edit.notRead ? UntouchedReason::NotRead : UntouchedReason::Conflict;

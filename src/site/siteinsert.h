@@ -26,15 +26,17 @@ namespace larkspire::site {
 // One page and the values its tags are made of.
 struct PageRequest
 {
-    SitePage page;
+    FoundPage page;
     FieldValues values; // complete: merged with the defaults (ValuesTable::valuesFor)
-    // The SHA-256 (pageHash) of the bytes the caller read; when the page
-    // holds other bytes now it is left untouched (ChangedSinceRead). Empty:
-    // not checked.
+    // The SHA-256 (pageHash) of the bytes the caller read, or that a values
+    // file's row was written from (hashFromValues); when the page holds
+    // other bytes now it is left untouched (ChangedSinceRead,
+    // ChangedSinceValues). Empty: not checked.
     QByteArray expectedHash;
     // The page's web address (siteaddress.h): with it, the block holds a
     // canonical link.
     std::optional<QUrl> address = {};
+    bool hashFromValues = false; // expectedHash is a values file's read-as
 };
 
 // Called just before a page is replaced (never in a dry run), on the page's
@@ -72,12 +74,13 @@ enum class PageOutcome {
 
 enum class UntouchedReason {
     None,
-    Conflict,         // the page core's findings say what stands in the way
-    NotRegularFile,   // not read
-    CannotRead,       // systemReason
-    CannotWrite,      // systemReason
-    ChangedSinceRead, // its bytes differ from those the caller read
-    NotRead,          // the page core read no further: notRead says why
+    Conflict,           // the page core's findings say what stands in the way
+    NotRegularFile,     // not read
+    CannotRead,         // systemReason
+    CannotWrite,        // systemReason
+    ChangedSinceRead,   // its bytes differ from those the caller read
+    ChangedSinceValues, // its bytes differ from those its values file's row was written from
+    NotRead,            // the page core read no further: notRead says why
     // The file, or a folder on its way, was replaced or changed between this
     // run's read and its write: the write is not made.
     ChangedWhileWriting,

@@ -37,7 +37,7 @@ std::optional<QString> firstNotPage(const QStringList &arguments)
     return std::nullopt;
 }
 
-QList<SitePage> findPages(const QStringList &arguments)
+QList<FoundPage> findPages(const QStringList &arguments)
 {
     // Where pages may be written: each folder argument's real path.
     QStringList realFolders;
@@ -52,12 +52,12 @@ QList<SitePage> findPages(const QStringList &arguments)
         return folder == realFolders.cend() ? QString() : *folder;
     };
 
-    QList<SitePage> pages;
+    QList<FoundPage> pages;
     QHash<QString, qsizetype> seen; // by real path, into pages
     // A file is known by its real path: a link by its target's, a file
     // found in a folder by the folder's real path and its own name. Reached
     // again from within the folders (or named directly), it may be written.
-    auto add = [&](const SitePage &page, const QString &key) {
+    auto add = [&](const FoundPage &page, const QString &key) {
         if (key.isEmpty()) {
             pages << page;
         } else if (const auto before = seen.constFind(key); before != seen.cend()) {
@@ -106,11 +106,11 @@ QList<SitePage> findPages(const QStringList &arguments)
     return pages;
 }
 
-QStringList pagePaths(const QList<SitePage> &pages)
+QStringList pagePaths(const QList<FoundPage> &pages)
 {
     QStringList paths;
     paths.reserve(pages.size());
-    for (const SitePage &page : pages)
+    for (const FoundPage &page : pages)
         paths << page.path;
     return paths;
 }

@@ -11,7 +11,8 @@
 
 namespace larkspire::site {
 
-struct SitePage
+// A page the arguments name, or one found under a folder they name.
+struct FoundPage
 {
     QString path; // as given, or as found under its folder argument
     // Found under a folder argument, but its real path (after symbolic links)
@@ -26,7 +27,7 @@ struct SitePage
 // The pages the arguments name, in order: a file as given, a folder as the
 // .html and .htm files under it (sorted; links to pages followed, links to
 // folders not). The same file reached twice is listed once.
-QList<SitePage> findPages(const QStringList &arguments);
+QList<FoundPage> findPages(const QStringList &arguments);
 
 // Whether a file's name is a page's: .html or .htm, in any case. Only such
 // files are read as pages, whether named or found under a folder.
@@ -37,6 +38,6 @@ bool hasPageName(const QString &path);
 std::optional<QString> firstNotPage(const QStringList &arguments);
 
 // The paths alone, for callers that write into no page.
-QStringList pagePaths(const QList<SitePage> &pages);
+QStringList pagePaths(const QList<FoundPage> &pages);
 
 } // namespace larkspire::site

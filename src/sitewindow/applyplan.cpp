@@ -3,6 +3,7 @@
 #include "pageaddress.h"
 #include "pagerules.h"
 #include "pagevalues.h"
+#include "valuesfile.h"
 
 #include <QDir>
 
@@ -24,14 +25,11 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
         site::ValuesRow row;
         row.row = int(table.rows.size()) + 2; // as a saved values file would number it
         row.page = page.file;
-        row.values.company = page.otherColumns.value(QStringLiteral("company"));
+        row.values = page.fileValues;
         row.values.description = page.text(EditField::Description);
-        row.values.keywords = page.otherColumns.value(QStringLiteral("keywords"));
         // Only what the user gave: the page's own title and robots wish stay otherwise.
         row.values.title = page.edits[size_t(EditField::Title)].value_or(QString());
         row.values.robots = page.edits[size_t(EditField::Robots)].value_or(QString());
-        row.values.canonical = page.otherColumns.value(QStringLiteral("canonical"));
-        row.values.image = page.otherColumns.value(QStringLiteral("image"));
         table.rows.append(row);
         plan.rows.append(int(i));
     }
@@ -42,7 +40,7 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
     if (!checked.table) {
         const int at = checked.problem.row - 2;
         const QString page = at >= 0 && at < plan.rows.size() ? pages[plan.rows[at]].path : QString();
-        plan.problem = QStringLiteral("%1: %2: %3").arg(page, checked.problem.column, checked.problem.text);
+        plan.problem = QStringLiteral("%1: %2").arg(page, tableProblemText(checked.problem));
         plan.rows.clear();
         return plan;
     }
@@ -51,8 +49,10 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
         const site::ValuesRow &row = checked.table->rows[r];
         site::PageRequest request;
         request.page = {page.file, page.outsideFolder};
-        request.values = checked.table->valuesFor(row.canonical, shared);
-        request.expectedHash = page.hash;
+        request.values = checked.table->valuesFor(row.realPath, shared);
+        // An opened values file's row stands on the bytes it was written from.
+        request.hashFromValues = !page.valuesHash.isEmpty();
+        request.expectedHash = request.hashFromValues ? page.valuesHash : page.hash;
         if (addressing) {
             request.address = addressing->addressOf(page.file);
             // The row's own canonical and picture, checked as --values checks them.
@@ -113,6 +113,8 @@ QString outcomeText(const site::PageResult &result)
         return QStringLiteral("left as it is: cannot write: ") + result.systemReason;
     case site::UntouchedReason::ChangedSinceRead:
         return QStringLiteral("left as it is: changed on disk since it was read; audit again first");
+    case site::UntouchedReason::ChangedSinceValues:
+        return QStringLiteral("left as it is: changed on disk since the values file opened was written");
     case site::UntouchedReason::NotRead:
         return QStringLiteral("left as it is: ") + notReadText(*result.notRead);
     case site::UntouchedReason::ChangedWhileWriting:

@@ -2,24 +2,21 @@
 
 namespace larkspire::sitewindow {
 
-EditCommand::EditCommand(SiteModel &model, const QString &text, QList<EditChange> after)
+EditCommand::EditCommand(const QString &text, QList<EditChange> before, QList<EditChange> after, ApplyEdits apply)
     : QUndoCommand(text)
-    , m_model(model)
+    , m_before(std::move(before))
     , m_after(std::move(after))
-{
-    m_before.reserve(m_after.size());
-    for (const EditChange &change : std::as_const(m_after))
-        m_before.append({change.row, change.field, model.page(change.row).edits[size_t(change.field)]});
-}
+    , m_apply(std::move(apply))
+{}
 
 void EditCommand::undo()
 {
-    m_model.applyEdits(m_before);
+    m_apply(m_before);
 }
 
 void EditCommand::redo()
 {
-    m_model.applyEdits(m_after);
+    m_apply(m_after);
 }
 
 } // namespace larkspire::sitewindow

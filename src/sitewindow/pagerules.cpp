@@ -31,12 +31,6 @@ bool isElementCode(const QString &code, const QString &prefix)
     return false;
 }
 
-// As the audit measures: white space collapsed, the font's size in pixels.
-double widthOf(const QString &text, const pages::WidthLimit &limit)
-{
-    return pages::textWidth(text.simplified(), limit.fontPixels).value_or(0);
-}
-
 void sortByLine(QList<AuditFinding> &findings)
 {
     std::stable_sort(findings.begin(), findings.end(),
@@ -115,20 +109,30 @@ QString fieldName(EditField field)
     return {};
 }
 
+QString site::FieldValues::*fieldMember(EditField field)
+{
+    switch (field) {
+    case EditField::Title:
+        return &site::FieldValues::title;
+    case EditField::Description:
+        return &site::FieldValues::description;
+    case EditField::Robots:
+        return &site::FieldValues::robots;
+    }
+    return &site::FieldValues::title;
+}
+
 QList<AuditFinding> valueFindings(EditField field, const QString &value, int line)
 {
-    // The audit itself judges the value, in a page that holds only it.
-    QString page = QStringLiteral("<!DOCTYPE html><html><head>");
-    if (field == EditField::Title)
-        page += QStringLiteral("<title>%1</title>").arg(value.toHtmlEscaped());
-    else
-        page += QStringLiteral("<meta name=\"%1\" content=\"%2\">").arg(fieldName(field), value.toHtmlEscaped());
-    page += QStringLiteral("</head><body></body></html>");
-    QList<AuditFinding> findings = pages::auditPage(page.toUtf8(), pages::AuditOptions{}).findings;
-    findings.removeIf([&](const AuditFinding &finding) { return !isValueCode(field, finding.code); });
-    for (AuditFinding &finding : findings)
-        finding.line = line;
-    return findings;
+    switch (field) {
+    case EditField::Title:
+        return pages::titleFindings(value, line);
+    case EditField::Description:
+        return pages::descriptionFindings(value, line);
+    case EditField::Robots:
+        return pages::robotsFindings(value, line);
+    }
+    return {};
 }
 
 bool isValueCode(EditField field, pages::AuditCode code)
@@ -159,11 +163,13 @@ Measure measure(EditField field, const QString &value)
 {
     switch (field) {
     case EditField::Title:
-        return {value.simplified().size(), pages::kTitleLongLength, widthOf(value, pages::kTitleWidthLimit),
-                pages::kTitleWidthLimit.pixels, pages::kTitleWidthLimit.fontPixels};
+        return {value.simplified().size(), pages::kTitleLongLength,
+                pages::measuredWidth(value, pages::kTitleWidthLimit), pages::kTitleWidthLimit.pixels,
+                pages::kTitleWidthLimit.fontPixels};
     case EditField::Description:
-        return {toCrLf(value).size(), kDescriptionShownLength, widthOf(value, pages::kDescriptionWidthLimit),
-                pages::kDescriptionWidthLimit.pixels, pages::kDescriptionWidthLimit.fontPixels};
+        return {toCrLf(value).size(), kDescriptionShownLength,
+                pages::measuredWidth(value, pages::kDescriptionWidthLimit), pages::kDescriptionWidthLimit.pixels,
+                pages::kDescriptionWidthLimit.fontPixels};
     case EditField::Robots:
         break;
     }

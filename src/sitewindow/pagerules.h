@@ -14,7 +14,7 @@
 
 namespace larkspire::sitewindow {
 
-// The findings the audit gives a page holding value in field, at line.
+// The findings the audit makes about value in field, each at line.
 QList<AuditFinding> valueFindings(EditField field, const QString &value, int line);
 
 // The codes of a page's findings, each once, in the order first found: the

@@ -67,6 +67,23 @@ void SiteModel::applyEdits(const QList<EditChange> &changes)
     emit editsChanged();
 }
 
+void SiteModel::pushEdits(const QString &text, QList<EditChange> changes)
+{
+    changes.removeIf([&](const EditChange &c) { return m_pages[c.row].edits[size_t(c.field)] == c.value; });
+    if (changes.isEmpty())
+        return;
+    if (!m_undo) {
+        applyEdits(changes);
+        return;
+    }
+    QList<EditChange> before;
+    before.reserve(changes.size());
+    for (const EditChange &change : std::as_const(changes))
+        before.append({change.row, change.field, m_pages[change.row].edits[size_t(change.field)]});
+    m_undo->push(new EditCommand(text, std::move(before), std::move(changes),
+                                 [this](const QList<EditChange> &edits) { applyEdits(edits); }));
+}
+
 std::optional<QString> SiteModel::editFor(int row, EditField field, const QString &text) const
 {
     // An empty cell means the page's own value, as in a values file.
@@ -76,9 +93,10 @@ std::optional<QString> SiteModel::editFor(int row, EditField field, const QStrin
     return text;
 }
 
-void SiteModel::setOtherColumns(int row, const QMap<QString, QString> &columns)
+void SiteModel::setFileValues(int row, const site::FieldValues &values, const QByteArray &readAs)
 {
-    m_pages[row].otherColumns = columns;
+    m_pages[row].fileValues = values;
+    m_pages[row].valuesHash = readAs;
 }
 
 std::optional<EditField> SiteModel::fieldOf(int column)
@@ -257,12 +275,8 @@ bool SiteModel::setData(const QModelIndex &index, const QVariant &value, int rol
     const std::optional<QString> edit = editFor(index.row(), field, value.toString());
     if (edit == m_pages[index.row()].edits[size_t(field)])
         return true;
-    const QList<EditChange> change{{index.row(), field, edit}};
-    if (m_undo)
-        m_undo->push(new EditCommand(
-            *this, QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path), change));
-    else
-        applyEdits(change);
+    pushEdits(QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path),
+              {{index.row(), field, edit}});
     return true;
 }
 

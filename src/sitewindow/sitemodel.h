@@ -15,14 +15,6 @@ class QUndoStack;
 
 namespace larkspire::sitewindow {
 
-// One cell's edit: nothing puts the page's own value back.
-struct EditChange
-{
-    int row = 0;
-    EditField field = EditField::Title;
-    std::optional<QString> value;
-};
-
 class SiteModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -51,12 +43,16 @@ public:
     const QList<SitePage> &pages() const { return m_pages; }
     const SitePage &page(int row) const { return m_pages[row]; }
 
+    // Changes cells as one step of the edit history (or at once without a
+    // stack); changes that leave a cell as it is are dropped.
+    void pushEdits(const QString &text, QList<EditChange> changes);
     // Changes cells without the undo stack (its commands call this).
     void applyEdits(const QList<EditChange> &changes);
     // The edit setData() would make of text: nothing when it is the page's own value.
     std::optional<QString> editFor(int row, EditField field, const QString &text) const;
-    // Keeps the columns of a values file the table does not show.
-    void setOtherColumns(int row, const QMap<QString, QString> &columns);
+    // Keeps what an opened values file gave the page beyond the table's
+    // cells, and the bytes its row was written from.
+    void setFileValues(int row, const site::FieldValues &values, const QByteArray &readAs);
 
     static std::optional<EditField> fieldOf(int column);
     static int columnOf(EditField field);

@@ -4,10 +4,10 @@
 // the user changed, and what follows from both.
 
 #include "pageaudit.h"
+#include "pagevalues.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <array>
@@ -22,8 +22,18 @@ inline constexpr int kEditFieldCount = 3;
 // "title", "description", "robots": the audit's field names and the values
 // file's column names.
 QString fieldName(EditField field);
+// Where the field stands in a values record.
+QString site::FieldValues::*fieldMember(EditField field);
 
 using pages::AuditFinding;
+
+// One cell's edit: nothing puts the page's own value back.
+struct EditChange
+{
+    int row = 0;
+    EditField field = EditField::Title;
+    std::optional<QString> value;
+};
 
 struct SitePage
 {
@@ -41,9 +51,13 @@ struct SitePage
     // The audit's findings about the page itself, without those about what
     // it shares with other pages.
     QList<AuditFinding> pageFindings;
-    // The columns of an opened values file the table does not show
-    // (company, keywords, ...), kept to be saved back.
-    QMap<QString, QString> otherColumns;
+    // The values an opened values file gave that the table does not show
+    // (company, keywords, canonical, image), kept to be applied and saved
+    // back; its title, description and robots are edits.
+    site::FieldValues fileValues;
+    // The read-as of that file's row: the bytes the row was written from,
+    // which the page must still hold at Apply. Empty: the bytes read (hash).
+    QByteArray valuesHash;
     QString readError; // the page could not be read
 
     // What the user typed; nothing: the page's own value.

@@ -87,7 +87,7 @@ void SiteReader::read(const QString &folder)
     m_busy = true;
     emit progress(0, 0);
     m_running = QtConcurrent::run([self, folder, cancelFlag] {
-        const QList<site::SitePage> found = site::findPages({folder});
+        const QList<site::FoundPage> found = site::findPages({folder});
         const QDir root(folder);
         QList<SitePage> pages;
         pages.reserve(found.size());

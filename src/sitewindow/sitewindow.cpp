@@ -1,7 +1,6 @@
 #include "sitewindow.h"
 
 #include "applydialog.h"
-#include "editcommand.h"
 #include "filesave.h"
 #include "lengthbar.h"
 #include "pageaddress.h"
@@ -10,6 +9,7 @@
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
+#include "textwidth.h"
 #include "valuesfile.h"
 
 #include <QAction>
@@ -404,7 +404,8 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
             const auto found = before.constFind(page.path);
             if (found == before.cend())
                 continue;
-            page.otherColumns = found->otherColumns;
+            page.fileValues = found->fileValues;
+            page.valuesHash = found->valuesHash;
             for (int f = 0; f < kEditFieldCount; ++f) {
                 const std::optional<QString> &edit = found->edits[size_t(f)];
                 if (edit && edit != page.read[size_t(f)]) {
@@ -421,6 +422,14 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
     m_model->setPages(std::move(pages), !editsKept);
     setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
+    // Kept in the status bar, once: without its font no width is measured,
+    // and every width finding is missing.
+    if (const pages::WidthFont font = pages::widthFont(); !font.readable && !m_fontNote) {
+        m_fontNote = new QLabel(
+            QStringLiteral("Cannot read the font %1 (Debian's fonts-liberation2): no width is measured").arg(font.file),
+            this);
+        statusBar()->addPermanentWidget(m_fontNote);
+    }
     if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
         m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
         // The keyboard starts in the table, where the work is.
@@ -659,14 +668,15 @@ QString SiteWindow::applyBlocker() const
     for (const SitePage &page : m_model->pages()) {
         if (!page.readError.isEmpty())
             continue;
-        const auto other = [&](const char *column) { return page.otherColumns.value(QLatin1String(column)); };
+        // The values table's own rule, on what Apply would give the page.
+        site::FieldValues own = page.fileValues;
+        own.description = page.text(EditField::Description);
+        const site::FieldValues values = site::merged(own, {defaults.company, QString(), defaults.keywords});
         QStringList lacking;
-        if (defaults.company.isEmpty() && other("company").isEmpty())
-            lacking << QStringLiteral("company");
-        if (page.text(EditField::Description).isEmpty())
-            lacking << QStringLiteral("description");
-        if (defaults.keywords.isEmpty() && other("keywords").isEmpty())
-            lacking << QStringLiteral("keywords");
+        for (const site::FieldColumn &column : site::fieldColumns()) {
+            if (isMissing(values.*column.member))
+                lacking << column.name;
+        }
         if (!lacking.isEmpty())
             return QStringLiteral("%1 would be left without a %2").arg(page.path, lacking.join(QStringLiteral(", ")));
     }
@@ -680,13 +690,6 @@ QList<int> SiteWindow::selectedRows() const
         rows << m_filter->mapToSource(index).row();
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-void SiteWindow::pushEdits(const QString &text, QList<EditChange> changes)
-{
-    changes.removeIf([&](const EditChange &c) { return m_model->page(c.row).edits[size_t(c.field)] == c.value; });
-    if (!changes.isEmpty())
-        m_undo->push(new EditCommand(*m_model, text, std::move(changes)));
 }
 
 void SiteWindow::applyTitlePattern(const QString &pattern)
@@ -717,7 +720,7 @@ void SiteWindow::applyTitlePattern(const QString &pattern)
         }
         changes.append({row, EditField::Title, m_model->editFor(row, EditField::Title, result)});
     }
-    pushEdits(QStringLiteral("Title pattern %1").arg(pattern), std::move(changes));
+    m_model->pushEdits(QStringLiteral("Title pattern %1").arg(pattern), std::move(changes));
 }
 
 void SiteWindow::replaceInSelected(EditField field, const QString &find, const QString &replaceWith)
@@ -733,7 +736,7 @@ void SiteWindow::replaceInSelected(EditField field, const QString &find, const Q
         text.replace(find, replaceWith);
         changes.append({row, field, m_model->editFor(row, field, text)});
     }
-    pushEdits(QStringLiteral("Replace \"%1\" in %2s").arg(find, fieldName(field)), std::move(changes));
+    m_model->pushEdits(QStringLiteral("Replace \"%1\" in %2s").arg(find, fieldName(field)), std::move(changes));
 }
 
 void SiteWindow::revertSelectedRows()
@@ -743,7 +746,7 @@ void SiteWindow::revertSelectedRows()
         for (int f = 0; f < kEditFieldCount; ++f)
             changes.append({row, EditField(f), std::nullopt});
     }
-    pushEdits(QStringLiteral("Revert rows"), std::move(changes));
+    m_model->pushEdits(QStringLiteral("Revert rows"), std::move(changes));
 }
 
 void SiteWindow::askTitlePattern()
@@ -797,20 +800,21 @@ bool SiteWindow::saveValues(const QString &path)
 
 bool SiteWindow::openValues(const QString &path)
 {
-    const OpenedValues opened = readValuesFile(path, m_model->pages());
-    if (!opened.problem.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("%1: %2").arg(path, opened.problem));
+    const OpenedValues opened = openValuesFile(path, m_model->pages());
+    if (opened.problem) {
+        statusBar()->showMessage(QStringLiteral("%1: %2").arg(path, tableProblemText(*opened.problem)));
         return false;
     }
     QList<EditChange> changes;
     for (const OpenedRow &row : opened.rows) {
-        m_model->setOtherColumns(row.row, row.otherColumns);
+        m_model->setFileValues(row.row, row.values, row.readAs);
         for (int f = 0; f < kEditFieldCount; ++f) {
-            if (const std::optional<QString> &value = row.values[size_t(f)])
-                changes.append({row.row, EditField(f), m_model->editFor(row.row, EditField(f), *value)});
+            const auto field = EditField(f);
+            if (const QString &value = row.values.*fieldMember(field); !value.isEmpty())
+                changes.append({row.row, field, m_model->editFor(row.row, field, value)});
         }
     }
-    pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
+    m_model->pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
     QString said = QStringLiteral("%1 rows read from %2").arg(opened.rows.size()).arg(path);
     if (opened.elsewhere > 0)
         said += QStringLiteral("; %1 rows name pages outside this site, left out").arg(opened.elsewhere);

@@ -100,7 +100,6 @@ private:
     void askTitlePattern();
     void askFindReplace();
     void openInBrowser();
-    void pushEdits(const QString &text, QList<EditChange> changes);
     void startApply();
     bool askSaveValues();
     void askOpenValues();
@@ -127,6 +126,7 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_cancel;
     QLabel *m_summary;
+    QLabel *m_fontNote = nullptr; // says the width font cannot be read
 
     QAction *m_openFolder;
     QAction *m_auditAgain;

@@ -1,12 +1,11 @@
 #include "valuesfile.h"
 
 #include "csvtable.h"
-#include "pagefile.h"
+#include "filekind.h"
 #include "pagerules.h"
-#include "pagevalues.h"
 #include "siteaudit.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -14,114 +13,115 @@ namespace larkspire::sitewindow {
 
 namespace {
 
-QString canonical(const QString &path)
+QString faultText(const site::TableProblem &problem)
 {
-    return QFileInfo(path).canonicalFilePath();
+    using site::TableFault;
+    switch (problem.fault) {
+    case TableFault::Unreadable:
+        return problem.systemReason;
+    case TableFault::Csv:
+        return pages::csvErrorText(problem.csv);
+    case TableFault::NoHeader:
+        return QStringLiteral("empty; its first row names the columns");
+    case TableFault::SecondColumn:
+        return QStringLiteral("a second column of this name");
+    case TableFault::UnknownColumn:
+        return QStringLiteral("not a column of a values file");
+    case TableFault::NoPageColumn:
+        return QStringLiteral("no page column; it names the page of each row");
+    case TableFault::CellBeyondHeader:
+        return QStringLiteral("a cell beyond the last named column");
+    case TableFault::PageEmpty:
+        return QStringLiteral("empty; it names the page of the row");
+    case TableFault::NoSuchPage:
+        return QStringLiteral("no such page: %1").arg(problem.page);
+    case TableFault::PageIsFolder:
+        return QStringLiteral("a folder, not a page: %1").arg(problem.page);
+    case TableFault::SamePage:
+        return QStringLiteral("the same page as row %1: %2").arg(problem.otherRow).arg(problem.page);
+    case TableFault::ValueMissing:
+        // Only the company and the keywords have a box among the site defaults.
+        if (problem.columnName == QLatin1String("description"))
+            return QStringLiteral("empty");
+        return QStringLiteral("empty, and so is the %1 box of the site defaults")
+            .arg(problem.columnName.left(1).toUpper() + problem.columnName.mid(1));
+    case TableFault::ValueTooLong:
+        return QStringLiteral("%1 characters long; at most %2").arg(problem.length).arg(problem.limit);
+    case TableFault::ReadAsNotDigest:
+        return QStringLiteral("not a SHA-256 digest (64 hexadecimal digits)");
+    }
+    return {};
 }
 
 } // namespace
 
+QString tableProblemText(const site::TableProblem &problem)
+{
+    if (problem.fault == site::TableFault::Unreadable)
+        return faultText(problem);
+    const QString column =
+        problem.columnName.isEmpty() ? QStringLiteral("column %1").arg(problem.column) : problem.columnName;
+    return QStringLiteral("row %1: %2: %3").arg(problem.row).arg(column, faultText(problem));
+}
+
 QByteArray valuesFileBytes(const QList<SitePage> &pages)
 {
-    QStringList columns = site::auditCsvColumns();
-    for (const SitePage &page : pages) {
-        for (auto it = page.otherColumns.cbegin(); it != page.otherColumns.cend(); ++it) {
-            if (!columns.contains(it.key()))
-                columns << it.key();
-        }
-    }
-    QByteArray bytes = pages::csvRow(columns);
+    QByteArray bytes = site::auditCsvHeader();
     for (const SitePage &page : pages) {
         if (!page.readError.isEmpty())
             continue;
-        QStringList cells;
-        for (const QString &column : std::as_const(columns)) {
-            if (column == QLatin1String("page"))
-                cells << page.file; // absolute: Open Values and --values read it back from anywhere
-            else if (column == QLatin1String("title"))
-                cells << page.text(EditField::Title);
-            else if (column == QLatin1String("description"))
-                cells << page.text(EditField::Description);
-            else if (column == QLatin1String("robots"))
-                cells << page.text(EditField::Robots);
-            else if (column == QLatin1String("findings"))
-                cells << findingCodes(page).join(QLatin1Char(' '));
-            else
-                cells << page.otherColumns.value(column);
-        }
-        bytes += pages::csvRow(cells);
+        // The row as the audit writes it, with the table's values.
+        site::AuditRow row;
+        row.page = page.file; // absolute: Open Values and --values read it back from anywhere
+        pages::PageAudit &audit = row.audit;
+        const auto cell = [](const QString &value) {
+            return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+        };
+        audit.author = cell(page.fileValues.company);
+        audit.description = cell(page.text(EditField::Description));
+        audit.keywords = cell(page.fileValues.keywords);
+        audit.title = cell(page.text(EditField::Title));
+        audit.robots = cell(page.text(EditField::Robots));
+        audit.canonical = cell(page.fileValues.canonical);
+        audit.ogImage = cell(page.fileValues.image);
+        if (!page.indexable)
+            audit.notIndexable = pages::NotIndexable::Noindex;
+        audit.findings = page.findings;
+        row.hash = page.valuesHash.isEmpty() ? page.hash : page.valuesHash;
+        bytes += site::auditCsvRow(row);
     }
     return bytes;
 }
 
-OpenedValues readValuesFile(const QString &path, const QList<SitePage> &pages)
+OpenedValues openValuesFile(const QString &path, const QList<SitePage> &pages)
 {
     OpenedValues opened;
-    const site::PageFile file = site::readPageFile(path);
-    if (file.problem == site::ReadProblem::NotRegularFile) {
-        opened.problem = QStringLiteral("not a regular file");
+    QFile file(path);
+    site::TableProblem unreadable;
+    if (isNotRegularFile(fileKind(path)))
+        unreadable.systemReason = QStringLiteral("not a regular file");
+    else if (!file.open(QIODevice::ReadOnly))
+        unreadable.systemReason = file.errorString();
+    if (!unreadable.systemReason.isEmpty()) {
+        opened.problem = unreadable;
         return opened;
     }
-    if (file.problem == site::ReadProblem::CannotRead) {
-        opened.problem = file.systemReason;
-        return opened;
-    }
-    // Page cells are relative to the file's folder: written out whole, the
-    // values table checks them wherever the window runs.
-    pages::CsvRead csv = pages::readCsv(file.bytes);
-    if (!csv.ok()) {
-        opened.problem = QStringLiteral("row %1: column %2: %3").arg(csv.errorRow).arg(csv.errorColumn).arg(csv.error);
-        return opened;
-    }
-    const QDir base = QFileInfo(path).absoluteDir();
-    const QStringList header = csv.rows.value(0);
-    QStringList names;
-    for (const QString &name : header)
-        names << name.trimmed().toLower();
-    const qsizetype pageAt = names.indexOf(QStringLiteral("page"));
-    QByteArray absolute;
-    for (qsizetype r = 0; r < csv.rows.size(); ++r) {
-        QStringList cells = csv.rows[r];
-        if (r > 0 && pageAt >= 0 && pageAt < cells.size() && !cells[pageAt].isEmpty())
-            cells[pageAt] = base.absoluteFilePath(cells[pageAt]);
-        absolute += pages::csvRow(cells);
-    }
-    // A value the file leaves empty is the site defaults' to give, and Apply
-    // names a page left without one; here only the file's own faults count.
-    const site::FieldValues filled{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
-    const site::TableRead read = site::readValuesTable(absolute, path, filled);
+    // Page cells are relative to the file's folder.
+    const site::TableRead read = site::readValuesTable(file, path, {std::nullopt, QFileInfo(path).absolutePath()});
     if (!read.table) {
-        opened.problem =
-            QStringLiteral("row %1: %2: %3").arg(read.problem.row).arg(read.problem.column, read.problem.text);
+        opened.problem = read.problem;
         return opened;
     }
-
     QHash<QString, int> rowOf;
     for (qsizetype i = 0; i < pages.size(); ++i)
-        rowOf.insert(canonical(pages[i].file), int(i));
-    const QStringList shown{QStringLiteral("page"), QStringLiteral("title"), QStringLiteral("description"),
-                            QStringLiteral("robots"), QStringLiteral("findings")};
+        rowOf.insert(QFileInfo(pages[i].file).canonicalFilePath(), int(i));
     for (const site::ValuesRow &row : read.table->rows) {
-        const auto found = rowOf.constFind(row.canonical);
+        const auto found = rowOf.constFind(row.realPath);
         if (found == rowOf.cend()) {
             ++opened.elsewhere;
             continue;
         }
-        const QStringList &cells = csv.rows[row.row - 1];
-        const auto cell = [&](const QString &name) -> std::optional<QString> {
-            const qsizetype at = names.indexOf(name);
-            const QString value = at >= 0 ? cells.value(at) : QString();
-            return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-        };
-        OpenedRow entry;
-        entry.row = *found;
-        for (int f = 0; f < kEditFieldCount; ++f)
-            entry.values[size_t(f)] = cell(fieldName(EditField(f)));
-        for (qsizetype c = 0; c < names.size(); ++c) {
-            if (!shown.contains(names[c]) && !names[c].isEmpty())
-                entry.otherColumns.insert(names[c], cells.value(c));
-        }
-        opened.rows.append(std::move(entry));
+        opened.rows.append({*found, row.values, row.readAs});
     }
     return opened;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace larkspire::pages;
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(reread.ok(), "what the writer wrote, the reader reads");
         require(reread.rows == read.rows, "cells read, written and read again are the same");
     } else {
-        require(read.errorRow >= 1 && read.errorColumn >= 1, "a refusal names its row and column");
+        require(read.fault.row >= 1 && read.fault.column >= 1, "a refusal names its row and column");
     }
 
     // The input as cells: byte 0 ends a cell, byte 1 a row.
@@ -59,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     rows.last().append(QString::fromUtf8(cell));
     const CsvRead back = readCsv(written(rows));
+    const bool tooLong = std::any_of(rows.cbegin(), rows.cend(), [](const QStringList &row) {
+        return std::any_of(row.cbegin(), row.cend(),
+                           [](const QString &c) { return c.toUtf8().size() > kMaxCsvCellBytes; });
+    });
+    if (tooLong) {
+        require(back.fault.error == CsvError::CellTooLong, "a cell over the limit is refused as such");
+        return 0;
+    }
     require(back.ok(), "the reader reads what the writer wrote");
     require(back.rows == rows, "cells written and read back are the same");
     return 0;
