@@ -74,6 +74,13 @@ QStringList codes(const SiteModel &model, int row)
     return model.index(row, SiteModel::FindingsColumn).data(SiteModel::CodesRole).toStringList();
 }
 
+// A page whose head holds only a title and a canonical link.
+QByteArray canonicalPage(const char *title, const QString &canonical)
+{
+    return QByteArray("<!DOCTYPE html>\n<html><head>\n<title>") + title + "</title>\n<link rel=\"canonical\" href=\"" +
+           canonical.toUtf8() + "\">\n</head><body></body></html>\n";
+}
+
 QString longText(int length)
 {
     return QString(length, QLatin1Char('x'));
@@ -99,6 +106,8 @@ private slots:
     void filters();
     void shownInResult_data();
     void shownInResult();
+    void rootPageNamingTheSharedFolder_data();
+    void rootPageNamingTheSharedFolder();
 };
 
 void TestSiteModel::rowsShowWhatPagesHold()
@@ -390,6 +399,36 @@ void TestSiteModel::shownInResult()
     QFETCH(int, column);
     QFETCH(QString, value);
     QTEST(larkspire::sitewindow::shownInResult(*SiteModel::fieldOf(column), value), "shown");
+}
+
+// Without a base URL, the root page whose canonical names the folder the
+// other pages show the site at names itself, in the window as in --audit;
+// another folder is another page.
+void TestSiteModel::rootPageNamingTheSharedFolder_data()
+{
+    QTest::addColumn<QString>("root"); // index.html's canonical
+    QTest::addColumn<QString>("indexable");
+    QTest::newRow("the folder the others share") << "https://ex.example/3.11/"
+                                                 << "yes";
+    QTest::newRow("its index page") << "https://ex.example/3.11/index.html"
+                                    << "yes";
+    QTest::newRow("another folder") << "https://ex.example/3.10/"
+                                    << "no";
+}
+
+void TestSiteModel::rootPageNamingTheSharedFolder()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, indexable);
+    SiteModel model;
+    model.setPages(readPages({{QStringLiteral("index.html"), canonicalPage(kAlpha, root)},
+                              {QStringLiteral("a.html"), canonicalPage(kBeta, "https://ex.example/3.11/a.html")},
+                              {QStringLiteral("b.html"), canonicalPage(kGamma, "https://ex.example/3.11/b.html")}}));
+    QCOMPARE(model.index(0, SiteModel::IndexableColumn).data().toString(), indexable);
+    QCOMPARE(model.index(1, SiteModel::IndexableColumn).data().toString(), QStringLiteral("yes"));
+    if (indexable == QLatin1String("no"))
+        QCOMPARE(model.index(0, SiteModel::IndexableColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("canonicalised"));
 }
 
 QTEST_MAIN(TestSiteModel)

@@ -75,23 +75,37 @@ void share(QList<SitePage> &pages)
     QList<site::AuditRow> rows;
     rows.reserve(pages.size());
     for (SitePage &page : pages) {
-        page.indexable = page.otherNoindexReason.isEmpty() && !forbidsIndexing(page.text(EditField::Robots));
+        const bool robotsAllow = !forbidsIndexing(page.text(EditField::Robots));
+        page.indexable = page.otherNoindexReason.isEmpty() && robotsAllow;
         site::AuditRow row;
         row.page = page.path;
+        // The root page naming a folder is judged with the others, as the audit judges it.
+        const bool rootNamesFolder = page.rootNamesFolder && robotsAllow;
         if (!page.readError.isEmpty()) {
             row.problem = site::ReadProblem::CannotRead;
-        } else if (page.indexable) {
+        } else if (page.indexable || rootNamesFolder) {
             row.audit.title = page.value(EditField::Title);
             row.audit.description = page.value(EditField::Description);
         }
+        if (!page.indexable && !rootNamesFolder)
+            row.audit.notIndexable = pages::NotIndexable::Noindex;
+        row.audit.canonicalSiteAddress = page.canonicalSiteAddress;
+        row.audit.rootNamesFolder = rootNamesFolder;
         row.audit.titleLine = page.lines[size_t(EditField::Title)];
         row.audit.descriptionLine = page.lines[size_t(EditField::Description)];
         row.audit.findings = page.ownFindings;
         rows.append(std::move(row));
     }
     site::findShared(rows);
-    for (qsizetype i = 0; i < pages.size(); ++i)
-        pages[i].findings = std::move(rows[i].audit.findings);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SitePage &page = pages[i];
+        page.findings = std::move(rows[i].audit.findings);
+        if (rows[i].audit.rootNamesFolder) {
+            page.indexable = !rows[i].audit.notIndexable;
+            page.otherNoindexReason =
+                page.indexable ? QString() : pages::notIndexableName(pages::NotIndexable::Canonicalised);
+        }
+    }
 }
 
 } // namespace

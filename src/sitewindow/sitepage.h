@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <array>
 #include <optional>
@@ -48,6 +49,12 @@ struct SitePage
     // Why the page cannot be indexed apart from its robots ("canonicalised",
     // "redirect"), or empty.
     QString otherNoindexReason;
+    // As the audit found them, for what a site without a base URL shows of
+    // itself: the address the page's own canonical shows the site at, and
+    // whether it is the root page naming a folder (canonicalised unless the
+    // other pages show the site at that folder).
+    std::optional<QUrl> canonicalSiteAddress;
+    bool rootNamesFolder = false;
     // The audit's findings about the page itself, without those about what
     // it shares with other pages.
     QList<AuditFinding> pageFindings;

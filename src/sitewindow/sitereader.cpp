@@ -53,6 +53,8 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
     }
     if (audit.notIndexable && *audit.notIndexable != pages::NotIndexable::Noindex)
         page.otherNoindexReason = pages::notIndexableName(*audit.notIndexable);
+    page.canonicalSiteAddress = audit.canonicalSiteAddress;
+    page.rootNamesFolder = audit.rootNamesFolder;
     page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};
     page.lines = {audit.titleLine, audit.descriptionLine, 0};
     for (const AuditFinding &f : std::as_const(audit.findings)) {
