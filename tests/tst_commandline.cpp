@@ -1209,6 +1209,11 @@ void TestCommandLine::siteWords_data()
         << (QStringList(insert) << "%DIR%/site") << 1 << QByteArray()
         << QByteArray("%DIR%/site/a\\e[2J\\nb\\\\.html:2: existing <meta name=\"keywords\">\n"
                       "larkspire: 0 updated, 0 already current, 1 left untouched\n");
+    QTest::newRow("a file that is not a page, its name escaped")
+        << QStringList{"site/notes\x1b[2J.txt\tplain"} << (QStringList(insert) << "%DIR%/site/notes\x1b[2J.txt") << 2
+        << QByteArray()
+        << QByteArray("larkspire: %DIR%/site/notes\\e[2J.txt: not a page: only .html and .htm files are read and "
+                      "written, never another file.\n");
     QTest::newRow("two descriptions shared")
         << QStringList{"site/a.html\t" + page, "site/b.html\t" + page, "site/c.html\t" + page, "site/d.html\t" + page,
                        "v.csv\tpage,description\n%DIR%/site/a.html,x\n%DIR%/site/b.html,y\n%DIR%/site/c.html,x\n"

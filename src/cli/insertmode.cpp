@@ -236,7 +236,7 @@ int insert(const QList<site::PageRequest> &requests, site::InsertOptions options
                           .arg(counts.sharingPages)
                           .arg(options.dryRun ? QStringLiteral("would hold") : QStringLiteral("hold"))
                           .arg(counts.sharedDescriptions > 1 ? QStringLiteral(" as another page") : QString())
-                          .arg(counts.firstSharing[0], counts.firstSharing[1]));
+                          .arg(shownName(counts.firstSharing[0]), shownName(counts.firstSharing[1])));
     } else if (counts.sharingPages > 0) {
         sayLocal(err,
                  QStringLiteral("larkspire: note: %1 pages %2 the same description%3; --values FILE gives each page "

@@ -387,7 +387,7 @@ QString notPageProblem(const QCommandLineParser &parser)
     if (!file)
         return {};
     return QStringLiteral("%1: not a page: only .html and .htm files are read and written, never another file.")
-        .arg(*file);
+        .arg(shownName(*file));
 }
 
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem)
@@ -429,7 +429,7 @@ QString outsideRootText(const QString &page, const site::SiteAddressing &address
 {
     return QStringLiteral("%1: outside the site root \"%2\"; --site-root FOLDER names the folder the base URL "
                           "stands for.")
-        .arg(page, QDir::toNativeSeparators(addressing.root));
+        .arg(shownName(page), shownName(QDir::toNativeSeparators(addressing.root)));
 }
 
 QString helpText(const QCommandLineParser &parser)

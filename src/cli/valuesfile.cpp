@@ -51,11 +51,11 @@ QString problemText(const site::TableProblem &problem)
     case TableFault::PageEmpty:
         return QStringLiteral("empty; it names the page of the row");
     case TableFault::NoSuchPage:
-        return QStringLiteral("no such page: %1").arg(problem.page);
+        return QStringLiteral("no such page: %1").arg(shownName(problem.page));
     case TableFault::PageIsFolder:
-        return QStringLiteral("a folder, not a page: %1").arg(problem.page);
+        return QStringLiteral("a folder, not a page: %1").arg(shownName(problem.page));
     case TableFault::SamePage:
-        return QStringLiteral("the same page as row %1: %2").arg(problem.otherRow).arg(problem.page);
+        return QStringLiteral("the same page as row %1: %2").arg(problem.otherRow).arg(shownName(problem.page));
     case TableFault::ValueMissing:
         return QStringLiteral("empty, and no --%1 given for it").arg(problem.columnName);
     case TableFault::ValueTooLong:
