@@ -87,6 +87,8 @@ private slots:
     void headValues();
     void nestedTooDeep();
     void findingsOnOneLine();
+    void firstParagraph_data();
+    void firstParagraph();
 };
 
 void TestPageAudit::findings_data()
@@ -428,4 +430,58 @@ void TestPageAudit::findingsOnOneLine()
 }
 
 QTEST_GUILESS_MAIN(TestPageAudit)
+void TestPageAudit::firstParagraph_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+
+    const QString ellipsis = QStringLiteral("\u2026");
+    QTest::newRow("none") << QByteArray() << QByteArray("<div>Not a paragraph</div>") << QString();
+    QTest::newRow("inline elements and a line break")
+        << QByteArray() << QByteArray("<h1>Heading</h1><p>Hand-<b>made <i>widgets</i></b> and<br>gadgets</p>")
+        << QStringLiteral("Hand-made widgets and gadgets");
+    QTest::newRow("white space collapsed")
+        << QByteArray() << QByteArray("<p>\n  One\t\ttwo  \n three </p>") << QStringLiteral("One two three");
+    QTest::newRow("paragraphs without text passed over")
+        << QByteArray() << QByteArray("<p> \n</p><p><img src=\"a.png\"></p><p><span> </span></p><p>Second</p>")
+        << QStringLiteral("Second");
+    QTest::newRow("script and style are not text")
+        << QByteArray()
+        << QByteArray("<p><script>var a = 1;</script><style>p{}</style></p><p>Text<script>x</script></p>")
+        << QStringLiteral("Text");
+    QTest::newRow("template content is not the page")
+        << QByteArray("<template><p>In the head's template</p></template>")
+        << QByteArray("<template><p>Hidden</p></template><p>Shown</p>") << QStringLiteral("Shown");
+    QTest::newRow("markup in the title is its text")
+        << QByteArray("<title><p>Not a paragraph</p></title>") << QByteArray() << QString();
+    // The parser ends the head at a p, as a browser does: the page shows it.
+    QTest::newRow("p written in the head stands in the body")
+        << QByteArray("<p>Early</p>") << QByteArray("<p>Later</p>") << QStringLiteral("Early");
+    QTest::newRow("character references") << QByteArray() << QByteArray("<p>Caf&eacute; &amp; bar&nbsp;&#x1F600;</p>")
+                                          << QString::fromUtf8("Café & bar 😀");
+    QTest::newRow("exactly the length shown")
+        << QByteArray() << QByteArray("<p>" + QByteArray(160, 'x') + "</p>") << QString(160, QLatin1Char('x'));
+    // Word 23 would end at the 160th character, where the ellipsis goes.
+    QTest::newRow("long text cut after a whole word")
+        << QByteArray() << QByteArray("<p>" + QByteArray("abcdef ").repeated(30) + "</p>")
+        << QStringLiteral("abcdef ").repeated(22).trimmed() + ellipsis;
+    QTest::newRow("long text whose word ends at the cut")
+        << QByteArray() << QByteArray("<p>" + QByteArray("abcd ").repeated(40) + "</p>")
+        << QStringLiteral("abcd ").repeated(32).trimmed() + ellipsis;
+    QTest::newRow("one overlong word") << QByteArray() << QByteArray("<p>" + QByteArray(300, 'x') + " end</p>")
+                                       << QString(159, QLatin1Char('x')) + ellipsis;
+    QTest::newRow("one overlong word, never half a character")
+        << QByteArray() << QByteArray("<p>" + QByteArray("\xF0\x9F\x98\x80").repeated(100) + "</p>")
+        << QString::fromUtf8(QByteArray("\xF0\x9F\x98\x80").repeated(79)) + ellipsis;
+}
+
+void TestPageAudit::firstParagraph()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QCOMPARE(auditPage(page(kTitle + head, body)).firstParagraph, expected);
+}
+
 #include "tst_pageaudit.moc"

@@ -183,6 +183,7 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
         audit.title = textOf(elements.titles.front());
         audit.titleLine = in.lineOf(elements.titles.front());
     }
+    audit.firstParagraph = shortenedParagraph(elements.firstParagraph);
     readMetas(in, audit);
     readAddresses(in, audit);
     if (options)

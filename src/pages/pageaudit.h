@@ -111,6 +111,10 @@ struct PageAudit
     std::optional<QString> description;
     std::optional<QString> keywords;
     std::optional<QString> robots;
+    // The first paragraph of the body with text, shortened to a
+    // description's length (collectElements, shortenedParagraph): what a
+    // description may be made from. Empty: the page has none.
+    QString firstParagraph;
     int titleLine = 0; // of the first title and description, to name them when other pages share them
     int descriptionLine = 0;
     // The first canonical link's href and Open Graph values, as written.

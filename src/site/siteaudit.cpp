@@ -127,6 +127,7 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
         row.audit.author.reset();
         row.audit.keywords.reset();
         row.audit.robots.reset();
+        row.audit.firstParagraph.clear();
     }
     return row;
 }

@@ -28,6 +28,9 @@ QString site::FieldValues::*fieldMember(EditField field);
 
 using pages::AuditFinding;
 
+// A row's edits, one for each field; nothing: the page's own value.
+using PageEdits = std::array<std::optional<QString>, kEditFieldCount>;
+
 // One cell's edit: nothing puts the page's own value back.
 struct EditChange
 {
@@ -49,6 +52,9 @@ struct SitePage
     // Why the page cannot be indexed apart from its robots ("canonicalised",
     // "redirect"), or empty.
     QString otherNoindexReason;
+    // The page's first paragraph, shortened to a description's length, for
+    // the description pattern; empty when it has none.
+    QString firstParagraph;
     // As the audit found them, for what a site without a base URL shows of
     // itself: the address the page's own canonical shows the site at, and
     // whether it is the root page naming a folder (canonicalised unless the
@@ -68,7 +74,7 @@ struct SitePage
     QString readError; // the page could not be read
 
     // What the user typed; nothing: the page's own value.
-    std::array<std::optional<QString>, kEditFieldCount> edits;
+    PageEdits edits;
     // Why an edit cannot be applied, or empty.
     std::array<QString, kEditFieldCount> problems;
     // Worked out from the above: the page's own findings with its edits,

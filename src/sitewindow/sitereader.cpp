@@ -55,6 +55,7 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
         page.otherNoindexReason = pages::notIndexableName(*audit.notIndexable);
     page.canonicalSiteAddress = audit.canonicalSiteAddress;
     page.rootNamesFolder = audit.rootNamesFolder;
+    page.firstParagraph = std::move(audit.firstParagraph);
     page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};
     page.lines = {audit.titleLine, audit.descriptionLine, 0};
     for (const AuditFinding &f : std::as_const(audit.findings)) {
