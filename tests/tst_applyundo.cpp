@@ -95,6 +95,7 @@ private slots:
     void whatCannotBeTrustedIsNamedAndLeft();
     void storeReplacedByALinkIsLeftAlone();
     void keepsTheLastSteps();
+    void editsComeBackWithTheirPages();
 };
 
 // Two windows applying at once (the first then cancelled): each step holds
@@ -301,6 +302,30 @@ void TestApplyUndo::keepsTheLastSteps()
         QCOMPARE(read(site.path(site.names[0])), page(QByteArray::number(i - 1)));
     }
     QVERIFY(undoSteps(site.root).isEmpty());
+}
+
+// The edits each row had come back with its page, to be table edits again;
+// a page kept without them (as steps kept before entries held edits) is
+// still put back, with none.
+void TestApplyUndo::editsComeBackWithTheirPages()
+{
+    Site site;
+    UndoRecorder undo(site.root);
+    PageEdits edits;
+    edits[size_t(EditField::Title)] = QStringLiteral("New title");
+    edits[size_t(EditField::Description)] = QString::fromUtf8("Caf\u00e9, \"quoted\"\nand on");
+    const QString one = site.path(site.names[1]);
+    QVERIFY(undo.keep(one, read(one), page("one applied"), edits).isEmpty() && write(one, page("one applied")));
+    QVERIFY(applyPage(undo, site.path(site.names[2]), page("two applied")));
+    QString why;
+    QVERIFY(undo.finish(false, &why));
+
+    const UndoOutcome outcome = undoStep(site.root, undoSteps(site.root).value(0));
+    QCOMPARE(outcome.restored.size(), 2);
+    QCOMPARE(outcome.edits.size(), 1);
+    QCOMPARE(outcome.edits[0].page, site.names[1]);
+    QCOMPARE(outcome.edits[0].edits, edits);
+    QCOMPARE(read(one), Site::original(site.names[1]));
 }
 
 QTEST_GUILESS_MAIN(TestApplyUndo)

@@ -72,7 +72,7 @@ PageResult visit(qsizetype index, const PageRequest &request, const TagBlock &bl
     const bool changedSince = !request.expectedHash.isEmpty() && pageHash(file.bytes) != request.expectedHash;
 
     pages::EditOptions editOptions;
-    editOptions.replaceExisting = options.replaceExisting;
+    editOptions.replaceExisting = options.replaceExisting || request.replaceExisting;
     const FieldValues &values = request.values;
     const auto given = [](const QString &value) {
         return value.isEmpty() ? std::nullopt : std::optional<QString>(value);

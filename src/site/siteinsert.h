@@ -37,6 +37,10 @@ struct PageRequest
     // canonical link.
     std::optional<QUrl> address = {};
     bool hashFromValues = false; // expectedHash is a values file's read-as
+    // The page's own META elements give way to the block whatever the run's
+    // replaceExisting says, as --replace-existing would have them: the values
+    // were asked for this page alone.
+    bool replaceExisting = false;
 };
 
 // Called just before a page is replaced (never in a dry run), on the page's

@@ -1,7 +1,9 @@
 #pragma once
 
 // Apply's first step: what would change, page by page, as a dry run finds
-// it, with the choice to replace the pages' own META elements.
+// it, each page's values before and after in a details pane, with the
+// choice of the pages Apply covers and of replacing the pages' own META
+// elements.
 
 #include "siteapplier.h"
 
@@ -10,9 +12,29 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
 class QTreeWidget;
 
 namespace larkspire::sitewindow {
+
+// One page of the preview: its path, what happens to it in a few words, and
+// in full each value before and after and why a page is left as it is.
+struct PreviewRow
+{
+    int row = 0; // in the table
+    QString path;
+    QString outcome;
+    QString details;
+};
+
+// The preview's pages: those the run reached, then those in scope left out
+// for a missing value.
+QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages, const SiteDefaults &defaults);
+
+// The scope the user chose last, kept with the window's settings.
+ApplyScope rememberedScope();
+void rememberScope(ApplyScope scope);
 
 class ApplyDialog : public QDialog
 {
@@ -21,18 +43,25 @@ class ApplyDialog : public QDialog
 public:
     explicit ApplyDialog(QWidget *parent = nullptr);
 
+    ApplyScope scope() const;
+    void setScope(ApplyScope scope);
     bool replaceExisting() const;
-    // paths: the page of each result, below the site folder.
-    void showRun(const ApplyRun &run, const QStringList &paths);
+    void showRun(const QList<PreviewRow> &rows, const ApplyRun &run);
     void showWorking();
 
 signals:
+    void scopeChanged(larkspire::sitewindow::ApplyScope scope);
     void replaceExistingChanged(bool replace);
 
 private:
+    void showDetails();
+
+    QRadioButton *m_edited;
+    QRadioButton *m_every;
     QCheckBox *m_replace;
     QLabel *m_summary;
     QTreeWidget *m_pages;
+    QPlainTextEdit *m_details;
     QDialogButtonBox *m_buttons;
 };
 

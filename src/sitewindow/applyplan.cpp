@@ -1,5 +1,6 @@
 #include "applyplan.h"
 
+#include "inputcheck.h"
 #include "pageaddress.h"
 #include "pagerules.h"
 #include "pagevalues.h"
@@ -11,7 +12,7 @@
 
 namespace larkspire::sitewindow {
 
-ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, const QString &folder)
+ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, const QString &folder, ApplyScope scope)
 {
     ApplyPlan plan;
     const site::FieldValues shared{defaults.company, QString(), defaults.keywords};
@@ -20,7 +21,7 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
     table.source = QStringLiteral("the table");
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const SitePage &page = pages[i];
-        if (!page.readError.isEmpty())
+        if (!page.readError.isEmpty() || (scope == ApplyScope::Edited && !page.edited()))
             continue;
         site::ValuesRow row;
         row.row = int(table.rows.size()) + 2; // as a saved values file would number it
@@ -30,6 +31,18 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
         // Only what the user gave: the page's own title and robots wish stay otherwise.
         row.values.title = page.edits[size_t(EditField::Title)].value_or(QString());
         row.values.robots = page.edits[size_t(EditField::Robots)].value_or(QString());
+        // A page the block would lack a value for is left as it is, and said
+        // so, rather than refusing the whole table as a values file is.
+        const site::FieldValues values = site::merged(row.values, shared);
+        LackingPage lacking{int(i), {}};
+        for (const site::FieldColumn &column : site::fieldColumns()) {
+            if (isMissing(values.*column.member))
+                lacking.lacking << column.name;
+        }
+        if (!lacking.lacking.isEmpty()) {
+            plan.lacking.append(lacking);
+            continue;
+        }
         table.rows.append(row);
         plan.rows.append(int(i));
     }
@@ -53,6 +66,7 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
         // An opened values file's row stands on the bytes it was written from.
         request.hashFromValues = !page.valuesHash.isEmpty();
         request.expectedHash = request.hashFromValues ? page.valuesHash : page.hash;
+        request.replaceExisting = page.edited();
         if (addressing) {
             request.address = addressing->addressOf(page.file);
             // The row's own canonical and picture, checked as --values checks them.
@@ -82,6 +96,11 @@ ApplyPlan planApply(const QList<SitePage> &pages, const SiteDefaults &defaults, 
         plan.requests.append(std::move(request));
     }
     return plan;
+}
+
+QString lackingText(const LackingPage &page)
+{
+    return QStringLiteral("left as it is: no ") + page.lacking.join(QStringLiteral(", no "));
 }
 
 QString outcomeText(const site::PageResult &result)

@@ -25,6 +25,7 @@ const QString kWriting = QStringLiteral("writing");
 const QString kComplete = QStringLiteral("complete");
 const QString kCancelled = QStringLiteral("cancelled");
 const QString kUndone = QStringLiteral("undone");
+const QString kEdits = QStringLiteral("edits");
 
 QString realPath(const QString &path)
 {
@@ -112,7 +113,8 @@ bool UndoRecorder::begin()
     return true;
 }
 
-QString UndoRecorder::keep(const QString &file, const QByteArray &before, const QByteArray &after)
+QString UndoRecorder::keep(const QString &file, const QByteArray &before, const QByteArray &after,
+                           const PageEdits &edits)
 {
     QString step;
     {
@@ -126,9 +128,16 @@ QString UndoRecorder::keep(const QString &file, const QByteArray &before, const 
         return QStringLiteral("outside the site: Undo Apply could not put it back");
     const QString relative = page.mid(m_root.size() + 1);
     const QString copy = QDir(step).filePath(hashName(before));
-    const QJsonObject entry{{QStringLiteral("page"), relative},
-                            {QStringLiteral("before"), hashName(before)},
-                            {QStringLiteral("written"), hashName(after)}};
+    QJsonObject entry{{QStringLiteral("page"), relative},
+                      {QStringLiteral("before"), hashName(before)},
+                      {QStringLiteral("written"), hashName(after)}};
+    QJsonObject edited;
+    for (int f = 0; f < kEditFieldCount; ++f) {
+        if (edits[size_t(f)])
+            edited.insert(fieldName(EditField(f)), *edits[size_t(f)]);
+    }
+    if (!edited.isEmpty())
+        entry.insert(kEdits, edited);
     QString why;
     // The copy first: an entry on disk always has its copy.
     if ((QFileInfo::exists(copy) || writeStoreFile(copy, before, &why)) &&
@@ -184,6 +193,24 @@ QList<UndoStep> undoSteps(const QString &siteRoot)
 
 namespace {
 
+// The edits an entry holds, as the row had them; a value that is not text
+// is left out.
+void keepEdits(const QString &relative, const QJsonObject &entry, UndoOutcome &outcome)
+{
+    const QJsonObject edited = entry.value(kEdits).toObject();
+    RestoredEdits restored{relative, {}};
+    bool any = false;
+    for (int f = 0; f < kEditFieldCount; ++f) {
+        const QJsonValue value = edited.value(fieldName(EditField(f)));
+        if (value.isString()) {
+            restored.edits[size_t(f)] = value.toString();
+            any = true;
+        }
+    }
+    if (any)
+        outcome.edits << restored;
+}
+
 // One entry of a step put back, or named with why it is not.
 void undoEntry(const QString &root, const QString &step, const QString &entryFile, UndoOutcome &outcome)
 {
@@ -219,6 +246,7 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
     if (nowHash == before) {
         // Cut short between its entry and its replace: it holds its earlier bytes already.
         outcome.restored << page;
+        keepEdits(relative, *entry, outcome);
         return;
     }
     if (nowHash != written) {
@@ -226,13 +254,15 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
         return;
     }
     const files::ReplaceResult result = files::replaceBeneath(place, copy, now.stamp);
-    if (result.replaced())
+    if (result.replaced()) {
         outcome.restored << page;
-    else if (result.problem == files::ReplaceProblem::Changed)
+        keepEdits(relative, *entry, outcome);
+    } else if (result.problem == files::ReplaceProblem::Changed) {
         outcome.changedSince << page;
-    else
+    } else {
         outcome.failed << QStringLiteral("%1: %2").arg(
             page, result.error != 0 ? site::systemText(result.error) : QStringLiteral("cannot be replaced whole"));
+    }
 }
 
 } // namespace

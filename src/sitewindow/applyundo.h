@@ -6,8 +6,11 @@
 // entry naming it (relative to the site root), its earlier bytes and the
 // SHA-256 of the bytes the Apply wrote. The step and each page's entry are
 // on disk before the page is replaced, so that an Apply cut short by a
-// crash leaves a step that can still be undone. Two windows applying at
+// crash leaves a step that can still be undone. An entry also holds the
+// edits the page's row had, which Undo Apply hands back to the table. Two windows applying at
 // once each keep a step of their own; the last kKeptSteps are kept.
+
+#include "sitepage.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,7 +47,7 @@ public:
     // Just before file is replaced: its earlier bytes and its entry are
     // saved and synced (the step made at the first page). Empty, or why the
     // page must not be written.
-    QString keep(const QString &file, const QByteArray &before, const QByteArray &after);
+    QString keep(const QString &file, const QByteArray &before, const QByteArray &after, const PageEdits &edits = {});
     // Marks the step finished (or cancelled). False, with why, when a page
     // could not be kept or the step not marked.
     bool finish(bool cancelled, QString *why);
@@ -63,13 +66,22 @@ private:
 // The steps that Undo Apply can undo, the last first.
 QList<UndoStep> undoSteps(const QString &siteRoot);
 
+// A page put back, and the edits its row had when the step was applied
+// (none for a step kept before entries held them).
+struct RestoredEdits
+{
+    QString page; // relative to the site root, with '/'
+    PageEdits edits;
+};
+
 struct UndoOutcome
 {
-    QStringList restored;     // pages that hold their earlier bytes again
-    QStringList changedSince; // differ from what the Apply wrote: not put back
-    QStringList refused;      // "what: why": what the store holds that cannot be trusted, left as it is
-    QStringList failed;       // "page: why": could not be written
-    QString notRun;           // another run writes the site (or its lock failed): nothing put back
+    QList<RestoredEdits> edits; // of the pages restored that had any
+    QStringList restored;       // pages that hold their earlier bytes again
+    QStringList changedSince;   // differ from what the Apply wrote: not put back
+    QStringList refused;        // "what: why": what the store holds that cannot be trusted, left as it is
+    QStringList failed;         // "page: why": could not be written
+    QString notRun;             // another run writes the site (or its lock failed): nothing put back
 };
 
 // Puts back each page of the step that still holds what the Apply wrote,

@@ -4,6 +4,7 @@
 #include "applyundo.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,7 +21,7 @@ SiteApplier::~SiteApplier()
 }
 
 void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
-                      const QString &siteFolder)
+                      const QString &siteFolder, ApplyScope scope)
 {
     cancel();
     m_running.waitForFinished();
@@ -33,13 +34,18 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
     std::shared_ptr<site::WriteLock> lock;
     if (!options.dryRun && !siteFolder.isEmpty())
         lock = std::make_shared<site::WriteLock>(site::lockForWriting({siteFolder}));
-    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder,
-                                   lock]() mutable {
+    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder, lock,
+                                   scope]() mutable {
         ApplyRun run;
-        ApplyPlan plan = planApply(pages, defaults, siteFolder);
+        ApplyPlan plan = planApply(pages, defaults, siteFolder, scope);
         run.problem = lock && !lock->isHeld() ? writeLockText(*lock) : plan.problem;
         run.rows = plan.rows;
+        run.lacking = plan.lacking;
         QList<site::PageRequest> requests = run.problem.isEmpty() ? plan.requests : QList<site::PageRequest>();
+        // Each row's edits go into its page's undo entry, to come back into the table after Undo Apply.
+        QHash<QString, PageEdits> edits;
+        for (qsizetype r = 0; r < requests.size(); ++r)
+            edits.insert(QFileInfo(requests[r].page.path).canonicalFilePath(), pages[plan.rows[r]].edits);
         // Read and written beneath the site folder, never through a link out of it.
         const QString root = QFileInfo(siteFolder).canonicalFilePath();
         for (site::PageRequest &request : requests)
@@ -50,8 +56,9 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
         UndoRecorder undo(siteFolder);
         site::InsertOptions writing = options;
         if (!options.dryRun)
-            writing.beforeReplace = [&undo](const QString &file, const QByteArray &before, const QByteArray &after) {
-                const QString why = undo.keep(file, before, after);
+            writing.beforeReplace = [&undo, &edits](const QString &file, const QByteArray &before,
+                                                    const QByteArray &after) {
+                const QString why = undo.keep(file, before, after, edits.value(QFileInfo(file).canonicalFilePath()));
                 return why.isEmpty() ? why : QStringLiteral("Undo Apply could not keep its earlier bytes: ") + why;
             };
         site::RunControl control;

@@ -3,6 +3,7 @@
 // Writing the pages (or, in a dry run, finding what would change) through
 // the site layer, off the window's thread, with progress and a way to stop.
 
+#include "applyplan.h"
 #include "sitedefaults.h"
 #include "siteinsert.h"
 #include "sitepage.h"
@@ -20,6 +21,7 @@ struct ApplyRun
 {
     QString problem;                 // why no page could be written (the values, checked as a values table)
     QList<int> rows;                 // the table's row of each request
+    QList<LackingPage> lacking;      // in scope, left as they are for a value missing
     QList<site::PageResult> results; // in the order of the requests
     site::InsertCounts counts;
     bool dryRun = false;
@@ -42,7 +44,7 @@ public:
     // into a new undo step of siteFolder before the page is replaced, never
     // all held in memory.
     void run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
-             const QString &siteFolder = {});
+             const QString &siteFolder = {}, ApplyScope scope = ApplyScope::Edited);
     void cancel();
     bool isRunning() const;
 

@@ -500,19 +500,19 @@ void SiteWindow::cancelWork()
     m_applier->cancel();
 }
 
-void SiteWindow::dryRun(bool replaceExisting)
+void SiteWindow::dryRun(bool replaceExisting, ApplyScope scope)
 {
     site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
     options.dryRun = true;
     m_writing = false; // no progress shown for a dry run
-    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
+    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder, scope);
 }
 
-void SiteWindow::writePages(bool replaceExisting)
+void SiteWindow::writePages(bool replaceExisting, ApplyScope scope)
 {
     site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
     m_writing = true;
-    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder);
+    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder, scope);
     updateActions();
 }
 
@@ -567,19 +567,22 @@ void SiteWindow::startApply()
     if (!applyBlocker().isEmpty())
         return;
     ApplyDialog dialog(this);
+    dialog.setScope(rememberedScope());
     dialog.showWorking();
-    connect(&dialog, &ApplyDialog::replaceExistingChanged, this, [this, &dialog](bool replace) {
+    const auto again = [this, &dialog] {
         dialog.showWorking();
-        dryRun(replace);
+        dryRun(dialog.replaceExisting(), dialog.scope());
+    };
+    connect(&dialog, &ApplyDialog::replaceExistingChanged, this, again);
+    connect(&dialog, &ApplyDialog::scopeChanged, this, [again](ApplyScope scope) {
+        rememberScope(scope);
+        again();
     });
     const QMetaObject::Connection shown =
         connect(this, &SiteWindow::dryRunDone, &dialog, [this, &dialog](const ApplyRun &run) {
-            QStringList paths;
-            for (const int row : run.rows)
-                paths << m_model->page(row).path;
-            dialog.showRun(run, paths);
+            dialog.showRun(previewRows(run, m_model->pages(), m_defaults->defaults()), run);
         });
-    dryRun(false);
+    dryRun(false, dialog.scope());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     disconnect(shown);
     m_applier->cancel();
@@ -587,7 +590,7 @@ void SiteWindow::startApply()
         // The dry run ends first, so that the pages are written once.
         while (m_applier->isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        writePages(dialog.replaceExisting());
+        writePages(dialog.replaceExisting(), dialog.scope());
     }
 }
 

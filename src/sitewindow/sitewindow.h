@@ -67,8 +67,8 @@ public:
     // Apply's steps without their dialogs: what would change (dryRunDone),
     // then writing the pages off the window's thread (applied; the undo is
     // kept and the site read again).
-    void dryRun(bool replaceExisting);
-    void writePages(bool replaceExisting);
+    void dryRun(bool replaceExisting, ApplyScope scope = ApplyScope::Edited);
+    void writePages(bool replaceExisting, ApplyScope scope = ApplyScope::Edited);
     void cancelWork();
     // The table as a values file, and back; false (with the status bar saying why) when it cannot be.
     bool saveValues(const QString &path);
