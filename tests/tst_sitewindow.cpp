@@ -1,6 +1,7 @@
 // The site window on a real folder: reading it off the window's thread,
 // edits over several rows, Apply's dry run and writes, and Undo Apply.
 
+#include "applycontroller.h"
 #include "applyundo.h"
 #include "commandline.h"
 #include "csvtable.h"
@@ -12,6 +13,7 @@
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
+#include "tableedits.h"
 #include "textwidth.h"
 #include "undostore.h"
 #include "valuesfile.h"
@@ -288,9 +290,10 @@ void TestSiteWindow::titlePatternAndReplace()
     selectRows(window, {0, 2});
     if (pattern.isEmpty()) {
         // Case counts: "One" is not replaced where it is not selected or not written so.
-        window.replaceInSelected(EditField::Title, QStringLiteral("one"), QStringLiteral("Two"));
+        window.tableEdits().replaceIn(window.selectedRows(), EditField::Title, QStringLiteral("one"),
+                                      QStringLiteral("Two"));
     } else {
-        window.applyTitlePattern(pattern);
+        window.tableEdits().applyTitlePattern(window.selectedRows(), pattern);
     }
     for (int row = 0; row < 3; ++row)
         QCOMPARE(window.model().index(row, SiteModel::TitleColumn).data().toString(), titles[row]);
@@ -314,16 +317,16 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     // A title and a robots line of a row's own go in too.
     QVERIFY(window.model().setData(window.model().index(0, SiteModel::TitleColumn), QStringLiteral("About Acme & co")));
     QVERIFY(window.model().setData(window.model().index(2, SiteModel::RobotsColumn), QStringLiteral("noindex")));
-    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
-    window.dryRun(false);
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto dryRun = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(dryRun.counts.updated, 3);
     QCOMPARE(site.read(QStringLiteral("about.html")), site.pages[QStringLiteral("about.html")]); // nothing written
 
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     for (const QString &name : names) {
@@ -352,7 +355,7 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
              qPrintable(window.undoApplyAction().text()));
 
     QSignalSpy readAfterUndo(&window, &SiteWindow::siteRead);
-    const UndoOutcome outcome = window.undoLastApply();
+    const UndoOutcome outcome = window.applyController().undoLast();
     QCOMPARE(outcome.restored.size(), 3);
     QCOMPARE(outcome.changedSince, QStringList());
     for (const QString &name : names)
@@ -379,9 +382,9 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
     const int row = rowOf(window.model(), QStringLiteral("news/one.html"));
     for (int r = 0; r < window.model().rowCount(); ++r)
         QVERIFY(window.model().setData(window.model().index(r, SiteModel::DescriptionColumn), QStringLiteral("Words")));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     const QByteArray news = site.read(QStringLiteral("news/one.html"));
@@ -400,15 +403,15 @@ void TestSiteWindow::undoLeavesAPageChangedSince()
     SiteWindow window;
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     const QByteArray edited = site.read(QStringLiteral("index.html")) + "<!-- edited by hand -->\n";
     site.write(QStringLiteral("index.html"), edited);
 
-    const UndoOutcome outcome = window.undoLastApply();
+    const UndoOutcome outcome = window.applyController().undoLast();
     QCOMPARE(outcome.changedSince, QStringList{QFileInfo(site.path(QStringLiteral("index.html"))).canonicalFilePath()});
     QCOMPARE(outcome.restored.size(), 2);
     QCOMPARE(site.read(QStringLiteral("index.html")), edited);
@@ -434,19 +437,19 @@ void TestSiteWindow::undoGoesBackStepByStep()
     QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 1 pages (cut short)…")),
              qPrintable(window.undoApplyAction().text()));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 3 pages…")),
              qPrintable(window.undoApplyAction().text()));
 
-    QCOMPARE(window.undoLastApply().restored.size(), 3);
+    QCOMPARE(window.applyController().undoLast().restored.size(), 3);
     QVERIFY(readAgain.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), page("Cut short"));
     QVERIFY(window.undoApplyAction().text().endsWith(QStringLiteral("(cut short)…")));
-    QCOMPARE(window.undoLastApply().restored.size(), 1);
+    QCOMPARE(window.applyController().undoLast().restored.size(), 1);
     QVERIFY(readAgain.wait(10000));
     for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
         QCOMPARE(site.read(it.key()), it.value());
@@ -462,15 +465,15 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
     const QByteArray changed = page("About us, changed elsewhere");
     site.write(QStringLiteral("about.html"), changed);
 
-    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
-    window.dryRun(false);
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto run = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceRead);
     QCOMPARE(run.counts.updated, 2);
 
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
     QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
@@ -490,7 +493,7 @@ void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
                                 .arg(QCoreApplication::applicationPid())
                                 .arg(QFileInfo(site.dir.path()).canonicalFilePath());
 
-    window.writePages(false);
+    window.applyController().writePages(false);
     QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), writing, 10000);
     for (auto page = site.pages.cbegin(); page != site.pages.cend(); ++page)
         QCOMPARE(site.read(page.key()), page.value());
@@ -504,8 +507,8 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
     SiteWindow window;
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     const auto run = applied.takeFirst().at(0).value<ApplyRun>();
     // The other pages go on; the one refused is named, and is not in the undo.
@@ -541,7 +544,7 @@ void TestSiteWindow::valuesSavedAndOpened()
     // and --values find them from there, and from anywhere else.
     QTemporaryDir elsewhere;
     const QString file = elsewhere.filePath(QStringLiteral("values-test.csv"));
-    QVERIFY(window.saveValues(file));
+    QVERIFY(window.tableEdits().saveValues(file));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -561,7 +564,7 @@ void TestSiteWindow::valuesSavedAndOpened()
 
     SiteWindow other;
     QVERIFY(openSite(other, site));
-    QVERIFY(other.openValues(file));
+    QVERIFY(other.tableEdits().openValues(file));
     QCOMPARE(other.model().index(0, SiteModel::DescriptionColumn).data().toString(),
              QStringLiteral("Words, with a \"comma\""));
     QCOMPARE(other.model().index(2, SiteModel::TitleColumn).data().toString(), QStringLiteral("Fresh news"));
@@ -605,7 +608,7 @@ void TestSiteWindow::valuesFileRefused()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(csv.replace("%SITE%", QFileInfo(site.dir.path()).fileName().toUtf8()));
     }
-    QVERIFY(!window.openValues(file));
+    QVERIFY(!window.tableEdits().openValues(file));
     const QString said = window.statusBar()->currentMessage();
     QFile::remove(file);
     QVERIFY2(said.contains(problem), qPrintable(said));
@@ -719,8 +722,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
                                        QStringLiteral("Shared words")));
     QCOMPARE(window.applyBlocker(), QString());
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QCOMPARE(applied.takeFirst().at(0).value<ApplyRun>().counts.updated, int(pages.size()));
 
@@ -756,7 +759,7 @@ void TestSiteWindow::valuesFileReadAsGuardsItsPages()
     SiteWindow window;
     QVERIFY(openSite(window, site));
     const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-read-as.csv");
-    QVERIFY(window.saveValues(file));
+    QVERIFY(window.tableEdits().saveValues(file));
     const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
     // Saved: each row's read-as is the SHA-256 of the page's bytes as read.
     QFile saved(file);
@@ -773,10 +776,10 @@ void TestSiteWindow::valuesFileReadAsGuardsItsPages()
     site.write(QStringLiteral("about.html"), page("About us, changed since"));
     SiteWindow other;
     QVERIFY(openSite(other, site));
-    QVERIFY(other.openValues(file));
+    QVERIFY(other.tableEdits().openValues(file));
     QVERIFY(giveEveryPageValues(other));
-    QSignalSpy dry(&other, &SiteWindow::dryRunDone);
-    other.dryRun(false);
+    QSignalSpy dry(&other.applyController(), &ApplyController::dryRunDone);
+    other.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto run = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceValues);
@@ -794,7 +797,7 @@ void TestSiteWindow::valuesSavedOnlyOverAWritableFile()
     const QString file = site.path(QStringLiteral("kept.csv"));
     site.write(QStringLiteral("kept.csv"), "page\r\n");
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
-    QVERIFY(!window.saveValues(file));
+    QVERIFY(!window.tableEdits().saveValues(file));
     QCOMPARE(site.read(QStringLiteral("kept.csv")), QByteArray("page\r\n"));
     QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("Could not save ") + file),
              qPrintable(window.statusBar()->currentMessage()));

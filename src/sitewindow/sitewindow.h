@@ -3,18 +3,12 @@
 // The site window: a site's pages in a table to audit, edit and apply, with
 // a search-result preview of the selected page and the site's defaults.
 
-#include "applyplan.h"
-#include "applyundo.h"
-#include "siteapplier.h"
 #include "sitedefaults.h"
 #include "sitepage.h"
 
 #include <QMainWindow>
 
-#include <optional>
-
 class QAction;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,11 +19,14 @@ class QUndoStack;
 
 namespace larkspire::sitewindow {
 
+class ApplyController;
 class DefaultsForm;
+class FindingsFilter;
 class ResultPreview;
 class SiteFilter;
 class SiteModel;
 class SiteReader;
+class TableEdits;
 struct EditChange;
 
 class SiteWindow : public QMainWindow
@@ -54,34 +51,20 @@ public:
 
     // The selected rows of the model, in order.
     QList<int> selectedRows() const;
-    // Sets the selected rows' titles from pattern ({title}, {path}, {site}), as one step.
-    void applyTitlePattern(const QString &pattern);
-    // Replaces text in the selected rows' titles or descriptions, as one step.
-    void replaceInSelected(EditField field, const QString &find, const QString &replaceWith);
-    void revertSelectedRows();
+    // Edits to many rows at once, and values files.
+    TableEdits &tableEdits() { return *m_edits; }
     // Why Apply cannot run now, or empty.
     QString applyBlocker() const;
     QAction &applyAction() { return *m_apply; }
     QAction &undoApplyAction() { return *m_undoApply; }
 
-    // Apply's steps without their dialogs: what would change (dryRunDone),
-    // then writing the pages off the window's thread (applied; the undo is
-    // kept and the site read again).
-    void dryRun(bool replaceExisting);
-    void writePages(bool replaceExisting);
+    // Apply and Undo Apply; the site is read again after each.
+    ApplyController &applyController() { return *m_applyController; }
     void cancelWork();
-    // The table as a values file, and back; false (with the status bar saying why) when it cannot be.
-    bool saveValues(const QString &path);
-    bool openValues(const QString &path);
-
-    // Puts back the pages of the folder's last undo step, and reads the site again.
-    UndoOutcome undoLastApply();
 
 signals:
     // The folder's pages are in the table.
     void siteRead();
-    void dryRunDone(const larkspire::sitewindow::ApplyRun &run);
-    void applied(const larkspire::sitewindow::ApplyRun &run);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,32 +77,22 @@ private:
     bool mayDropEdits();
     void chooseFolder();
     void showSite(const QString &folder, QList<SitePage> pages);
-    void updateCodeFilter();
     void updateCurrent();
     void updateActions();
-    void askTitlePattern();
-    void askFindReplace();
     void openInBrowser();
-    void startApply();
-    bool askSaveValues();
-    void askOpenValues();
-    void confirmUndoApply();
-    void applyFinished(ApplyRun run);
     void showProgress(int done, int total);
     void hideProgress();
-    void tellLater(const QString &text, const QStringList &details);
 
     QString m_folder;
-    std::optional<UndoStep> m_undoStep; // the step Undo Apply undoes next, the last kept
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
-    SiteApplier *m_applier;
-    bool m_writing = false; // pages are being written (not a dry run)
+    ApplyController *m_applyController;
+    TableEdits *m_edits;
     QUndoStack *m_undo;
     QTableView *m_table;
     QLineEdit *m_textFilter;
-    QComboBox *m_codeFilter;
+    FindingsFilter *m_codeFilter;
     ResultPreview *m_preview;
     DefaultsForm *m_defaults;
     QSplitter *m_splitter;

@@ -1,0 +1,52 @@
+#pragma once
+
+// Edits to many rows of the site table at once, each one undoable step:
+// a title pattern, find and replace, revert, and a values file opened; and
+// the table saved as a values file.
+
+#include "sitepage.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace larkspire::sitewindow {
+
+class DefaultsForm;
+class SiteModel;
+
+class TableEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The dialogs open over dialogParent.
+    TableEdits(SiteModel &model, const DefaultsForm &defaults, QWidget *dialogParent);
+
+    // Sets the rows' titles from pattern ({title}, {path}, {site}).
+    void applyTitlePattern(const QList<int> &rows, const QString &pattern);
+    // Replaces text in the rows' titles or descriptions.
+    void replaceIn(const QList<int> &rows, EditField field, const QString &find, const QString &replaceWith);
+    void revertRows(const QList<int> &rows);
+    void askTitlePattern(const QList<int> &rows);
+    void askFindReplace(const QList<int> &rows);
+
+    // The table as a values file, and back; false (with statusMessage saying why) when it cannot be.
+    bool saveValues(const QString &path);
+    bool openValues(const QString &path);
+    // Asks where, beside the site folder; false when cancelled or not saved.
+    bool askSaveValues(const QString &folder);
+    void askOpenValues(const QString &folder);
+
+signals:
+    // timeout in ms, 0 to stay.
+    void statusMessage(const QString &text, int timeout = 0);
+
+private:
+    SiteModel &m_model;
+    const DefaultsForm &m_defaults;
+    QWidget *m_dialogParent;
+    QString m_lastProblem; // why the last values file could not be opened
+};
+
+} // namespace larkspire::sitewindow
