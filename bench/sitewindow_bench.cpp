@@ -6,6 +6,7 @@
 // Prints one JSON object. --apply writes every page (use a copy of the site).
 
 #include "applycontroller.h"
+#include "qtplatform.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitewindow.h"
@@ -86,7 +87,8 @@ int main(int argc, char *argv[])
         qFatal("usage: larkspire_bench_sitewindow SITE_FOLDER [--apply]");
     const QString folder = args[1];
 
-    SiteWindow window;
+    larkspire::QtPlatform platform;
+    SiteWindow window(platform);
     window.resize(1200, 700);
     window.show();
     QApplication::processEvents();

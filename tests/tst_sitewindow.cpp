@@ -8,6 +8,7 @@
 #include "pageaddress.h"
 #include "pagevalues.h"
 #include "resultpreview.h"
+#include "scriptedplatform.h"
 #include "sitefilter.h"
 #include "sitelock.h"
 #include "sitemodel.h"
@@ -25,7 +26,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -39,6 +39,8 @@
 
 using namespace larkspire;
 using namespace larkspire::sitewindow;
+
+Q_DECLARE_METATYPE(larkspire::Answer)
 
 namespace {
 
@@ -150,12 +152,16 @@ private slots:
     void valuesFileReadAsGuardsItsPages();
     void valuesSavedOnlyOverAWritableFile();
     void missingFontIsSaid();
+    void closingWithEditsAsks_data();
+    void closingWithEditsAsks();
+    void dialogsGoThroughThePlatform();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QCOMPARE(window.model().rowCount(), 3);
     QCOMPARE(window.model().page(2).path, QStringLiteral("news/one.html"));
@@ -174,7 +180,8 @@ void TestSiteWindow::cancelledReadLeavesTheTableAsItWas()
     Site first;
     Site second;
     second.write(QStringLiteral("extra.html"), page("Extra"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, first));
     const QString title = window.windowTitle();
     auto *reader = window.findChild<SiteReader *>();
@@ -197,7 +204,8 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
 {
     Site site;
     site.write(QStringLiteral("long.html"), page("Installing the widgets on every desk, step by step"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     window.resize(900, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -230,7 +238,8 @@ void TestSiteWindow::canonicalLinksTellWhichPagesCanBeIndexed()
     };
     site.write(QStringLiteral("about.html"), withCanonical("About us", "https://www.example.com/docs/about.html"));
     site.write(QStringLiteral("news/one.html"), withCanonical("News one", "../about.html"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const SiteModel &model = window.model();
     QVERIFY(model.page(rowOf(window.model(), QStringLiteral("about.html"))).indexable);
@@ -241,7 +250,8 @@ void TestSiteWindow::canonicalLinksTellWhichPagesCanBeIndexed()
 void TestSiteWindow::applyBlockedWithoutValues()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(window.applyBlocker().contains(QStringLiteral("without a company, description, keywords")));
     QVERIFY(!window.applyAction().isEnabled());
@@ -284,7 +294,8 @@ void TestSiteWindow::titlePatternAndReplace()
     QFETCH(QString, pattern);
     QFETCH(QStringList, titles);
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"), {}, {}, {}, false, {}});
     selectRows(window, {0, 2});
@@ -306,7 +317,8 @@ void TestSiteWindow::titlePatternAndReplace()
 void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
     const QList<QString> names{QStringLiteral("about.html"), QStringLiteral("index.html"),
@@ -371,7 +383,8 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
 {
     Site site;
     site.write(QStringLiteral("pictures/logo.png"), "PNG");
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"),
                                        QStringLiteral("a, b"),
@@ -400,7 +413,8 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
 void TestSiteWindow::undoLeavesAPageChangedSince()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     QSignalSpy applied(&window.applyController(), &ApplyController::applied);
@@ -432,7 +446,8 @@ void TestSiteWindow::undoGoesBackStepByStep()
         QCOMPARE(cutShort.keep(site.path(QStringLiteral("about.html")), earlier, page("Cut short")), QString());
         site.write(QStringLiteral("about.html"), page("Cut short"));
     }
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 1 pages (cut short)…")),
              qPrintable(window.undoApplyAction().text()));
@@ -459,7 +474,8 @@ void TestSiteWindow::undoGoesBackStepByStep()
 void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     const QByteArray changed = page("About us, changed elsewhere");
@@ -484,7 +500,8 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
 void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     const site::WriteLock other = site::lockForWriting({site.dir.path()});
@@ -504,7 +521,8 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
 {
     Site site;
     QVERIFY(QFile::setPermissions(site.path(QStringLiteral("index.html")), QFileDevice::ReadOwner));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     QSignalSpy applied(&window.applyController(), &ApplyController::applied);
@@ -516,16 +534,16 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
     QCOMPARE(run.results.value(1).reason, site::UntouchedReason::CannotWrite);
     QCOMPARE(site.read(QStringLiteral("index.html")), site.pages[QStringLiteral("index.html")]);
     QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
-    auto *box = window.findChild<QMessageBox *>();
-    QVERIFY(box);
-    QVERIFY2(box->detailedText().startsWith(QStringLiteral("index.html: left as it is: cannot write")),
-             qPrintable(box->detailedText()));
+    QCOMPARE(platform.messages.size(), 1);
+    const QString details = platform.messages.first().details.join(QLatin1Char('\n'));
+    QVERIFY2(details.startsWith(QStringLiteral("index.html: left as it is: cannot write")), qPrintable(details));
 }
 
 void TestSiteWindow::valuesSavedAndOpened()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     // Named as a shell user would: relative to the working folder, with a
     // trailing slash. The window still works from the absolute folder.
     const QString before = QDir::currentPath();
@@ -562,7 +580,7 @@ void TestSiteWindow::valuesSavedAndOpened()
     QVERIFY2(forInsert.table, qPrintable(tableProblemText(forInsert.problem)));
     QCOMPARE(forInsert.table->rows.size(), 3);
 
-    SiteWindow other;
+    SiteWindow other(platform);
     QVERIFY(openSite(other, site));
     QVERIFY(other.tableEdits().openValues(file));
     QCOMPARE(other.model().index(0, SiteModel::DescriptionColumn).data().toString(),
@@ -600,7 +618,8 @@ void TestSiteWindow::valuesFileRefused()
     QFETCH(QByteArray, csv);
     QFETCH(QString, problem);
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-refused.csv");
     {
@@ -649,7 +668,8 @@ void TestSiteWindow::pictureRefusedAsTheCommandLineRefusesIt()
     QFile outside(QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/outside.png"));
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     window.defaultsForm().setDefaults(
@@ -712,7 +732,9 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
 
-    SiteWindow window;
+    ScriptedPlatform platform;
+
+    SiteWindow window(platform);
     QSignalSpy read(&window, &SiteWindow::siteRead);
     window.openFolder(QStringLiteral("window/"));
     QVERIFY(read.wait(10000));
@@ -756,7 +778,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
 void TestSiteWindow::valuesFileReadAsGuardsItsPages()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-read-as.csv");
     QVERIFY(window.tableEdits().saveValues(file));
@@ -774,7 +797,7 @@ void TestSiteWindow::valuesFileReadAsGuardsItsPages()
     // The page changes after the file was written; a window that reads the
     // site again and opens the file leaves that page alone at Apply.
     site.write(QStringLiteral("about.html"), page("About us, changed since"));
-    SiteWindow other;
+    SiteWindow other(platform);
     QVERIFY(openSite(other, site));
     QVERIFY(other.tableEdits().openValues(file));
     QVERIFY(giveEveryPageValues(other));
@@ -792,7 +815,8 @@ void TestSiteWindow::valuesSavedOnlyOverAWritableFile()
     // Saved through the program's one atomic replace: a file its owner made
     // read-only is refused, not replaced, and says why.
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = site.path(QStringLiteral("kept.csv"));
     site.write(QStringLiteral("kept.csv"), "page\r\n");
@@ -816,7 +840,8 @@ void TestSiteWindow::missingFontIsSaid()
         }
         return notes;
     };
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     // Said once, and kept when the site is read again.
     QVERIFY(openSite(window, site));
@@ -826,9 +851,89 @@ void TestSiteWindow::missingFontIsSaid()
              qPrintable(notes.front()));
 
     pages::setWidthFontFile({});
-    SiteWindow measured;
+    SiteWindow measured(platform);
     QVERIFY(openSite(measured, site));
     QVERIFY(fontNotes(measured).isEmpty());
+}
+
+void TestSiteWindow::closingWithEditsAsks_data()
+{
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saveChosen");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("cancel") << 2 << Answer::Cancel << false << false
+                            << QStringLiteral("2 pages have edits that are not applied.");
+    QTest::newRow("discard") << 1 << Answer::Discard << false << true
+                             << QStringLiteral("1 page has edits that are not applied.");
+    QTest::newRow("save") << 1 << Answer::Save << true << true
+                          << QStringLiteral("1 page has edits that are not applied.");
+    QTest::newRow("save, dialog cancelled")
+        << 1 << Answer::Save << false << false << QStringLiteral("1 page has edits that are not applied.");
+}
+
+void TestSiteWindow::closingWithEditsAsks()
+{
+    QFETCH(int, edits);
+    QFETCH(Answer, answer);
+    QFETCH(bool, saveChosen);
+    QFETCH(bool, closes);
+    QFETCH(QString, asked);
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    for (int row = 0; row < edits; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::TitleColumn), QStringLiteral("New")));
+    window.show();
+    platform.answers = {answer};
+    const QString valuesFile = site.path(QStringLiteral("values.csv"));
+    if (answer == Answer::Save)
+        platform.saveAnswers = {saveChosen ? std::optional<QString>(valuesFile) : std::nullopt};
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().style, MessageStyle::SaveDiscardCancel);
+    QVERIFY2(platform.messages.first().text.startsWith(asked), qPrintable(platform.messages.first().text));
+    QCOMPARE(QFileInfo::exists(valuesFile), saveChosen);
+    QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
+}
+
+void TestSiteWindow::dialogsGoThroughThePlatform()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    // Open Folder: cancelled, nothing is read; chosen, the folder is.
+    platform.openAnswers = {std::nullopt};
+    window.chooseFolder();
+    QVERIFY(window.folder().isEmpty());
+    QCOMPARE(platform.opensShown.size(), 1);
+    QVERIFY(platform.opensShown.first().folder);
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    platform.openAnswers = {site.dir.path()};
+    window.chooseFolder();
+    QVERIFY(read.wait(10000));
+    QCOMPARE(window.folder(), QDir::cleanPath(site.dir.path()));
+
+    // F1 is the window's help, not About.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().title, QStringLiteral("Site Window Help"));
+    QVERIFY(platform.messages.first().text.contains(QStringLiteral("Apply (Ctrl+Enter)")));
+    platform.messages.clear();
+
+    // A values file refused is said in a box as well as in the status bar.
+    const QString values = site.path(QStringLiteral("values.csv"));
+    site.write(QStringLiteral("values.csv"), "no,such,columns\n");
+    platform.openAnswers = {values};
+    window.tableEdits().askOpenValues(window.folder());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().style, MessageStyle::Warning);
+    QVERIFY(platform.messages.first().text.startsWith(values + QStringLiteral(": ")));
+    QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -3,18 +3,17 @@
 #include "applydialog.h"
 #include "applyplan.h"
 #include "pagerules.h"
+#include "platform.h"
 #include "sitedefaults.h"
 #include "sitemodel.h"
+#include "windowtext.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QMessageBox>
 
 namespace larkspire::sitewindow {
 
 namespace {
-
-const QString kTitle = QStringLiteral("META Tag Larkspire Site");
 
 // The defaults' robots line, for every page without its own cell; none:
 // each page's own wish, else "All".
@@ -52,10 +51,12 @@ site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExistin
 
 } // namespace
 
-ApplyController::ApplyController(SiteModel &model, const DefaultsForm &defaults, QWidget *dialogParent)
+ApplyController::ApplyController(SiteModel &model, const DefaultsForm &defaults, Platform &platform,
+                                 QWidget *dialogParent)
     : QObject(dialogParent)
     , m_model(model)
     , m_defaults(defaults)
+    , m_platform(platform)
     , m_dialogParent(dialogParent)
     , m_applier(new SiteApplier(this))
 {
@@ -125,7 +126,7 @@ void ApplyController::finished(ApplyRun run)
     emit writeEnded();
     if (!run.problem.isEmpty()) {
         emit statusMessage(run.problem);
-        tellLater(QStringLiteral("No page can be written: ") + run.problem, {});
+        m_platform.tell(QStringLiteral("No page can be written: ") + run.problem, {}, siteWindowTitle());
         return;
     }
     QStringList leftAlone;
@@ -146,17 +147,8 @@ void ApplyController::finished(ApplyRun run)
         QStringList details = leftAlone;
         if (!kept)
             details.prepend(QStringLiteral("Undo Apply will not be possible: ") + why);
-        tellLater(summary + QLatin1Char('.'), details);
+        m_platform.tell(summary + QLatin1Char('.'), details, siteWindowTitle());
     }
-}
-
-void ApplyController::tellLater(const QString &text, const QStringList &details)
-{
-    // Open, not run: the window goes on (reading the site again) behind it.
-    auto *box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, m_dialogParent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setDetailedText(details.join(QLatin1Char('\n')));
-    box->open();
 }
 
 void ApplyController::start()
@@ -206,11 +198,11 @@ void ApplyController::confirmUndo()
                            .arg(stepTime(step));
     if (step.state == StepState::CutShort)
         question += QStringLiteral(" That apply was cut short: the pages it did not reach are left as they are.");
-    if (QMessageBox::question(m_dialogParent, kTitle, question) != QMessageBox::Yes)
+    if (m_platform.messageBox(question, MessageStyle::YesNo, siteWindowTitle()) != Answer::Yes)
         return;
     const UndoOutcome outcome = undoLast();
     if (!outcome.notRun.isEmpty()) {
-        tellLater(outcome.notRun, {});
+        m_platform.tell(outcome.notRun, {}, siteWindowTitle());
         return;
     }
     QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
@@ -221,7 +213,8 @@ void ApplyController::confirmUndo()
         for (const QString &refused : outcome.refused)
             details << QStringLiteral("%1; left as it is").arg(refused);
         details += outcome.failed;
-        tellLater(text + QStringLiteral(" %1 pages were not put back.").arg(details.size()), details);
+        m_platform.tell(text + QStringLiteral(" %1 pages were not put back.").arg(details.size()), details,
+                        siteWindowTitle());
     } else {
         emit statusMessage(text);
     }

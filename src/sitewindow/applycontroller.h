@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace larkspire {
+class Platform;
+}
+
 namespace larkspire::sitewindow {
 
 class DefaultsForm;
@@ -24,8 +28,8 @@ class ApplyController : public QObject
 
 public:
     // The table's pages and the defaults form are read at each run; boxes
-    // and the preview open over dialogParent.
-    ApplyController(SiteModel &model, const DefaultsForm &defaults, QWidget *dialogParent);
+    // open through platform, the preview over dialogParent.
+    ApplyController(SiteModel &model, const DefaultsForm &defaults, Platform &platform, QWidget *dialogParent);
 
     // The site folder whose pages are in the table; its undo steps are read again.
     void setFolder(const QString &folder);
@@ -67,10 +71,10 @@ signals:
 
 private:
     void finished(ApplyRun run);
-    void tellLater(const QString &text, const QStringList &details);
 
     SiteModel &m_model;
     const DefaultsForm &m_defaults;
+    Platform &m_platform;
     QWidget *m_dialogParent;
     SiteApplier *m_applier;
     QString m_folder;

@@ -5,19 +5,20 @@
 #include "lengthbar.h"
 #include "pageaddress.h"
 #include "pagerules.h"
+#include "platform.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "tableedits.h"
 #include "textwidth.h"
+#include "windowtext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -40,8 +40,6 @@ namespace larkspire::sitewindow {
 
 namespace {
 
-const QString kTitle = QStringLiteral("META Tag Larkspire Site");
-
 QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, QObject *parent)
 {
     auto *action = new QAction(text, parent);
@@ -52,20 +50,21 @@ QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortc
 
 } // namespace
 
-SiteWindow::SiteWindow(QWidget *parent)
+SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     : QMainWindow(parent)
+    , m_platform(platform)
     , m_model(new SiteModel(this))
     , m_filter(new SiteFilter(this))
     , m_reader(new SiteReader(this))
     , m_undo(new QUndoStack(this))
 {
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
+    setWindowTitle(siteWindowTitle());
+    setAccessibleName(siteWindowTitle());
     m_model->setUndoStack(m_undo);
     m_filter->setSourceModel(m_model);
     createLayout();
-    m_applyController = new ApplyController(*m_model, *m_defaults, this);
-    m_edits = new TableEdits(*m_model, *m_defaults, this);
+    m_applyController = new ApplyController(*m_model, *m_defaults, m_platform, this);
+    m_edits = new TableEdits(*m_model, *m_defaults, m_platform, this);
     connect(m_edits, &TableEdits::statusMessage, statusBar(), &QStatusBar::showMessage);
     connect(m_edits, &TableEdits::statusMessage, this, &SiteWindow::updateActions);
     createActions();
@@ -257,12 +256,16 @@ void SiteWindow::createActions()
     connect(m_undoApply, &QAction::triggered, m_applyController, &ApplyController::confirmUndo);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction *about = menuAction(help, QStringLiteral("&About"), QKeySequence::HelpContents, this);
+    QAction *helpPage = menuAction(help, QStringLiteral("Site Window &Help"), QKeySequence::HelpContents, this);
+    connect(helpPage, &QAction::triggered, this, [this] {
+        m_platform.messageBox(siteWindowHelp(), MessageStyle::Information, QStringLiteral("Site Window Help"));
+    });
+    QAction *about = menuAction(help, QStringLiteral("&About"), {}, this);
     connect(about, &QAction::triggered, this, [this] {
-        QMessageBox::about(this, QStringLiteral("About ") + kTitle,
-                           QStringLiteral("%1 %2\n\nAudits a folder of web pages, edits each page's title, "
-                                          "description and robots line, and writes them into the pages.")
-                               .arg(kTitle, QApplication::applicationVersion()));
+        m_platform.messageBox(QStringLiteral("%1 %2\n\nAudits a folder of web pages, edits each page's title, "
+                                             "description and robots line, and writes them into the pages.")
+                                  .arg(siteWindowTitle(), QApplication::applicationVersion()),
+                              MessageStyle::Information, QStringLiteral("About ") + siteWindowTitle());
     });
 }
 
@@ -302,15 +305,14 @@ bool SiteWindow::mayDropEdits()
 {
     if (m_model->editedRows() == 0)
         return true;
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("%1 pages have edits that are not applied.").arg(m_model->editedRows()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(QStringLiteral("Save them as a values file, discard them, or cancel."));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
+    const int edited = m_model->editedRows();
+    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
+                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
+                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
+    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
+    case Answer::Save:
         return m_edits->askSaveValues(m_folder);
-    case QMessageBox::Discard:
+    case Answer::Discard:
         return true;
     default:
         return false;
@@ -322,9 +324,9 @@ void SiteWindow::chooseFolder()
     QSettings settings;
     const QString start =
         m_folder.isEmpty() ? settings.value(QStringLiteral("siteWindow/lastFolder")).toString() : m_folder;
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Site Folder"), start);
-    if (!chosen.isEmpty())
-        openFolder(chosen);
+    if (const std::optional<QString> chosen =
+            m_platform.showOpen({QStringLiteral("Open Site Folder"), start, {}, true}))
+        openFolder(*chosen);
 }
 
 void SiteWindow::openFolder(const QString &given)
@@ -357,7 +359,7 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
     }
     m_applyController->setFolder(folder);
     m_model->setPages(std::move(pages), !editsKept);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), siteWindowTitle()));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
     // Kept in the status bar, once: without its font no width is measured,
     // and every width finding is missing.

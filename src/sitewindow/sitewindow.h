@@ -17,6 +17,10 @@ class QSplitter;
 class QTableView;
 class QUndoStack;
 
+namespace larkspire {
+class Platform;
+}
+
 namespace larkspire::sitewindow {
 
 class ApplyController;
@@ -34,11 +38,14 @@ class SiteWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit SiteWindow(QWidget *parent = nullptr);
+    // Boxes and file dialogs open through platform.
+    explicit SiteWindow(Platform &platform, QWidget *parent = nullptr);
     ~SiteWindow() override;
 
     // Reads the folder's pages into the table (after asking about unapplied edits).
     void openFolder(const QString &folder);
+    // Asks for a folder, and reads it.
+    void chooseFolder();
     QString folder() const { return m_folder; }
 
     SiteModel &model() { return *m_model; }
@@ -47,7 +54,6 @@ public:
     QUndoStack &undoStack() { return *m_undo; }
     ResultPreview &preview() { return *m_preview; }
     DefaultsForm &defaultsForm() { return *m_defaults; }
-    SiteReader &reader() { return *m_reader; }
 
     // The selected rows of the model, in order.
     QList<int> selectedRows() const;
@@ -75,7 +81,6 @@ private:
     void restoreSettings();
     void saveSettings() const;
     bool mayDropEdits();
-    void chooseFolder();
     void showSite(const QString &folder, QList<SitePage> pages);
     void updateCurrent();
     void updateActions();
@@ -83,6 +88,7 @@ private:
     void showProgress(int done, int total);
     void hideProgress();
 
+    Platform &m_platform;
     QString m_folder;
     SiteModel *m_model;
     SiteFilter *m_filter;

@@ -1,28 +1,29 @@
 #include "tableedits.h"
 
 #include "filesave.h"
+#include "platform.h"
 #include "sitedefaults.h"
 #include "sitemodel.h"
 #include "textpattern.h"
 #include "valuesfile.h"
+#include "windowtext.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 
 namespace larkspire::sitewindow {
 
-TableEdits::TableEdits(SiteModel &model, const DefaultsForm &defaults, QWidget *dialogParent)
+TableEdits::TableEdits(SiteModel &model, const DefaultsForm &defaults, Platform &platform, QWidget *dialogParent)
     : QObject(dialogParent)
     , m_model(model)
     , m_defaults(defaults)
+    , m_platform(platform)
     , m_dialogParent(dialogParent)
 {}
 
@@ -145,19 +146,19 @@ bool TableEdits::openValues(const QString &path)
 bool TableEdits::askSaveValues(const QString &folder)
 {
     // Beside the site folder: --insert --values run from there reaches the same pages.
-    const QString start = QDir(QFileInfo(folder).absolutePath())
-                              .filePath(QFileInfo(folder).fileName() + QStringLiteral("-values.csv"));
-    const QString path = QFileDialog::getSaveFileName(m_dialogParent, QStringLiteral("Save Values"), start,
-                                                      QStringLiteral("Values (*.csv)"));
-    return !path.isEmpty() && saveValues(path);
+    const QString start =
+        QDir(QFileInfo(folder).absolutePath()).filePath(QFileInfo(folder).fileName() + QStringLiteral("-values.csv"));
+    const std::optional<QString> path =
+        m_platform.showSave({QStringLiteral("Save Values"), {QStringLiteral("Values (*.csv)")}, true, start});
+    return path && saveValues(*path);
 }
 
 void TableEdits::askOpenValues(const QString &folder)
 {
-    const QString path = QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Values"),
-                                                      QFileInfo(folder).absolutePath(), QStringLiteral("Values (*.csv)"));
-    if (!path.isEmpty() && !openValues(path))
-        QMessageBox::warning(m_dialogParent, QStringLiteral("META Tag Larkspire Site"), m_lastProblem);
+    const std::optional<QString> path = m_platform.showOpen(
+        {QStringLiteral("Open Values"), QFileInfo(folder).absolutePath(), {QStringLiteral("Values (*.csv)")}, false});
+    if (path && !openValues(*path))
+        m_platform.messageBox(m_lastProblem, MessageStyle::Warning, siteWindowTitle());
 }
 
 } // namespace larkspire::sitewindow

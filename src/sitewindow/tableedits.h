@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace larkspire {
+class Platform;
+}
+
 namespace larkspire::sitewindow {
 
 class DefaultsForm;
@@ -20,8 +24,8 @@ class TableEdits : public QObject
     Q_OBJECT
 
 public:
-    // The dialogs open over dialogParent.
-    TableEdits(SiteModel &model, const DefaultsForm &defaults, QWidget *dialogParent);
+    // The file dialogs and boxes open through platform, the others over dialogParent.
+    TableEdits(SiteModel &model, const DefaultsForm &defaults, Platform &platform, QWidget *dialogParent);
 
     // Sets the rows' titles from pattern ({title}, {path}, {site}).
     void applyTitlePattern(const QList<int> &rows, const QString &pattern);
@@ -45,6 +49,7 @@ signals:
 private:
     SiteModel &m_model;
     const DefaultsForm &m_defaults;
+    Platform &m_platform;
     QWidget *m_dialogParent;
     QString m_lastProblem; // why the last values file could not be opened
 };
