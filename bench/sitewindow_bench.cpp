@@ -5,6 +5,8 @@
 //   larkspire_bench_sitewindow SITE_FOLDER [--apply]
 // Prints one JSON object. --apply writes every page (use a copy of the site).
 
+#include "applycontroller.h"
+#include "qtplatform.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitewindow.h"
@@ -64,9 +66,9 @@ private:
 };
 
 // Runs the event loop until signal fires, then the stall during it.
-template<typename Signal> qint64 waitFor(SiteWindow &window, Signal signal, StallWatch &watch)
+template<typename Sender, typename Signal> qint64 waitFor(Sender &sender, Signal signal, StallWatch &watch)
 {
-    QSignalSpy spy(&window, signal);
+    QSignalSpy spy(&sender, signal);
     watch.takeLongest();
     if (!spy.wait(600000))
         qFatal("timed out");
@@ -85,7 +87,8 @@ int main(int argc, char *argv[])
         qFatal("usage: larkspire_bench_sitewindow SITE_FOLDER [--apply]");
     const QString folder = args[1];
 
-    SiteWindow window;
+    larkspire::QtPlatform platform;
+    SiteWindow window(platform);
     window.resize(1200, 700);
     window.show();
     QApplication::processEvents();
@@ -132,8 +135,9 @@ int main(int argc, char *argv[])
         window.model().applyEdits(descriptions);
         QElapsedTimer apply;
         apply.start();
-        window.writePages(true);
-        result.insert(QStringLiteral("apply_stall_ms"), waitFor(window, &SiteWindow::applied, watch));
+        window.applyController().writePages(true, ApplyScope::Every);
+        result.insert(QStringLiteral("apply_stall_ms"),
+                      waitFor(window.applyController(), &ApplyController::applied, watch));
         result.insert(QStringLiteral("apply_ms"), apply.elapsed());
     }
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);

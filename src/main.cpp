@@ -6,7 +6,6 @@
 #include "texts.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 #include <cstddef>
 #include <cstdio>
@@ -150,15 +149,15 @@ int main(int argc, char *argv[])
         // The site window remembers its sites and its layout; the tag window remembers nothing.
         QApplication::setOrganizationName(QStringLiteral("larkspire"));
         larkspire::endOnRequestsFromOutside();
-        larkspire::sitewindow::SiteWindow window;
-        QString folder = site.folder;
-        if (folder.isEmpty()) {
-            folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open Site Folder"));
-            if (folder.isEmpty())
-                return 0;
-        }
+        larkspire::QtPlatform platform;
+        larkspire::sitewindow::SiteWindow window(platform);
+        platform.setParentWindow(&window);
         window.show();
-        window.openFolder(folder);
+        // Without a folder the window asks for one; cancelled, it stays open, empty.
+        if (site.folder.isEmpty())
+            window.chooseFolder();
+        else
+            window.openFolder(site.folder);
         return app.exec();
     }
 

@@ -26,8 +26,8 @@ struct Site
 
     Site()
     {
-        for (const QString &name : {QStringLiteral("edited.html"), QStringLiteral("own.html"),
-                                    QStringLiteral("bare.html")}) {
+        for (const QString &name :
+             {QStringLiteral("edited.html"), QStringLiteral("own.html"), QStringLiteral("bare.html")}) {
             QFile file(dir.filePath(name));
             if (file.open(QIODevice::WriteOnly))
                 file.write("<!DOCTYPE html><title>t</title>");
@@ -64,12 +64,12 @@ void TestApplyPlan::scope_data()
 {
     QTest::addColumn<int>("scope");
     QTest::addColumn<QString>("company");
-    QTest::addColumn<QList<int>>("written");  // rows requested
+    QTest::addColumn<QList<int>>("written");   // rows requested
     QTest::addColumn<QList<int>>("replacing"); // of those, whose own META elements give way
-    QTest::addColumn<QStringList>("lacking"); // "row: values"
+    QTest::addColumn<QStringList>("lacking");  // "row: values"
 
-    QTest::newRow("the pages with edits") << int(ApplyScope::Edited) << "Acme" << QList<int>{0} << QList<int>{0}
-                                          << QStringList{"2: description"};
+    QTest::newRow("the pages with edits")
+        << int(ApplyScope::Edited) << "Acme" << QList<int>{0} << QList<int>{0} << QStringList{"2: description"};
     QTest::newRow("every page") << int(ApplyScope::Every) << "Acme" << QList<int>{0, 1} << QList<int>{0}
                                 << QStringList{"2: description"};
     QTest::newRow("no company: nothing can be written")

@@ -1,17 +1,21 @@
 // The site window on a real folder: reading it off the window's thread,
 // edits over several rows, Apply's dry run and writes, and Undo Apply.
 
+#include "applycontroller.h"
+#include "applydialog.h"
 #include "applyundo.h"
 #include "commandline.h"
 #include "csvtable.h"
 #include "pageaddress.h"
 #include "pagevalues.h"
 #include "resultpreview.h"
+#include "scriptedplatform.h"
 #include "sitefilter.h"
 #include "sitelock.h"
 #include "sitemodel.h"
 #include "sitereader.h"
 #include "sitewindow.h"
+#include "tableedits.h"
 #include "textwidth.h"
 #include "undostore.h"
 #include "valuesfile.h"
@@ -23,7 +27,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -37,6 +40,8 @@
 
 using namespace larkspire;
 using namespace larkspire::sitewindow;
+
+Q_DECLARE_METATYPE(larkspire::Answer)
 
 namespace {
 
@@ -128,7 +133,12 @@ private slots:
     void cancelledReadLeavesTheTableAsItWas();
     void previewKeepsThePanelsWidth();
     void canonicalLinksTellWhichPagesCanBeIndexed();
-    void applyBlockedWithoutValues();
+    void pagesWithoutValuesDoNotBlockApply();
+    void editedValuesReplaceThePagesOwn();
+    void undoBringsTheEditsBack();
+    void descriptionPatternFillsEmptyDescriptions();
+    void closingDuringApplyAsksToStopFirst_data();
+    void closingDuringApplyAsksToStopFirst();
     void titlePatternAndReplace_data();
     void titlePatternAndReplace();
     void applyWritesTheEditedPageAndUndoPutsItBack();
@@ -148,12 +158,16 @@ private slots:
     void valuesFileReadAsGuardsItsPages();
     void valuesSavedOnlyOverAWritableFile();
     void missingFontIsSaid();
+    void closingWithEditsAsks_data();
+    void closingWithEditsAsks();
+    void dialogsGoThroughThePlatform();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QCOMPARE(window.model().rowCount(), 3);
     QCOMPARE(window.model().page(2).path, QStringLiteral("news/one.html"));
@@ -172,7 +186,8 @@ void TestSiteWindow::cancelledReadLeavesTheTableAsItWas()
     Site first;
     Site second;
     second.write(QStringLiteral("extra.html"), page("Extra"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, first));
     const QString title = window.windowTitle();
     auto *reader = window.findChild<SiteReader *>();
@@ -195,7 +210,8 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
 {
     Site site;
     site.write(QStringLiteral("long.html"), page("Installing the widgets on every desk, step by step"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     window.resize(900, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -228,7 +244,8 @@ void TestSiteWindow::canonicalLinksTellWhichPagesCanBeIndexed()
     };
     site.write(QStringLiteral("about.html"), withCanonical("About us", "https://www.example.com/docs/about.html"));
     site.write(QStringLiteral("news/one.html"), withCanonical("News one", "../about.html"));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const SiteModel &model = window.model();
     QVERIFY(model.page(rowOf(window.model(), QStringLiteral("about.html"))).indexable);
@@ -236,25 +253,188 @@ void TestSiteWindow::canonicalLinksTellWhichPagesCanBeIndexed()
     QVERIFY(!model.page(rowOf(window.model(), QStringLiteral("news/one.html"))).indexable);
 }
 
-void TestSiteWindow::applyBlockedWithoutValues()
+// A page the block would lack a value for is left as it is and named, not
+// blocking Apply; with nothing in scope to write, the status bar says why.
+void TestSiteWindow::pagesWithoutValuesDoNotBlockApply()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
-    QVERIFY(window.applyBlocker().contains(QStringLiteral("without a company, description, keywords")));
-    QVERIFY(!window.applyAction().isEnabled());
-    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
-    QCOMPARE(window.applyBlocker(), QStringLiteral("about.html would be left without a description"));
-    for (int row = 0; row < 3; ++row)
-        QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
-                                       QStringLiteral("A page's own words")));
     QCOMPARE(window.applyBlocker(), QString());
     QVERIFY(window.applyAction().isEnabled());
+    ApplyController &apply = window.applyController();
+    const auto dryRun = [&](ApplyScope scope) {
+        QSignalSpy dry(&apply, &ApplyController::dryRunDone);
+        apply.dryRun(false, scope);
+        return dry.wait(10000) ? dry.takeFirst().at(0).value<ApplyRun>() : ApplyRun();
+    };
+    const auto lacking = [&](const ApplyRun &run) {
+        QStringList pages;
+        for (const LackingPage &page : run.lacking)
+            pages << window.model().page(page.row).path + u':' + page.lacking.join(u',');
+        return pages;
+    };
+    ApplyRun run = dryRun(ApplyScope::Every);
+    QCOMPARE(lacking(run),
+             (QStringList{"about.html:company,description,keywords", "index.html:company,description,keywords",
+                          "news/one.html:company,description,keywords"}));
+    QCOMPARE(run.counts.updated, 0);
+    QVERIFY(nothingToWrite(run, ApplyScope::Every).startsWith(QStringLiteral("Nothing can be written: 3 pages")));
+
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    QVERIFY(window.model().setData(window.model().index(1, SiteModel::DescriptionColumn),
+                                   QStringLiteral("A page's own words")));
+    run = dryRun(ApplyScope::Edited);
+    QCOMPARE(run.rows, QList<int>{1});
+    QCOMPARE(run.counts.updated, 1);
+    QCOMPARE(lacking(run), QStringList());
+    run = dryRun(ApplyScope::Every);
+    QCOMPARE(run.rows, QList<int>{1});
+    QCOMPARE(lacking(run), (QStringList{"about.html:description", "news/one.html:description"}));
+    QCOMPARE(nothingToWrite(run, ApplyScope::Every), QString());
+
     // A cell that cannot be written blocks Apply until it is mended.
     QVERIFY(window.model().setData(window.model().index(1, SiteModel::DescriptionColumn), QString(256, u'x')));
     QVERIFY(window.applyBlocker().contains(QStringLiteral("1 cells cannot be applied")));
     window.undoStack().undo();
     QCOMPARE(window.applyBlocker(), QString());
+}
+
+// The pages with edits are written whatever they held: an edited description
+// replaces the page's own Description element. Every page, without replacing,
+// leaves a page's own element where no edit asks for it.
+void TestSiteWindow::editedValuesReplaceThePagesOwn()
+{
+    Site site;
+    site.write(QStringLiteral("about.html"), page("About us", "Old words about us"));
+    site.write(QStringLiteral("index.html"), page("Home", "The home page's own words"));
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    const int about = rowOf(window.model(), QStringLiteral("about.html"));
+    QVERIFY(window.model().setData(window.model().index(about, SiteModel::DescriptionColumn),
+                                   QStringLiteral("New words about us")));
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
+    QVERIFY(applied.wait(10000));
+    const ApplyRun run = applied.takeFirst().at(0).value<ApplyRun>();
+    QCOMPARE(run.counts.updated, 1);
+    const QByteArray written = site.read(QStringLiteral("about.html"));
+    QVERIFY2(written.contains("content=\"New words about us\"") && !written.contains("Old words"), written.constData());
+    QCOMPARE(site.read(QStringLiteral("index.html")), page("Home", "The home page's own words"));
+
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false, ApplyScope::Every);
+    QVERIFY(dry.wait(10000));
+    const ApplyRun every = dry.takeFirst().at(0).value<ApplyRun>();
+    const int index = rowOf(window.model(), QStringLiteral("index.html"));
+    for (const larkspire::site::PageResult &result : every.results) {
+        if (every.rows.value(int(result.index)) == index)
+            QCOMPARE(result.reason, larkspire::site::UntouchedReason::Conflict);
+    }
+}
+
+// Undo Apply hands the step's edits back to the table, to be changed and
+// applied again; the pages hold their earlier bytes.
+void TestSiteWindow::undoBringsTheEditsBack()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
+    const int index = rowOf(window.model(), QStringLiteral("index.html"));
+    QVERIFY(window.model().setData(window.model().index(index, SiteModel::DescriptionColumn),
+                                   QStringLiteral("The home page, applied and undone")));
+    QVERIFY(window.model().setData(window.model().index(index, SiteModel::TitleColumn), QStringLiteral("Welcome")));
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    window.applyController().writePages(false);
+    QVERIFY(read.wait(10000));
+    QCOMPARE(window.model().editedRows(), 0);
+    QVERIFY(site.read(QStringLiteral("index.html")) != site.pages.value(QStringLiteral("index.html")));
+
+    const UndoOutcome outcome = window.applyController().undoLast();
+    QCOMPARE(outcome.restored.size(), 1);
+    QVERIFY(read.wait(10000));
+    QCOMPARE(site.read(QStringLiteral("index.html")), site.pages.value(QStringLiteral("index.html")));
+    const SitePage &restored = window.model().page(rowOf(window.model(), QStringLiteral("index.html")));
+    QCOMPARE(restored.edits[size_t(EditField::Description)],
+             std::optional<QString>(QStringLiteral("The home page, applied and undone")));
+    QCOMPARE(restored.edits[size_t(EditField::Title)], std::optional<QString>(QStringLiteral("Welcome")));
+    QCOMPARE(restored.read[size_t(EditField::Title)], std::optional<QString>(QStringLiteral("Home")));
+    QCOMPARE(window.model().editedRows(), 1);
+}
+
+// Every page without a description filled from a pattern in one undoable
+// step; a separator beside an empty company is left out, and a page the
+// pattern would leave empty keeps its own.
+void TestSiteWindow::descriptionPatternFillsEmptyDescriptions()
+{
+    Site site;
+    site.write(QStringLiteral("about.html"), page("About us", "Our own words"));
+    site.write(QStringLiteral("news/one.html"), "<!DOCTYPE html><title>News one</title><p> </p>");
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    TableEdits &edits = window.tableEdits();
+    const QList<int> empty = edits.rowsWithoutDescription();
+    QCOMPARE(empty.size(), 2);
+    const int undoSteps = window.undoStack().count();
+    edits.applyDescriptionPattern(empty, QStringLiteral("{first paragraph} | {site}"));
+    QCOMPARE(window.undoStack().count(), undoSteps + 1);
+    const auto description = [&](const char *path) {
+        return window.model()
+            .page(rowOf(window.model(), QString::fromLatin1(path)))
+            .edits[size_t(EditField::Description)];
+    };
+    QCOMPARE(description("index.html"), std::optional<QString>(QStringLiteral("Text")));
+    QCOMPARE(description("news/one.html"), std::nullopt); // no paragraph, no company: left as it is
+    QCOMPARE(description("about.html"), std::nullopt);
+    window.undoStack().undo();
+    QCOMPARE(window.model().editedRows(), 0);
+}
+
+// Closing while Apply writes asks to stop the write first, never about the
+// edits then; once the write has stopped and the site is read again, the
+// edits' question counts the pages not written, and no result box stacks on it.
+void TestSiteWindow::closingDuringApplyAsksToStopFirst_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("stop the write") << true;
+    QTest::newRow("let it finish") << false;
+}
+
+void TestSiteWindow::closingDuringApplyAsksToStopFirst()
+{
+    QFETCH(bool, stop);
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    QVERIFY(giveEveryPageValues(window));
+    window.show();
+    platform.answers = {stop ? Answer::Yes : Answer::No, Answer::Discard};
+    window.applyController().writePages(false);
+    QVERIFY(!window.close());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().style, MessageStyle::YesNo);
+    QVERIFY(platform.messages.first().text.startsWith(QStringLiteral("The pages are being written")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    int unwritten = 0;
+    for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
+        unwritten += site.read(it.key()) == it.value();
+    if (!stop)
+        QCOMPARE(unwritten, 0);
+    // Only the edits question follows, with the pages still not written.
+    const QStringList asked = platform.takeMessages();
+    QCOMPARE(asked.size(), unwritten > 0 ? 2 : 1);
+    if (unwritten > 0)
+        QVERIFY2(asked.at(1).contains(unwritten == 1 ? QStringLiteral("1 page has edits")
+                                                     : QStringLiteral("%1 pages have edits").arg(unwritten)),
+                 qPrintable(asked.at(1)));
+    QCOMPARE(platform.unexpectedQuestions, 0);
 }
 
 void TestSiteWindow::titlePatternAndReplace_data()
@@ -282,15 +462,17 @@ void TestSiteWindow::titlePatternAndReplace()
     QFETCH(QString, pattern);
     QFETCH(QStringList, titles);
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"), {}, {}, {}, false, {}});
     selectRows(window, {0, 2});
     if (pattern.isEmpty()) {
         // Case counts: "One" is not replaced where it is not selected or not written so.
-        window.replaceInSelected(EditField::Title, QStringLiteral("one"), QStringLiteral("Two"));
+        window.tableEdits().replaceIn(window.selectedRows(), EditField::Title, QStringLiteral("one"),
+                                      QStringLiteral("Two"));
     } else {
-        window.applyTitlePattern(pattern);
+        window.tableEdits().applyTitlePattern(window.selectedRows(), pattern);
     }
     for (int row = 0; row < 3; ++row)
         QCOMPARE(window.model().index(row, SiteModel::TitleColumn).data().toString(), titles[row]);
@@ -303,7 +485,8 @@ void TestSiteWindow::titlePatternAndReplace()
 void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
     const QList<QString> names{QStringLiteral("about.html"), QStringLiteral("index.html"),
@@ -314,16 +497,16 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
     // A title and a robots line of a row's own go in too.
     QVERIFY(window.model().setData(window.model().index(0, SiteModel::TitleColumn), QStringLiteral("About Acme & co")));
     QVERIFY(window.model().setData(window.model().index(2, SiteModel::RobotsColumn), QStringLiteral("noindex")));
-    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
-    window.dryRun(false);
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto dryRun = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(dryRun.counts.updated, 3);
     QCOMPARE(site.read(QStringLiteral("about.html")), site.pages[QStringLiteral("about.html")]); // nothing written
 
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     for (const QString &name : names) {
@@ -352,7 +535,7 @@ void TestSiteWindow::applyWritesTheEditedPageAndUndoPutsItBack()
              qPrintable(window.undoApplyAction().text()));
 
     QSignalSpy readAfterUndo(&window, &SiteWindow::siteRead);
-    const UndoOutcome outcome = window.undoLastApply();
+    const UndoOutcome outcome = window.applyController().undoLast();
     QCOMPARE(outcome.restored.size(), 3);
     QCOMPARE(outcome.changedSince, QStringList());
     for (const QString &name : names)
@@ -368,7 +551,8 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
 {
     Site site;
     site.write(QStringLiteral("pictures/logo.png"), "PNG");
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     window.defaultsForm().setDefaults({QStringLiteral("Acme"),
                                        QStringLiteral("a, b"),
@@ -379,9 +563,9 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
     const int row = rowOf(window.model(), QStringLiteral("news/one.html"));
     for (int r = 0; r < window.model().rowCount(); ++r)
         QVERIFY(window.model().setData(window.model().index(r, SiteModel::DescriptionColumn), QStringLiteral("Words")));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     const QByteArray news = site.read(QStringLiteral("news/one.html"));
@@ -397,18 +581,19 @@ void TestSiteWindow::applyWritesTheCanonicalAndSocialLinesOfTheDefaults()
 void TestSiteWindow::undoLeavesAPageChangedSince()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     const QByteArray edited = site.read(QStringLiteral("index.html")) + "<!-- edited by hand -->\n";
     site.write(QStringLiteral("index.html"), edited);
 
-    const UndoOutcome outcome = window.undoLastApply();
+    const UndoOutcome outcome = window.applyController().undoLast();
     QCOMPARE(outcome.changedSince, QStringList{QFileInfo(site.path(QStringLiteral("index.html"))).canonicalFilePath()});
     QCOMPARE(outcome.restored.size(), 2);
     QCOMPARE(site.read(QStringLiteral("index.html")), edited);
@@ -429,24 +614,25 @@ void TestSiteWindow::undoGoesBackStepByStep()
         QCOMPARE(cutShort.keep(site.path(QStringLiteral("about.html")), earlier, page("Cut short")), QString());
         site.write(QStringLiteral("about.html"), page("Cut short"));
     }
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 1 pages (cut short)…")),
              qPrintable(window.undoApplyAction().text()));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
     QSignalSpy readAgain(&window, &SiteWindow::siteRead);
-    window.writePages(false);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QVERIFY(readAgain.wait(10000));
     QVERIFY2(window.undoApplyAction().text().endsWith(QStringLiteral(", 3 pages…")),
              qPrintable(window.undoApplyAction().text()));
 
-    QCOMPARE(window.undoLastApply().restored.size(), 3);
+    QCOMPARE(window.applyController().undoLast().restored.size(), 3);
     QVERIFY(readAgain.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), page("Cut short"));
     QVERIFY(window.undoApplyAction().text().endsWith(QStringLiteral("(cut short)…")));
-    QCOMPARE(window.undoLastApply().restored.size(), 1);
+    QCOMPARE(window.applyController().undoLast().restored.size(), 1);
     QVERIFY(readAgain.wait(10000));
     for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
         QCOMPARE(site.read(it.key()), it.value());
@@ -456,21 +642,22 @@ void TestSiteWindow::undoGoesBackStepByStep()
 void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     const QByteArray changed = page("About us, changed elsewhere");
     site.write(QStringLiteral("about.html"), changed);
 
-    QSignalSpy dry(&window, &SiteWindow::dryRunDone);
-    window.dryRun(false);
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto run = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceRead);
     QCOMPARE(run.counts.updated, 2);
 
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QCOMPARE(site.read(QStringLiteral("about.html")), changed);
     QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
@@ -481,7 +668,8 @@ void TestSiteWindow::pageChangedSinceReadIsLeftAlone()
 void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     const site::WriteLock other = site::lockForWriting({site.dir.path()});
@@ -490,7 +678,7 @@ void TestSiteWindow::applyAndUndoRefusedWhileAnotherRunWrites()
                                 .arg(QCoreApplication::applicationPid())
                                 .arg(QFileInfo(site.dir.path()).canonicalFilePath());
 
-    window.writePages(false);
+    window.applyController().writePages(false);
     QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), writing, 10000);
     for (auto page = site.pages.cbegin(); page != site.pages.cend(); ++page)
         QCOMPARE(site.read(page.key()), page.value());
@@ -501,11 +689,12 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
 {
     Site site;
     QVERIFY(QFile::setPermissions(site.path(QStringLiteral("index.html")), QFileDevice::ReadOwner));
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     const auto run = applied.takeFirst().at(0).value<ApplyRun>();
     // The other pages go on; the one refused is named, and is not in the undo.
@@ -513,16 +702,16 @@ void TestSiteWindow::pageThatCannotBeWrittenIsNamed()
     QCOMPARE(run.results.value(1).reason, site::UntouchedReason::CannotWrite);
     QCOMPARE(site.read(QStringLiteral("index.html")), site.pages[QStringLiteral("index.html")]);
     QCOMPARE(undoSteps(site.dir.path()).value(0).pages, 2);
-    auto *box = window.findChild<QMessageBox *>();
-    QVERIFY(box);
-    QVERIFY2(box->detailedText().startsWith(QStringLiteral("index.html: left as it is: cannot write")),
-             qPrintable(box->detailedText()));
+    QCOMPARE(platform.messages.size(), 1);
+    const QString details = platform.messages.first().details.join(QLatin1Char('\n'));
+    QVERIFY2(details.startsWith(QStringLiteral("index.html: left as it is: cannot write")), qPrintable(details));
 }
 
 void TestSiteWindow::valuesSavedAndOpened()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     // Named as a shell user would: relative to the working folder, with a
     // trailing slash. The window still works from the absolute folder.
     const QString before = QDir::currentPath();
@@ -541,7 +730,7 @@ void TestSiteWindow::valuesSavedAndOpened()
     // and --values find them from there, and from anywhere else.
     QTemporaryDir elsewhere;
     const QString file = elsewhere.filePath(QStringLiteral("values-test.csv"));
-    QVERIFY(window.saveValues(file));
+    QVERIFY(window.tableEdits().saveValues(file));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -559,9 +748,9 @@ void TestSiteWindow::valuesSavedAndOpened()
     QVERIFY2(forInsert.table, qPrintable(tableProblemText(forInsert.problem)));
     QCOMPARE(forInsert.table->rows.size(), 3);
 
-    SiteWindow other;
+    SiteWindow other(platform);
     QVERIFY(openSite(other, site));
-    QVERIFY(other.openValues(file));
+    QVERIFY(other.tableEdits().openValues(file));
     QCOMPARE(other.model().index(0, SiteModel::DescriptionColumn).data().toString(),
              QStringLiteral("Words, with a \"comma\""));
     QCOMPARE(other.model().index(2, SiteModel::TitleColumn).data().toString(), QStringLiteral("Fresh news"));
@@ -597,7 +786,8 @@ void TestSiteWindow::valuesFileRefused()
     QFETCH(QByteArray, csv);
     QFETCH(QString, problem);
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-refused.csv");
     {
@@ -605,7 +795,7 @@ void TestSiteWindow::valuesFileRefused()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(csv.replace("%SITE%", QFileInfo(site.dir.path()).fileName().toUtf8()));
     }
-    QVERIFY(!window.openValues(file));
+    QVERIFY(!window.tableEdits().openValues(file));
     const QString said = window.statusBar()->currentMessage();
     QFile::remove(file);
     QVERIFY2(said.contains(problem), qPrintable(said));
@@ -646,7 +836,8 @@ void TestSiteWindow::pictureRefusedAsTheCommandLineRefusesIt()
     QFile outside(QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/outside.png"));
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     QVERIFY(giveEveryPageValues(window));
     window.defaultsForm().setDefaults(
@@ -709,7 +900,9 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
 
-    SiteWindow window;
+    ScriptedPlatform platform;
+
+    SiteWindow window(platform);
     QSignalSpy read(&window, &SiteWindow::siteRead);
     window.openFolder(QStringLiteral("window/"));
     QVERIFY(read.wait(10000));
@@ -719,8 +912,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
                                        QStringLiteral("Shared words")));
     QCOMPARE(window.applyBlocker(), QString());
-    QSignalSpy applied(&window, &SiteWindow::applied);
-    window.writePages(false);
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
     QVERIFY(applied.wait(10000));
     QCOMPARE(applied.takeFirst().at(0).value<ApplyRun>().counts.updated, int(pages.size()));
 
@@ -753,10 +946,11 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
 void TestSiteWindow::valuesFileReadAsGuardsItsPages()
 {
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = QFileInfo(site.dir.path()).absolutePath() + QStringLiteral("/values-read-as.csv");
-    QVERIFY(window.saveValues(file));
+    QVERIFY(window.tableEdits().saveValues(file));
     const auto removeFile = qScopeGuard([&] { QFile::remove(file); });
     // Saved: each row's read-as is the SHA-256 of the page's bytes as read.
     QFile saved(file);
@@ -771,12 +965,12 @@ void TestSiteWindow::valuesFileReadAsGuardsItsPages()
     // The page changes after the file was written; a window that reads the
     // site again and opens the file leaves that page alone at Apply.
     site.write(QStringLiteral("about.html"), page("About us, changed since"));
-    SiteWindow other;
+    SiteWindow other(platform);
     QVERIFY(openSite(other, site));
-    QVERIFY(other.openValues(file));
+    QVERIFY(other.tableEdits().openValues(file));
     QVERIFY(giveEveryPageValues(other));
-    QSignalSpy dry(&other, &SiteWindow::dryRunDone);
-    other.dryRun(false);
+    QSignalSpy dry(&other.applyController(), &ApplyController::dryRunDone);
+    other.applyController().dryRun(false);
     QVERIFY(dry.wait(10000));
     const auto run = dry.takeFirst().at(0).value<ApplyRun>();
     QCOMPARE(run.results.value(0).reason, site::UntouchedReason::ChangedSinceValues);
@@ -789,12 +983,13 @@ void TestSiteWindow::valuesSavedOnlyOverAWritableFile()
     // Saved through the program's one atomic replace: a file its owner made
     // read-only is refused, not replaced, and says why.
     Site site;
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     const QString file = site.path(QStringLiteral("kept.csv"));
     site.write(QStringLiteral("kept.csv"), "page\r\n");
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
-    QVERIFY(!window.saveValues(file));
+    QVERIFY(!window.tableEdits().saveValues(file));
     QCOMPARE(site.read(QStringLiteral("kept.csv")), QByteArray("page\r\n"));
     QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("Could not save ") + file),
              qPrintable(window.statusBar()->currentMessage()));
@@ -813,7 +1008,8 @@ void TestSiteWindow::missingFontIsSaid()
         }
         return notes;
     };
-    SiteWindow window;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
     QVERIFY(openSite(window, site));
     // Said once, and kept when the site is read again.
     QVERIFY(openSite(window, site));
@@ -823,9 +1019,89 @@ void TestSiteWindow::missingFontIsSaid()
              qPrintable(notes.front()));
 
     pages::setWidthFontFile({});
-    SiteWindow measured;
+    SiteWindow measured(platform);
     QVERIFY(openSite(measured, site));
     QVERIFY(fontNotes(measured).isEmpty());
+}
+
+void TestSiteWindow::closingWithEditsAsks_data()
+{
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saveChosen");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("cancel") << 2 << Answer::Cancel << false << false
+                            << QStringLiteral("2 pages have edits that are not applied.");
+    QTest::newRow("discard") << 1 << Answer::Discard << false << true
+                             << QStringLiteral("1 page has edits that are not applied.");
+    QTest::newRow("save") << 1 << Answer::Save << true << true
+                          << QStringLiteral("1 page has edits that are not applied.");
+    QTest::newRow("save, dialog cancelled")
+        << 1 << Answer::Save << false << false << QStringLiteral("1 page has edits that are not applied.");
+}
+
+void TestSiteWindow::closingWithEditsAsks()
+{
+    QFETCH(int, edits);
+    QFETCH(Answer, answer);
+    QFETCH(bool, saveChosen);
+    QFETCH(bool, closes);
+    QFETCH(QString, asked);
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    for (int row = 0; row < edits; ++row)
+        QVERIFY(window.model().setData(window.model().index(row, SiteModel::TitleColumn), QStringLiteral("New")));
+    window.show();
+    platform.answers = {answer};
+    const QString valuesFile = site.path(QStringLiteral("values.csv"));
+    if (answer == Answer::Save)
+        platform.saveAnswers = {saveChosen ? std::optional<QString>(valuesFile) : std::nullopt};
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().style, MessageStyle::SaveDiscardCancel);
+    QVERIFY2(platform.messages.first().text.startsWith(asked), qPrintable(platform.messages.first().text));
+    QCOMPARE(QFileInfo::exists(valuesFile), saveChosen);
+    QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
+}
+
+void TestSiteWindow::dialogsGoThroughThePlatform()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    // Open Folder: cancelled, nothing is read; chosen, the folder is.
+    platform.openAnswers = {std::nullopt};
+    window.chooseFolder();
+    QVERIFY(window.folder().isEmpty());
+    QCOMPARE(platform.opensShown.size(), 1);
+    QVERIFY(platform.opensShown.first().folder);
+    QSignalSpy read(&window, &SiteWindow::siteRead);
+    platform.openAnswers = {site.dir.path()};
+    window.chooseFolder();
+    QVERIFY(read.wait(10000));
+    QCOMPARE(window.folder(), QDir::cleanPath(site.dir.path()));
+
+    // F1 is the window's help, not About.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().title, QStringLiteral("Site Window Help"));
+    QVERIFY(platform.messages.first().text.contains(QStringLiteral("Apply (Ctrl+Enter)")));
+    platform.messages.clear();
+
+    // A values file refused is said in a box as well as in the status bar.
+    const QString values = site.path(QStringLiteral("values.csv"));
+    site.write(QStringLiteral("values.csv"), "no,such,columns\n");
+    platform.openAnswers = {values};
+    window.tableEdits().askOpenValues(window.folder());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages.first().style, MessageStyle::Warning);
+    QVERIFY(platform.messages.first().text.startsWith(values + QStringLiteral(": ")));
+    QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The one seam between the window and the desktop: message boxes, the save
-// dialog, the mouse pointer, the clipboard, sound, the date and the version
-// record. The window
+// The one seam between the windows and the desktop: message boxes, the save
+// and open dialogs, the mouse pointer, the clipboard, sound, the date and the
+// version record. A window
 // gets a Platform in its constructor; tests hand it a scripted one so that no
 // test ever waits on a modal window.
 
@@ -21,11 +21,13 @@ namespace larkspire {
 // the desktop's: QtPlatform turns a style into a box's icon and buttons, and
 // the button pressed into an answer.
 enum class MessageStyle : int {
-    YesNo = 4,       // Yes and No, no icon
-    Critical = 16,   // stop icon, OK
-    Information = 64 // information icon, OK
+    SaveDiscardCancel = 3, // Save, Discard and Cancel, a question icon
+    YesNo = 4,             // Yes and No, no icon
+    Critical = 16,         // stop icon, OK
+    Warning = 48,          // warning icon, OK
+    Information = 64       // information icon, OK
 };
-enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
+enum class Answer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7, Save = 8, Discard = 9 };
 
 struct VersionRecord
 {
@@ -50,13 +52,28 @@ struct SaveRequest
     QString fileName;              // offered in the dialog
 };
 
+// What the open dialog opens with: a file to open, or a folder.
+struct OpenRequest
+{
+    QString title;
+    QString start;           // the folder it shows first
+    QStringList nameFilters; // as the dialog lists them; none for a folder
+    bool folder = false;     // a folder is chosen, not a file
+};
+
 class Platform
 {
 public:
     virtual ~Platform() = default;
 
-    // Modal; OK for the styles with only an OK button, else Yes or No.
+    // Modal; OK for the styles with only an OK button, else the button
+    // pressed (Escape and the close box: No, or Cancel).
     virtual Answer messageBox(const QString &text, MessageStyle style, const QString &title) = 0;
+    // A warning that does not wait for its answer: the window goes on
+    // behind it. details are shown on request, one a line.
+    virtual void tell(const QString &text, const QStringList &details, const QString &title) = 0;
+    // Modal; the chosen file or folder, or nothing on Cancel, Escape or the close box.
+    virtual std::optional<QString> showOpen(const OpenRequest &request) = 0;
     // Modal; the chosen path, or nothing on Cancel, Escape or the close box.
     virtual std::optional<QString> showSave(const SaveRequest &request) = 0;
     // True only when the clipboard really holds the text afterwards.

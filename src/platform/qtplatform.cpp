@@ -110,7 +110,9 @@ void QtPlatform::setBusyPointer(bool busy)
 Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QString &title)
 {
     if (g_ending)
-        return style == MessageStyle::YesNo ? Answer::No : Answer::Ok;
+        return style == MessageStyle::YesNo               ? Answer::No
+               : style == MessageStyle::SaveDiscardCancel ? Answer::Cancel
+                                                          : Answer::Ok;
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
     // Plain text: the messages quote HTML tags such as </head>.
@@ -123,8 +125,18 @@ Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QSt
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case MessageStyle::SaveDiscardCancel:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     case MessageStyle::Critical:
         box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageStyle::Warning:
+        box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageStyle::Information:
@@ -136,7 +148,40 @@ Answer QtPlatform::messageBox(const QString &text, MessageStyle style, const QSt
     const int answer = box.exec();
     if (style == MessageStyle::YesNo)
         return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    if (style == MessageStyle::SaveDiscardCancel)
+        return answer == QMessageBox::Save      ? Answer::Save
+               : answer == QMessageBox::Discard ? Answer::Discard
+                                                : Answer::Cancel;
     return Answer::Ok;
+}
+
+void QtPlatform::tell(const QString &text, const QStringList &details, const QString &title)
+{
+    if (g_ending)
+        return;
+    // Open, not run: the window goes on behind it.
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setDetailedText(details.join(QLatin1Char('\n')));
+    box->open();
+}
+
+std::optional<QString> QtPlatform::showOpen(const OpenRequest &request)
+{
+    if (g_ending)
+        return std::nullopt;
+    QFileDialog dialog(m_parent, request.title, request.start);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (request.folder)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    else
+        dialog.setNameFilters(request.nameFilters);
+    const NormalPointerWhile waiting(m_busy);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFiles().value(0);
 }
 
 std::optional<QString> QtPlatform::showSave(const SaveRequest &request)

@@ -17,7 +17,9 @@ public:
     void setParentWindow(QWidget *window) { m_parent = window; }
 
     Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
+    void tell(const QString &text, const QStringList &details, const QString &title) override;
     std::optional<QString> showSave(const SaveRequest &request) override;
+    std::optional<QString> showOpen(const OpenRequest &request) override;
     bool setClipboardText(const QString &text) override;
     void setBusyPointer(bool busy) override;
     void playSound(const QString &path) override;

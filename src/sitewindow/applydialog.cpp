@@ -63,6 +63,22 @@ QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages,
     return rows;
 }
 
+QString nothingToWrite(const ApplyRun &run, ApplyScope scope)
+{
+    if (!run.problem.isEmpty() || run.counts.updated > 0)
+        return {};
+    if (run.results.isEmpty() && run.lacking.isEmpty())
+        return scope == ApplyScope::Edited
+                   ? QStringLiteral("Nothing to write: no page has edits; choose every page to write the site's "
+                                    "defaults into them.")
+                   : QStringLiteral("Nothing to write: no page can be read.");
+    if (!run.lacking.isEmpty())
+        return QStringLiteral("Nothing can be written: %1 pages lack a value the block needs (a company, keywords or "
+                              "a description); the preview says which each lacks.")
+            .arg(run.lacking.size());
+    return QStringLiteral("Nothing to write: every page in scope is already current or left as it is.");
+}
+
 ApplyScope rememberedScope()
 {
     return QSettings().value(kScopeKey).toString() == QLatin1String("every") ? ApplyScope::Every : ApplyScope::Edited;
@@ -175,14 +191,8 @@ void ApplyDialog::showRun(const QList<PreviewRow> &rows, const ApplyRun &run)
                           .arg(run.counts.updated)
                           .arg(run.counts.current)
                           .arg(run.counts.untouched + run.counts.skipped + run.counts.notBegun + run.lacking.size());
-    if (run.counts.updated == 0 && rows.isEmpty())
-        summary += scope() == ApplyScope::Edited ? QStringLiteral(" No page has edits; choose every page to write "
-                                                                  "the site's defaults into them.")
-                                                 : QStringLiteral(" There are no pages to write.");
-    else if (run.counts.updated == 0 && !run.lacking.isEmpty())
-        summary += QStringLiteral(" Nothing can be written: %1 pages lack a value the block needs; each page "
-                                  "says which.")
-                       .arg(run.lacking.size());
+    if (const QString why = nothingToWrite(run, scope()); !why.isEmpty())
+        summary += QLatin1Char(' ') + why;
     m_summary->setText(summary);
     m_summary->setAccessibleDescription(summary);
     m_pages->clear();

@@ -32,6 +32,10 @@ struct PreviewRow
 // for a missing value.
 QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages, const SiteDefaults &defaults);
 
+// Why a run in scope writes nothing, in words; empty when it writes a page
+// (or could not be planned: its problem says why).
+QString nothingToWrite(const ApplyRun &run, ApplyScope scope);
+
 // The scope the user chose last, kept with the window's settings.
 ApplyScope rememberedScope();
 void rememberScope(ApplyScope scope);

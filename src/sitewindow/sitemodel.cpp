@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHash>
 #include <QStyle>
 #include <QUndoStack>
 
@@ -278,6 +279,30 @@ bool SiteModel::setData(const QModelIndex &index, const QVariant &value, int rol
     pushEdits(QStringLiteral("Edit %1 of %2").arg(fieldName(field), page(index.row()).path),
               {{index.row(), field, edit}});
     return true;
+}
+
+bool keepEdits(const QList<SitePage> &before, QList<SitePage> &pages)
+{
+    QHash<QString, const SitePage *> byPath;
+    for (const SitePage &page : before)
+        byPath.insert(page.path, &page);
+    bool kept = false;
+    for (SitePage &page : pages) {
+        const SitePage *found = byPath.value(page.path);
+        if (!found)
+            continue;
+        page.fileValues = found->fileValues;
+        page.valuesHash = found->valuesHash;
+        for (int f = 0; f < kEditFieldCount; ++f) {
+            const std::optional<QString> &edit = found->edits[size_t(f)];
+            if (edit && edit != page.read[size_t(f)]) {
+                page.edits[size_t(f)] = edit;
+                page.problems[size_t(f)] = cellProblem(EditField(f), *edit);
+                kept = true;
+            }
+        }
+    }
+    return kept;
 }
 
 } // namespace larkspire::sitewindow

@@ -79,4 +79,8 @@ private:
     QUndoStack *m_undo = nullptr;
 };
 
+// Gives pages read again the edits still wanted of the same pages in before
+// (by path), with what a values file gave them; true when any edit is kept.
+bool keepEdits(const QList<SitePage> &before, QList<SitePage> &pages);
+
 } // namespace larkspire::sitewindow

@@ -1,43 +1,38 @@
 #include "sitewindow.h"
 
-#include "applydialog.h"
-#include "filesave.h"
+#include "applycontroller.h"
+#include "findingsfilter.h"
 #include "lengthbar.h"
 #include "pageaddress.h"
 #include "pagerules.h"
+#include "platform.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
+#include "tableedits.h"
 #include "textwidth.h"
-#include "valuesfile.h"
+#include "windowtext.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,56 +40,6 @@
 namespace larkspire::sitewindow {
 
 namespace {
-
-const QString kTitle = QStringLiteral("META Tag Larkspire Site");
-
-// The defaults' robots line, for every page without its own cell; none:
-// each page's own wish, else "All".
-std::optional<QString> runRobots(const SiteDefaults &defaults)
-{
-    return defaults.robots.isEmpty() ? std::nullopt : std::optional<QString>(defaults.robots);
-}
-
-// When a step was applied: the time, and the day too when not today.
-QString stepTime(const UndoStep &step)
-{
-    const QDateTime started = step.started.toLocalTime();
-    return started.date() == QDate::currentDate() ? started.toString(QStringLiteral("HH:mm"))
-                                                  : started.toString(QStringLiteral("d MMM HH:mm"));
-}
-
-QString undoStepText(const UndoStep &step)
-{
-    const QString text = QStringLiteral("&Undo Apply of %1, %2 pages").arg(stepTime(step)).arg(step.pages);
-    switch (step.state) {
-    case StepState::CutShort:
-        return text + QStringLiteral(" (cut short)…");
-    case StepState::Cancelled:
-        return text + QStringLiteral(" (cancelled)…");
-    case StepState::Complete:
-        break;
-    }
-    return text + QStringLiteral("…");
-}
-
-// The options the defaults give every page of a run, as the command line's
-// --robots, --social and --image do.
-site::InsertOptions runOptions(const SiteDefaults &defaults, bool replaceExisting, const QString &folder)
-{
-    site::InsertOptions options;
-    options.year = QDate::currentDate().year();
-    options.replaceExisting = replaceExisting;
-    options.robots = runRobots(defaults);
-    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(defaults, folder);
-    options.social = addressing && defaults.social;
-    if (addressing)
-        options.baseUrl = addressing->base;
-    if (options.social && !defaults.image.trimmed().isEmpty()) {
-        QString why; // Apply is blocked while the defaults' picture is refused
-        options.defaultImage = defaultImageAddress(defaults, folder, &why);
-    }
-    return options;
-}
 
 QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, QObject *parent)
 {
@@ -106,19 +51,23 @@ QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortc
 
 } // namespace
 
-SiteWindow::SiteWindow(QWidget *parent)
+SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     : QMainWindow(parent)
+    , m_platform(platform)
     , m_model(new SiteModel(this))
     , m_filter(new SiteFilter(this))
     , m_reader(new SiteReader(this))
-    , m_applier(new SiteApplier(this))
     , m_undo(new QUndoStack(this))
 {
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
+    setWindowTitle(siteWindowTitle());
+    setAccessibleName(siteWindowTitle());
     m_model->setUndoStack(m_undo);
     m_filter->setSourceModel(m_model);
     createLayout();
+    m_applyController = new ApplyController(*m_model, *m_defaults, m_platform, this);
+    m_edits = new TableEdits(*m_model, *m_defaults, m_platform, this);
+    connect(m_edits, &TableEdits::statusMessage, statusBar(), &QStatusBar::showMessage);
+    connect(m_edits, &TableEdits::statusMessage, this, &SiteWindow::updateActions);
     createActions();
 
     connect(m_reader, &SiteReader::progress, this, [this](int done, int total) {
@@ -131,22 +80,29 @@ SiteWindow::SiteWindow(QWidget *parent)
         statusBar()->showMessage(QStringLiteral("Reading stopped; the table is as it was"));
         updateActions();
     });
-    connect(m_applier, &SiteApplier::progress, this, [this](int done, int total) {
-        if (!m_writing)
-            return;
+    connect(m_applyController, &ApplyController::writingProgress, this, [this](int done, int total) {
         showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Writing %1 of %2 pages…").arg(done).arg(total));
     });
-    connect(m_applier, &SiteApplier::finished, this, &SiteWindow::applyFinished);
+    connect(m_applyController, &ApplyController::writeEnded, this, [this] {
+        hideProgress();
+        updateActions();
+        if (m_closeAfterWrite)
+            closeWhenSettled();
+    });
+    // Read again, as the pages now are.
+    connect(m_applyController, &ApplyController::applied, this, [this] { openFolder(m_folder); });
+    connect(m_applyController, &ApplyController::undone, this, [this] { openFolder(m_folder); });
+    connect(m_applyController, &ApplyController::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
     connect(m_cancel, &QPushButton::clicked, this, &SiteWindow::cancelWork);
     connect(m_model, &SiteModel::editsChanged, this, [this] {
-        updateCodeFilter();
+        m_codeFilter->updateChoices(*m_model);
         updateCurrent();
         updateActions();
     });
     connect(m_textFilter, &QLineEdit::textChanged, m_filter, &SiteFilter::setText);
-    connect(m_codeFilter, &QComboBox::currentIndexChanged, this,
-            [this] { m_filter->setCode(m_codeFilter->currentData().toString()); });
+    connect(m_codeFilter, &FindingsFilter::codeChosen, m_filter, &SiteFilter::setCode);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &SiteWindow::updateCurrent);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SiteWindow::updateActions);
     connect(m_defaults, &DefaultsForm::changed, this, [this] {
@@ -193,10 +149,8 @@ void SiteWindow::createLayout()
     m_textFilter->setAccessibleName(QStringLiteral("Filter text"));
     m_textFilter->setPlaceholderText(QStringLiteral("Filter pages, titles and descriptions"));
     m_textFilter->setClearButtonEnabled(true);
-    m_codeFilter = new QComboBox(this);
-    m_codeFilter->setAccessibleName(QStringLiteral("Finding filter"));
-    m_codeFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    updateCodeFilter();
+    m_codeFilter = new FindingsFilter(this);
+    m_codeFilter->updateChoices(*m_model);
 
     auto *filterLabel = new QLabel(QStringLiteral("&Filter:"), this);
     filterLabel->setBuddy(m_textFilter);
@@ -255,9 +209,9 @@ void SiteWindow::createActions()
     connect(m_openFolder, &QAction::triggered, this, &SiteWindow::chooseFolder);
     QAction *openValues =
         menuAction(file, QStringLiteral("Open &Values…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
-    connect(openValues, &QAction::triggered, this, &SiteWindow::askOpenValues);
+    connect(openValues, &QAction::triggered, this, [this] { m_edits->askOpenValues(m_folder); });
     QAction *saveValues = menuAction(file, QStringLiteral("&Save Values…"), QKeySequence::Save, this);
-    connect(saveValues, &QAction::triggered, this, &SiteWindow::askSaveValues);
+    connect(saveValues, &QAction::triggered, this, [this] { m_edits->askSaveValues(m_folder); });
     file->addSeparator();
     QAction *quit = menuAction(file, QStringLiteral("&Quit"), QKeySequence::Quit, this);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -271,12 +225,16 @@ void SiteWindow::createActions()
     edit->addAction(m_redoAction);
     edit->addSeparator();
     m_titlePattern = menuAction(edit, QStringLiteral("&Title Pattern…"), QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(m_titlePattern, &QAction::triggered, this, &SiteWindow::askTitlePattern);
+    connect(m_titlePattern, &QAction::triggered, this, [this] { m_edits->askTitlePattern(selectedRows()); });
+    m_descriptionPattern =
+        menuAction(edit, QStringLiteral("&Description Pattern…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this);
+    connect(m_descriptionPattern, &QAction::triggered, this,
+            [this] { m_edits->askDescriptionPattern(selectedRows()); });
     m_findReplace = menuAction(edit, QStringLiteral("Find and R&eplace…"), QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    connect(m_findReplace, &QAction::triggered, this, &SiteWindow::askFindReplace);
+    connect(m_findReplace, &QAction::triggered, this, [this] { m_edits->askFindReplace(selectedRows()); });
     m_revertRows =
         menuAction(edit, QStringLiteral("Re&vert Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
-    connect(m_revertRows, &QAction::triggered, this, &SiteWindow::revertSelectedRows);
+    connect(m_revertRows, &QAction::triggered, this, [this] { m_edits->revertRows(selectedRows()); });
     edit->addSeparator();
     QAction *find = menuAction(edit, QStringLiteral("&Filter"), QKeySequence::Find, this);
     connect(find, &QAction::triggered, this, [this] {
@@ -295,19 +253,26 @@ void SiteWindow::createActions()
     connect(m_openInBrowser, &QAction::triggered, this, &SiteWindow::openInBrowser);
     site->addSeparator();
     m_apply = menuAction(site, QStringLiteral("A&pply…"), QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(m_apply, &QAction::triggered, this, &SiteWindow::startApply);
+    connect(m_apply, &QAction::triggered, this, [this] {
+        if (applyBlocker().isEmpty())
+            m_applyController->start();
+    });
     // Not Ctrl+Z: that undoes edits in the table, never a write to the site.
     m_undoApply =
         menuAction(site, QStringLiteral("&Undo Apply…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), this);
-    connect(m_undoApply, &QAction::triggered, this, &SiteWindow::confirmUndoApply);
+    connect(m_undoApply, &QAction::triggered, m_applyController, &ApplyController::confirmUndo);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction *about = menuAction(help, QStringLiteral("&About"), QKeySequence::HelpContents, this);
+    QAction *helpPage = menuAction(help, QStringLiteral("Site Window &Help"), QKeySequence::HelpContents, this);
+    connect(helpPage, &QAction::triggered, this, [this] {
+        m_platform.messageBox(siteWindowHelp(), MessageStyle::Information, QStringLiteral("Site Window Help"));
+    });
+    QAction *about = menuAction(help, QStringLiteral("&About"), {}, this);
     connect(about, &QAction::triggered, this, [this] {
-        QMessageBox::about(this, QStringLiteral("About ") + kTitle,
-                           QStringLiteral("%1 %2\n\nAudits a folder of web pages, edits each page's title, "
-                                          "description and robots line, and writes them into the pages.")
-                               .arg(kTitle, QApplication::applicationVersion()));
+        m_platform.messageBox(QStringLiteral("%1 %2\n\nAudits a folder of web pages, edits each page's title, "
+                                             "description and robots line, and writes them into the pages.")
+                                  .arg(siteWindowTitle(), QApplication::applicationVersion()),
+                              MessageStyle::Information, QStringLiteral("About ") + siteWindowTitle());
     });
 }
 
@@ -334,6 +299,28 @@ void SiteWindow::saveSettings() const
 
 void SiteWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_applyController->isWriting() || m_closeAfterWrite) {
+        // Asked once; the window closes when the write has ended and the
+        // pages are read again, so that the edits' question counts only
+        // the edits still not written.
+        event->ignore();
+        if (m_closeAfterWrite)
+            return;
+        m_closeAfterWrite = true;
+        m_applyController->setClosing(true);
+        m_askingToStop = true;
+        const bool stop =
+            m_platform.messageBox(QStringLiteral("The pages are being written. Stop writing them?\n\nYes stops "
+                                                 "after the pages begun; No lets the write finish. The window "
+                                                 "closes then; Undo Apply can put back what was written."),
+                                  MessageStyle::YesNo, siteWindowTitle()) == Answer::Yes;
+        m_askingToStop = false;
+        if (stop)
+            m_applyController->cancel();
+        if (!m_applyController->isWriting())
+            closeWhenSettled();
+        return;
+    }
     if (!mayDropEdits()) {
         event->ignore();
         return;
@@ -343,19 +330,31 @@ void SiteWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void SiteWindow::closeWhenSettled()
+{
+    // The write's end reads the site again: close once that read is done.
+    QTimer::singleShot(0, this, [this] {
+        if (m_askingToStop || m_reader->isRunning())
+            return; // the answer, or showSite, closes the window
+        m_closeAfterWrite = false;
+        m_applyController->setClosing(false);
+        if (!close())
+            statusBar()->showMessage(QStringLiteral("Not closed: the edits not written are kept"));
+    });
+}
+
 bool SiteWindow::mayDropEdits()
 {
     if (m_model->editedRows() == 0)
         return true;
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("%1 pages have edits that are not applied.").arg(m_model->editedRows()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText(QStringLiteral("Save them as a values file, discard them, or cancel."));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
-        return askSaveValues();
-    case QMessageBox::Discard:
+    const int edited = m_model->editedRows();
+    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
+                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
+                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
+    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
+    case Answer::Save:
+        return m_edits->askSaveValues(m_folder);
+    case Answer::Discard:
         return true;
     default:
         return false;
@@ -367,9 +366,9 @@ void SiteWindow::chooseFolder()
     QSettings settings;
     const QString start =
         m_folder.isEmpty() ? settings.value(QStringLiteral("siteWindow/lastFolder")).toString() : m_folder;
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Site Folder"), start);
-    if (!chosen.isEmpty())
-        openFolder(chosen);
+    if (const std::optional<QString> chosen =
+            m_platform.showOpen({QStringLiteral("Open Site Folder"), start, {}, true}))
+        openFolder(*chosen);
 }
 
 void SiteWindow::openFolder(const QString &given)
@@ -397,30 +396,12 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
         m_defaults->setDefaults(loadDefaults(folder));
     } else {
         // Read again: the edits still wanted are kept, by page.
-        QHash<QString, SitePage> before;
-        for (const SitePage &page : m_model->pages())
-            before.insert(page.path, page);
-        for (SitePage &page : pages) {
-            const auto found = before.constFind(page.path);
-            if (found == before.cend())
-                continue;
-            page.fileValues = found->fileValues;
-            page.valuesHash = found->valuesHash;
-            for (int f = 0; f < kEditFieldCount; ++f) {
-                const std::optional<QString> &edit = found->edits[size_t(f)];
-                if (edit && edit != page.read[size_t(f)]) {
-                    page.edits[size_t(f)] = edit;
-                    page.problems[size_t(f)] = cellProblem(EditField(f), *edit);
-                    editsKept = true;
-                }
-            }
-        }
+        editsKept = keepEdits(m_model->pages(), pages);
         m_undo->clear();
     }
-    const QList<UndoStep> steps = undoSteps(folder);
-    m_undoStep = steps.isEmpty() ? std::nullopt : std::optional<UndoStep>(steps.first());
+    m_applyController->setFolder(folder);
     m_model->setPages(std::move(pages), !editsKept);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), kTitle));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), siteWindowTitle()));
     statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
     // Kept in the status bar, once: without its font no width is measured,
     // and every width finding is missing.
@@ -430,30 +411,14 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
             this);
         statusBar()->addPermanentWidget(m_fontNote);
     }
+    if (m_closeAfterWrite)
+        closeWhenSettled();
     if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
         m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
         // The keyboard starts in the table, where the work is.
         m_table->setFocus();
     }
     emit siteRead();
-}
-
-void SiteWindow::updateCodeFilter()
-{
-    const QString chosen = m_codeFilter->currentData().toString();
-    const QSignalBlocker blocked(m_codeFilter);
-    m_codeFilter->clear();
-    m_codeFilter->addItem(QStringLiteral("All pages (%1)").arg(m_model->rowCount()), QString());
-    m_codeFilter->addItem(QStringLiteral("Edited (%1)").arg(m_model->editedRows()), SiteFilter::kEditedRows);
-    m_codeFilter->addItem(QStringLiteral("Cannot be applied (%1)").arg(m_model->problemCells()),
-                          SiteFilter::kProblemRows);
-    const QMap<QString, int> counts = m_model->codeCounts();
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        m_codeFilter->addItem(QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value()), it.key());
-    const int index = m_codeFilter->findData(chosen);
-    m_codeFilter->setCurrentIndex(qMax(0, index));
-    if (index < 0)
-        m_filter->setCode(QString());
 }
 
 void SiteWindow::updateCurrent()
@@ -497,193 +462,28 @@ void SiteWindow::hideProgress()
 void SiteWindow::cancelWork()
 {
     m_reader->cancel();
-    m_applier->cancel();
-}
-
-void SiteWindow::dryRun(bool replaceExisting, ApplyScope scope)
-{
-    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
-    options.dryRun = true;
-    m_writing = false; // no progress shown for a dry run
-    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder, scope);
-}
-
-void SiteWindow::writePages(bool replaceExisting, ApplyScope scope)
-{
-    site::InsertOptions options = runOptions(m_defaults->defaults(), replaceExisting, m_folder);
-    m_writing = true;
-    m_applier->run(m_model->pages(), m_defaults->defaults(), options, m_folder, scope);
-    updateActions();
-}
-
-void SiteWindow::applyFinished(ApplyRun run)
-{
-    if (run.dryRun) {
-        emit dryRunDone(run);
-        return;
-    }
-    hideProgress();
-    m_writing = false;
-    if (!run.problem.isEmpty()) {
-        statusBar()->showMessage(run.problem);
-        tellLater(QStringLiteral("No page can be written: ") + run.problem, {});
-        updateActions();
-        return;
-    }
-    QStringList leftAlone;
-    for (const site::PageResult &result : std::as_const(run.results)) {
-        const QString path = m_model->page(run.rows.value(int(result.index))).path;
-        if (result.outcome != site::PageOutcome::Updated && result.outcome != site::PageOutcome::AlreadyCurrent)
-            leftAlone << QStringLiteral("%1: %2").arg(path, outcomeText(result));
-    }
-    const bool kept = run.undoKept;
-    const QString why = run.undoProblem;
-    const QString summary = QStringLiteral("%1 pages updated, %2 already current, %3 left as they are")
-                                .arg(run.counts.updated)
-                                .arg(run.counts.current)
-                                .arg(leftAlone.size());
-    emit applied(run);
-    openFolder(m_folder); // audited again, as the pages now are
-    statusBar()->showMessage(summary);
-    if (!leftAlone.isEmpty() || !kept) {
-        QStringList details = leftAlone;
-        if (!kept)
-            details.prepend(QStringLiteral("Undo Apply will not be possible: ") + why);
-        tellLater(summary + QLatin1Char('.'), details);
-    }
-}
-
-void SiteWindow::tellLater(const QString &text, const QStringList &details)
-{
-    // Open, not run: the window goes on (reading the site again) behind it.
-    auto *box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setDetailedText(details.join(QLatin1Char('\n')));
-    box->open();
-}
-
-void SiteWindow::startApply()
-{
-    if (!applyBlocker().isEmpty())
-        return;
-    ApplyDialog dialog(this);
-    dialog.setScope(rememberedScope());
-    dialog.showWorking();
-    const auto again = [this, &dialog] {
-        dialog.showWorking();
-        dryRun(dialog.replaceExisting(), dialog.scope());
-    };
-    connect(&dialog, &ApplyDialog::replaceExistingChanged, this, again);
-    connect(&dialog, &ApplyDialog::scopeChanged, this, [again](ApplyScope scope) {
-        rememberScope(scope);
-        again();
-    });
-    const QMetaObject::Connection shown =
-        connect(this, &SiteWindow::dryRunDone, &dialog, [this, &dialog](const ApplyRun &run) {
-            dialog.showRun(previewRows(run, m_model->pages(), m_defaults->defaults()), run);
-        });
-    dryRun(false, dialog.scope());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    disconnect(shown);
-    m_applier->cancel();
-    if (accepted) {
-        // The dry run ends first, so that the pages are written once.
-        while (m_applier->isRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        writePages(dialog.replaceExisting(), dialog.scope());
-    }
-}
-
-UndoOutcome SiteWindow::undoLastApply()
-{
-    // As the store is now: another window may have applied since.
-    const QList<UndoStep> steps = undoSteps(m_folder);
-    const UndoOutcome outcome = steps.isEmpty() ? UndoOutcome() : undoStep(m_folder, steps.first());
-    openFolder(m_folder);
-    return outcome;
-}
-
-void SiteWindow::confirmUndoApply()
-{
-    const QList<UndoStep> steps = undoSteps(m_folder);
-    if (steps.isEmpty())
-        return;
-    const UndoStep &step = steps.first();
-    QString question = QStringLiteral("Put back the %1 pages the apply of %2 changed, as they were before it?")
-                           .arg(step.pages)
-                           .arg(stepTime(step));
-    if (step.state == StepState::CutShort)
-        question += QStringLiteral(" That apply was cut short: the pages it did not reach are left as they are.");
-    if (QMessageBox::question(this, kTitle, question) != QMessageBox::Yes)
-        return;
-    const UndoOutcome outcome = undoLastApply();
-    if (!outcome.notRun.isEmpty()) {
-        tellLater(outcome.notRun, {});
-        return;
-    }
-    QString text = QStringLiteral("%1 pages put back.").arg(outcome.restored.size());
-    if (!outcome.changedSince.isEmpty() || !outcome.failed.isEmpty() || !outcome.refused.isEmpty()) {
-        QStringList details;
-        for (const QString &page : outcome.changedSince)
-            details << QStringLiteral("%1: changed since the apply; not put back").arg(page);
-        for (const QString &refused : outcome.refused)
-            details << QStringLiteral("%1; left as it is").arg(refused);
-        details += outcome.failed;
-        tellLater(text + QStringLiteral(" %1 pages were not put back.").arg(details.size()), details);
-    } else {
-        statusBar()->showMessage(text);
-    }
+    m_applyController->cancel();
 }
 
 void SiteWindow::updateActions()
 {
-    const bool reading = m_reader->isRunning() || m_applier->isRunning();
+    const bool reading = m_reader->isRunning() || m_applyController->isRunning();
     const bool anySelected = !selectedRows().isEmpty();
     m_auditAgain->setEnabled(!reading && !m_folder.isEmpty());
     m_titlePattern->setEnabled(!reading && anySelected);
+    m_descriptionPattern->setEnabled(!reading && m_model->rowCount() > 0);
     m_findReplace->setEnabled(!reading && anySelected);
     m_revertRows->setEnabled(!reading && anySelected);
     m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
     const QString blocker = applyBlocker();
     m_apply->setEnabled(blocker.isEmpty());
-    m_undoApply->setEnabled(!reading && m_undoStep.has_value());
-    m_undoApply->setText(m_undoStep ? undoStepText(*m_undoStep) : QStringLiteral("&Undo Apply…"));
+    m_undoApply->setEnabled(!reading && m_applyController->nextUndoStep().has_value());
+    m_undoApply->setText(m_applyController->undoText());
     m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
     m_summary->setText(m_model->rowCount() == 0
                            ? QString()
                            : QStringLiteral("%1 pages, %2 edited").arg(m_model->rowCount()).arg(m_model->editedRows()));
-}
-
-QString SiteWindow::applyBlocker() const
-{
-    if (m_reader->isRunning())
-        return QStringLiteral("The pages are being read");
-    if (m_applier->isRunning())
-        return QStringLiteral("The pages are being written");
-    if (m_folder.isEmpty() || m_model->rowCount() == 0)
-        return QStringLiteral("No pages to apply to");
-    if (const int problems = m_model->problemCells(); problems > 0)
-        return QStringLiteral("%1 cells cannot be applied; the filter \"Cannot be applied\" shows them").arg(problems);
-    const SiteDefaults defaults = m_defaults->defaults();
-    if (const QString problem = defaultsProblem(defaults, m_folder); !problem.isEmpty())
-        return problem;
-    for (const SitePage &page : m_model->pages()) {
-        if (!page.readError.isEmpty())
-            continue;
-        // The values table's own rule, on what Apply would give the page.
-        site::FieldValues own = page.fileValues;
-        own.description = page.text(EditField::Description);
-        const site::FieldValues values = site::merged(own, {defaults.company, QString(), defaults.keywords});
-        QStringList lacking;
-        for (const site::FieldColumn &column : site::fieldColumns()) {
-            if (isMissing(values.*column.member))
-                lacking << column.name;
-        }
-        if (!lacking.isEmpty())
-            return QStringLiteral("%1 would be left without a %2").arg(page.path, lacking.join(QStringLiteral(", ")));
-    }
-    return {};
 }
 
 QList<int> SiteWindow::selectedRows() const
@@ -695,160 +495,18 @@ QList<int> SiteWindow::selectedRows() const
     return rows;
 }
 
-void SiteWindow::applyTitlePattern(const QString &pattern)
-{
-    QList<EditChange> changes;
-    const QString site = m_defaults->defaults().company;
-    for (const int row : selectedRows()) {
-        const SitePage &page = m_model->page(row);
-        if (!page.readError.isEmpty())
-            continue;
-        QString title = pattern;
-        // One pass, so that a value holding "{path}" is not replaced again.
-        QString result;
-        for (qsizetype i = 0; i < title.size();) {
-            bool replaced = false;
-            for (const auto &[name, value] :
-                 {std::pair{QStringLiteral("{title}"), page.text(EditField::Title)},
-                  std::pair{QStringLiteral("{path}"), page.path}, std::pair{QStringLiteral("{site}"), site}}) {
-                if (QStringView(title).sliced(i).startsWith(name)) {
-                    result += value;
-                    i += name.size();
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                result += title[i++];
-        }
-        changes.append({row, EditField::Title, m_model->editFor(row, EditField::Title, result)});
-    }
-    m_model->pushEdits(QStringLiteral("Title pattern %1").arg(pattern), std::move(changes));
-}
-
-void SiteWindow::replaceInSelected(EditField field, const QString &find, const QString &replaceWith)
-{
-    if (find.isEmpty())
-        return;
-    QList<EditChange> changes;
-    for (const int row : selectedRows()) {
-        const SitePage &page = m_model->page(row);
-        if (!page.readError.isEmpty())
-            continue;
-        QString text = page.text(field);
-        text.replace(find, replaceWith);
-        changes.append({row, field, m_model->editFor(row, field, text)});
-    }
-    m_model->pushEdits(QStringLiteral("Replace \"%1\" in %2s").arg(find, fieldName(field)), std::move(changes));
-}
-
-void SiteWindow::revertSelectedRows()
-{
-    QList<EditChange> changes;
-    for (const int row : selectedRows()) {
-        for (int f = 0; f < kEditFieldCount; ++f)
-            changes.append({row, EditField(f), std::nullopt});
-    }
-    m_model->pushEdits(QStringLiteral("Revert rows"), std::move(changes));
-}
-
-void SiteWindow::askTitlePattern()
-{
-    bool ok = false;
-    const QString pattern = QInputDialog::getText(
-        this, QStringLiteral("Title Pattern"),
-        QStringLiteral("New title for the %1 selected pages; {title} is the page's title, {path} its path, {site} "
-                       "the company:")
-            .arg(selectedRows().size()),
-        QLineEdit::Normal, QStringLiteral("{title} | {site}"), &ok);
-    if (ok && !pattern.isEmpty())
-        applyTitlePattern(pattern);
-}
-
-void SiteWindow::askFindReplace()
-{
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Find and Replace"));
-    auto *field = new QComboBox(&dialog);
-    field->setAccessibleName(QStringLiteral("In"));
-    field->addItem(QStringLiteral("Titles"), int(EditField::Title));
-    field->addItem(QStringLiteral("Descriptions"), int(EditField::Description));
-    auto *find = new QLineEdit(&dialog);
-    find->setAccessibleName(QStringLiteral("Find"));
-    auto *replaceWith = new QLineEdit(&dialog);
-    replaceWith->setAccessibleName(QStringLiteral("Replace with"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("&In the selected:"), field);
-    form->addRow(QStringLiteral("&Find:"), find);
-    form->addRow(QStringLiteral("&Replace with:"), replaceWith);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() == QDialog::Accepted)
-        replaceInSelected(EditField(field->currentData().toInt()), find->text(), replaceWith->text());
-}
-
-bool SiteWindow::saveValues(const QString &path)
-{
-    // The one atomic replace: the system's own reason when it fails (a full disk).
-    const WriteResult written = writeFileWhole(path, valuesFileBytes(m_model->pages()));
-    if (!written.written) {
-        statusBar()->showMessage(QStringLiteral("Could not save %1: %2").arg(path, written.reason));
-        return false;
-    }
-    statusBar()->showMessage(QStringLiteral("Saved %1").arg(path), 5000);
-    return true;
-}
-
-bool SiteWindow::openValues(const QString &path)
-{
-    const OpenedValues opened = openValuesFile(path, m_model->pages());
-    if (opened.problem) {
-        statusBar()->showMessage(QStringLiteral("%1: %2").arg(path, tableProblemText(*opened.problem)));
-        return false;
-    }
-    QList<EditChange> changes;
-    for (const OpenedRow &row : opened.rows) {
-        m_model->setFileValues(row.row, row.values, row.readAs);
-        for (int f = 0; f < kEditFieldCount; ++f) {
-            const auto field = EditField(f);
-            if (const QString &value = row.values.*fieldMember(field); !value.isEmpty())
-                changes.append({row.row, field, m_model->editFor(row.row, field, value)});
-        }
-    }
-    m_model->pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
-    QString said = QStringLiteral("%1 rows read from %2").arg(opened.rows.size()).arg(path);
-    if (opened.elsewhere > 0)
-        said += QStringLiteral("; %1 rows name pages outside this site, left out").arg(opened.elsewhere);
-    statusBar()->showMessage(said);
-    updateActions();
-    return true;
-}
-
-bool SiteWindow::askSaveValues()
-{
-    // Beside the site folder: --insert --values run from there reaches the same pages.
-    const QString start = QDir(QFileInfo(m_folder).absolutePath())
-                              .filePath(QFileInfo(m_folder).fileName() + QStringLiteral("-values.csv"));
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Values"), start, QStringLiteral("Values (*.csv)"));
-    return !path.isEmpty() && saveValues(path);
-}
-
-void SiteWindow::askOpenValues()
-{
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Values"), QFileInfo(m_folder).absolutePath(), QStringLiteral("Values (*.csv)"));
-    if (!path.isEmpty() && !openValues(path))
-        QMessageBox::warning(this, kTitle, statusBar()->currentMessage());
-}
-
 void SiteWindow::openInBrowser()
 {
     const QModelIndex current = m_filter->mapToSource(m_table->currentIndex());
     if (current.isValid())
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->page(current.row()).file));
+}
+
+QString SiteWindow::applyBlocker() const
+{
+    if (m_reader->isRunning())
+        return QStringLiteral("The pages are being read");
+    return m_applyController->blocker();
 }
 
 } // namespace larkspire::sitewindow

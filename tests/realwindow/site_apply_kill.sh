@@ -47,6 +47,8 @@ wait_for 30 bash -c "xdotool key ctrl+Return; sleep 0.2; xdotool search --onlyvi
   fail "the Apply dialog did not open"
 dialog=$(window_named "Apply")
 xdotool windowfocus --sync "$dialog"
+# No page has edits: Apply covers every page, for the changed defaults.
+xdotool key alt+v
 write_pages() { xdotool key alt+w; sleep 0.1; window_gone "Apply"; }
 wait_for 30 write_pages || fail "the Apply dialog did not close"
 

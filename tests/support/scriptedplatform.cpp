@@ -11,12 +11,13 @@ ScriptedPlatform::ScriptedPlatform()
 
 Answer ScriptedPlatform::messageBox(const QString &text, MessageStyle style, const QString &title)
 {
-    messages.append({text, style, title});
-    if (style != MessageStyle::YesNo)
+    messages.append({text, style, title, {}});
+    const bool question = style == MessageStyle::YesNo || style == MessageStyle::SaveDiscardCancel;
+    if (!question)
         return Answer::Ok;
     if (answers.isEmpty()) {
         ++unexpectedQuestions;
-        return Answer::No;
+        return style == MessageStyle::YesNo ? Answer::No : Answer::Cancel;
     }
     return answers.takeFirst();
 }
@@ -29,6 +30,16 @@ std::optional<QString> ScriptedPlatform::showSave(const SaveRequest &request)
         return std::nullopt;
     }
     return saveAnswers.takeFirst();
+}
+
+std::optional<QString> ScriptedPlatform::showOpen(const OpenRequest &request)
+{
+    opensShown.append(request);
+    if (openAnswers.isEmpty()) {
+        ++unexpectedDialogs;
+        return std::nullopt;
+    }
+    return openAnswers.takeFirst();
 }
 
 bool ScriptedPlatform::setClipboardText(const QString &text)
@@ -55,6 +66,10 @@ QString styleName(MessageStyle style)
         return QStringLiteral("Critical");
     case MessageStyle::Information:
         return QStringLiteral("Information");
+    case MessageStyle::Warning:
+        return QStringLiteral("Warning");
+    case MessageStyle::SaveDiscardCancel:
+        return QStringLiteral("SaveDiscardCancel");
     }
     return QString::number(int(style));
 }

@@ -19,11 +19,15 @@ public:
         QString text;
         MessageStyle style;
         QString title;
+        QStringList details; // a warning's, shown on request
     };
 
     // Answers for the next message boxes; an OK box needs none, and a Yes/No
-    // box without a queued answer counts as an unexpected question (No).
+    // (or Save/Discard/Cancel) box without a queued answer counts as an
+    // unexpected question (No, or Cancel).
     QList<Answer> answers;
+    // Answers for the next open dialogs: a path, or nullopt for Cancel.
+    QList<std::optional<QString>> openAnswers;
     // Answers for the next save dialogs: a path, or nullopt for Cancel.
     QList<std::optional<QString>> saveAnswers;
     bool clipboardRefuses = false;
@@ -32,6 +36,7 @@ public:
 
     QList<MessageCall> messages;
     QList<SaveRequest> dialogsShown;
+    QList<OpenRequest> opensShown;
     QStringList soundsPlayed;
     QString clipboard;
     bool busyPointer = false;
@@ -46,7 +51,12 @@ public:
     QStringList takeMessages();
 
     Answer messageBox(const QString &text, MessageStyle style, const QString &title) override;
+    void tell(const QString &text, const QStringList &details, const QString &title) override
+    {
+        messages.append({text, MessageStyle::Warning, title, details});
+    }
     std::optional<QString> showSave(const SaveRequest &request) override;
+    std::optional<QString> showOpen(const OpenRequest &request) override;
     bool setClipboardText(const QString &text) override;
     void setBusyPointer(bool busy) override
     {

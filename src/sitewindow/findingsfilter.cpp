@@ -1,0 +1,34 @@
+#include "findingsfilter.h"
+
+#include "sitefilter.h"
+#include "sitemodel.h"
+
+namespace larkspire::sitewindow {
+
+FindingsFilter::FindingsFilter(QWidget *parent)
+    : QComboBox(parent)
+{
+    setAccessibleName(QStringLiteral("Finding filter"));
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit codeChosen(currentData().toString()); });
+}
+
+void FindingsFilter::updateChoices(const SiteModel &model)
+{
+    const QString chosen = currentData().toString();
+    {
+        const QSignalBlocker blocked(this);
+        clear();
+        addItem(QStringLiteral("All pages (%1)").arg(model.rowCount()), QString());
+        addItem(QStringLiteral("Edited (%1)").arg(model.editedRows()), SiteFilter::kEditedRows);
+        addItem(QStringLiteral("Cannot be applied (%1)").arg(model.problemCells()), SiteFilter::kProblemRows);
+        const QMap<QString, int> counts = model.codeCounts();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            addItem(QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value()), it.key());
+        setCurrentIndex(qMax(0, findData(chosen)));
+    }
+    if (findData(chosen) < 0)
+        emit codeChosen(QString());
+}
+
+} // namespace larkspire::sitewindow
