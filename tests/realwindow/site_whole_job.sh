@@ -89,7 +89,7 @@ xdotool type --delay 10 "The library, edited"
 xdotool key Return
 
 apply_edits
-written() { values | grep -q 'library/mod5.html | mod5 — Module 5 of the library .*| \[.How module 5 reads files and what it gives back..\]'; }
+written() { values | grep 'library/mod5.html | mod5 — Module 5 of the library .*| \[.How module 5 reads files and what it gives back..\]' >/dev/null; }
 wait_for 30 written || fail "the pattern's description is not in library/mod5.html: $(values | grep mod5.html)"
 values >"$WORK/applied.txt"
 grep -q '| The documentation, edited |' "$WORK/applied.txt" || fail "the first title was not written"
