@@ -81,7 +81,9 @@ private:
     void restoreSettings();
     void saveSettings() const;
     bool mayDropEdits();
-    void showSite(const QString &folder, QList<SitePage> pages);
+    void addPages(QList<SitePage> pages);
+    void readEnded(bool complete, QList<SitePage> notReadAgain);
+    void updateSummary();
     void updateCurrent();
     void updateActions();
     void openInBrowser();
@@ -90,6 +92,12 @@ private:
 
     Platform &m_platform;
     QString m_folder;
+    struct
+    {
+        int done = 0;
+        int total = 0;
+    } m_read;               // pages read of those found, this read
+    bool m_partial = false; // the last read was stopped
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
@@ -104,11 +112,13 @@ private:
     QSplitter *m_splitter;
     QProgressBar *m_progress;
     QPushButton *m_cancel;
+    QPushButton *m_openPrompt;
     QLabel *m_summary;
     QLabel *m_fontNote = nullptr; // says the width font cannot be read
 
     QAction *m_openFolder;
     QAction *m_auditAgain;
+    QAction *m_stop;
     QAction *m_undoAction;
     QAction *m_redoAction;
     QAction *m_titlePattern;
