@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -130,7 +131,8 @@ class TestSiteWindow : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void readsTheFolderOffTheWindowsThread();
-    void cancelledReadLeavesTheTableAsItWas();
+    void stoppedReadKeepsThePagesRead_data();
+    void stoppedReadKeepsThePagesRead();
     void previewKeepsThePanelsWidth();
     void canonicalLinksTellWhichPagesCanBeIndexed();
     void pagesWithoutValuesDoNotBlockApply();
@@ -181,29 +183,68 @@ void TestSiteWindow::readsTheFolderOffTheWindowsThread()
     QCOMPARE(window.preview().shownAddress(), QStringLiteral("https://www.example.com/docs/"));
 }
 
-void TestSiteWindow::cancelledReadLeavesTheTableAsItWas()
+void TestSiteWindow::stoppedReadKeepsThePagesRead_data()
 {
-    Site first;
-    Site second;
-    second.write(QStringLiteral("extra.html"), page("Extra"));
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("escape") << true;
+}
+
+void TestSiteWindow::stoppedReadKeepsThePagesRead()
+{
+    QFETCH(bool, escape);
+    // Large enough that pages are handed over before the read ends.
+    constexpr int kPages = 3000;
+    QTemporaryDir dir;
+    for (int i = 0; i < kPages; ++i) {
+        QFile file(dir.filePath(QStringLiteral("p%1.html").arg(i, 4, 10, QLatin1Char('0'))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page("Page " + QByteArray::number(i)));
+    }
     ScriptedPlatform platform;
     SiteWindow window(platform);
-    QVERIFY(openSite(window, first));
-    const QString title = window.windowTitle();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *reader = window.findChild<SiteReader *>();
     QVERIFY(reader);
-    // Cancelled as the read starts, before any page is begun.
-    connect(reader, &SiteReader::progress, reader, &SiteReader::cancel);
     QSignalSpy read(&window, &SiteWindow::siteRead);
-    QSignalSpy stopped(reader, &SiteReader::cancelled);
-    window.openFolder(second.dir.path());
-    QVERIFY(stopped.wait(10000));
-    QCoreApplication::processEvents();
-    QCOMPARE(read.count(), 0);
-    QCOMPARE(window.model().rowCount(), 3);
-    QCOMPARE(window.windowTitle(), title);
-    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Reading stopped; the table is as it was"));
+    int rowsAtFirstBatch = -1;
+    const QMetaObject::Connection first = connect(reader, &SiteReader::pagesRead, &window, [&] {
+        if (rowsAtFirstBatch >= 0)
+            return;
+        rowsAtFirstBatch = window.model().rowCount();
+        // Typed while the pages are read: kept when the read ends.
+        SiteDefaults typed = window.defaultsForm().defaults();
+        typed.company = QStringLiteral("Typed meanwhile");
+        window.defaultsForm().setDefaults(typed);
+        if (escape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.findChild<QPushButton *>(QStringLiteral("cancelWork"))->click();
+    });
+    window.openFolder(dir.path());
+    QVERIFY(read.wait(20000));
+    disconnect(first);
+    // Rows were there before the read ended, and those read are kept.
+    QVERIFY(rowsAtFirstBatch > 0);
+    const int kept = window.model().rowCount();
+    QVERIFY2(kept >= rowsAtFirstBatch && kept < kPages, qPrintable(QString::number(kept)));
+    QCOMPARE(window.defaultsForm().defaults().company, QStringLiteral("Typed meanwhile"));
+    const QLabel *summary = window.findChild<QLabel *>(QStringLiteral("siteSummary"));
+    QVERIFY(summary);
+    QVERIFY2(summary->text().startsWith(QStringLiteral("Partial read: %1 of %2 pages").arg(kept).arg(kPages)),
+             qPrintable(summary->text()));
     QVERIFY(window.findChild<QProgressBar *>()->isHidden());
+
+    // An edit made on the part read is kept when the site is read again, in full.
+    QVERIFY(window.model().setData(window.model().index(0, SiteModel::TitleColumn), QStringLiteral("Edited")));
+    const QString editedPath = window.model().page(0).path;
+    window.openFolder(dir.path());
+    QVERIFY(read.wait(20000));
+    QCOMPARE(window.model().rowCount(), kPages);
+    QCOMPARE(window.model().page(rowOf(window.model(), editedPath)).text(EditField::Title), QStringLiteral("Edited"));
+    QVERIFY2(!summary->text().contains(QStringLiteral("Partial")), qPrintable(summary->text()));
+    QCOMPARE(window.defaultsForm().defaults().company, QStringLiteral("Typed meanwhile"));
 }
 
 void TestSiteWindow::previewKeepsThePanelsWidth()

@@ -8,7 +8,6 @@
 #include "sitemodel.h"
 #include "windowtext.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QHash>
 
@@ -178,12 +177,9 @@ void ApplyController::start()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     disconnect(shown);
     m_applier->cancel();
-    if (accepted) {
-        // The dry run ends first, so that the pages are written once.
-        while (m_applier->isRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The write stops the dry run first, so that the pages are written once.
+    if (accepted)
         writePages(dialog.replaceExisting(), dialog.scope());
-    }
 }
 
 UndoOutcome ApplyController::undoLast()

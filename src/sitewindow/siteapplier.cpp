@@ -2,40 +2,32 @@
 
 #include "applyplan.h"
 #include "applyundo.h"
+#include "backgroundjob.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace larkspire::sitewindow {
 
 SiteApplier::SiteApplier(QObject *parent)
     : QObject(parent)
-{}
-
-SiteApplier::~SiteApplier()
+    , m_job(new BackgroundJob(this))
 {
-    cancel();
-    m_running.waitForFinished();
+    connect(m_job, &BackgroundJob::progress, this, &SiteApplier::progress);
 }
 
 void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const site::InsertOptions &options,
                       const QString &siteFolder, ApplyScope scope)
 {
-    cancel();
-    m_running.waitForFinished();
-    auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
-    m_cancel = cancelFlag;
-    QPointer<SiteApplier> self(this);
-    m_busy = true;
+    // The run before is stopped first, so that its lock is let go.
+    m_job->stop();
     emit progress(0, int(pages.size()));
     // One writer at a time: taken here, so that a second one is refused at once.
     std::shared_ptr<site::WriteLock> lock;
     if (!options.dryRun && !siteFolder.isEmpty())
         lock = std::make_shared<site::WriteLock>(site::lockForWriting({siteFolder}));
-    m_running = QtConcurrent::run([self, pages = std::move(pages), defaults, options, cancelFlag, siteFolder, lock,
-                                   scope]() mutable {
+    m_job->start([this, pages = std::move(pages), defaults, options, siteFolder, lock,
+                  scope](const BackgroundJob::Control &job) mutable {
         ApplyRun run;
         ApplyPlan plan = planApply(pages, defaults, siteFolder, scope);
         run.problem = lock && !lock->isHeld() ? writeLockText(*lock) : plan.problem;
@@ -62,16 +54,8 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
                 return why.isEmpty() ? why : QStringLiteral("Undo Apply could not keep its earlier bytes: ") + why;
             };
         site::RunControl control;
-        control.cancel = cancelFlag.get();
-        control.progress = [self](site::Progress p) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, p] {
-                    if (self)
-                        emit self->progress(int(p.done), int(p.total));
-                },
-                Qt::QueuedConnection);
-        };
+        control.cancel = job.cancelFlag();
+        control.progress = [&job](site::Progress p) { job.progress(p.done, p.total); };
         run.counts = site::insertIntoPages(
             requests, writing, [&](const site::PageResult &result) { run.results.append(result); }, control);
         if (!options.dryRun && run.problem.isEmpty())
@@ -79,27 +63,19 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
         // Let go before the result is handed over, so that an Undo Apply
         // asked for at once is not refused by this run's own lock.
         lock.reset();
-        QMetaObject::invokeMethod(
-            self,
-            [self, run = std::move(run)]() mutable {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                emit self->finished(std::move(run));
-            },
-            Qt::QueuedConnection);
+        return std::function<void()>(
+            [this, shared = std::make_shared<ApplyRun>(std::move(run))] { emit finished(std::move(*shared)); });
     });
 }
 
 void SiteApplier::cancel()
 {
-    if (m_cancel)
-        *m_cancel = true;
+    m_job->cancel();
 }
 
 bool SiteApplier::isRunning() const
 {
-    return m_busy;
+    return m_job->isRunning();
 }
 
 } // namespace larkspire::sitewindow

@@ -8,13 +8,11 @@
 #include "siteinsert.h"
 #include "sitepage.h"
 
-#include <QFuture>
 #include <QObject>
 
-#include <atomic>
-#include <memory>
-
 namespace larkspire::sitewindow {
+
+class BackgroundJob;
 
 // What a run did, page by page, with what an undo needs of each written page.
 struct ApplyRun
@@ -35,9 +33,9 @@ class SiteApplier : public QObject
     Q_OBJECT
 
 public:
+    // A run under way is waited for when the applier goes: pages begun are
+    // finished, the rest left.
     explicit SiteApplier(QObject *parent = nullptr);
-    // Waits for a run under way: pages begun are finished, the rest left.
-    ~SiteApplier() override;
 
     // The pages' values are checked (planApply) and the pages written, all
     // off the window's thread. Not a dry run: each page's earlier bytes go
@@ -53,9 +51,7 @@ signals:
     void finished(larkspire::sitewindow::ApplyRun run);
 
 private:
-    QFuture<void> m_running;
-    bool m_busy = false; // from the start until the result is handed over
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    BackgroundJob *m_job;
 };
 
 } // namespace larkspire::sitewindow

@@ -50,6 +50,35 @@ void SiteModel::setPages(QList<SitePage> pages, bool workedOut)
     emit editsChanged();
 }
 
+void SiteModel::appendPages(QList<SitePage> pages)
+{
+    if (pages.isEmpty())
+        return;
+    // Edits kept from a read before are measured and checked as edits.
+    QList<int> edited;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (std::any_of(pages[i].edits.cbegin(), pages[i].edits.cend(), [](const auto &edit) { return edit; }))
+            edited.append(int(m_pages.size() + i));
+    }
+    beginInsertRows({}, int(m_pages.size()), int(m_pages.size() + pages.size() - 1));
+    m_pages.append(std::move(pages));
+    endInsertRows();
+    if (!edited.isEmpty()) {
+        for (const int row : workOutFindingsAfterEdit(m_pages, edited))
+            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+    }
+    emit editsChanged();
+}
+
+void SiteModel::shareFindings()
+{
+    for (const int row : workOutFindingsAfterEdit(m_pages, {})) {
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    emit editsChanged();
+}
+
 void SiteModel::applyEdits(const QList<EditChange> &changes)
 {
     QList<int> rows;

@@ -40,6 +40,11 @@ public:
     // workedOut: their findings are worked out already (workOutFindings, off
     // the window's thread).
     void setPages(QList<SitePage> pages, bool workedOut = false);
+    // Pages read so far, added below the others (their findings worked out
+    // among themselves); then, once the read ends, what every page shares
+    // with the others.
+    void appendPages(QList<SitePage> pages);
+    void shareFindings();
     const QList<SitePage> &pages() const { return m_pages; }
     const SitePage &page(int row) const { return m_pages[row]; }
 

@@ -2,16 +2,27 @@
 
 #include "siteaddress.h"
 
+#include "backgroundjob.h"
 #include "pagerules.h"
 #include "siteaudit.h"
+#include "sitemodel.h"
 #include "sitepages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QSet>
 
 namespace larkspire::sitewindow {
+
+namespace {
+
+// A batch of pages read is handed to the window when it is this large, or
+// this old.
+constexpr qsizetype kMostInBatch = 500;
+constexpr qint64 kBatchMs = 100;
+
+} // namespace
 
 site::SiteAuditOptions readingOptions(const QString &folder)
 {
@@ -72,76 +83,73 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
 
 SiteReader::SiteReader(QObject *parent)
     : QObject(parent)
-{}
-
-SiteReader::~SiteReader()
+    , m_job(new BackgroundJob(this))
 {
-    cancel();
-    m_running.waitForFinished();
+    connect(m_job, &BackgroundJob::progress, this, &SiteReader::progress);
 }
 
-void SiteReader::read(const QString &folder)
+void SiteReader::read(const QString &folder, QList<SitePage> before)
 {
-    cancel();
-    m_running.waitForFinished();
-    auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
-    m_cancel = cancelFlag;
-    QPointer<SiteReader> self(this);
-    m_busy = true;
     emit progress(0, 0);
-    m_running = QtConcurrent::run([self, folder, cancelFlag] {
+    m_job->start([this, folder, before = std::move(before)](const BackgroundJob::Control &job) {
         const QList<site::FoundPage> found = site::findPages({folder});
+        job.post([this, total = int(found.size())] { emit this->found(total); });
         const QDir root(folder);
-        QList<SitePage> pages;
-        pages.reserve(found.size());
+        QList<SitePage> batch;
+        QSet<QString> readAgain;
+        // Handed over often enough that rows appear at once and the table
+        // keeps up, seldom enough that the window is not kept busy.
+        QElapsedTimer sinceHanded;
+        sinceHanded.start();
+        const auto handOver = [&] {
+            // Here rather than on the window's thread, which a large site would hold up.
+            keepEdits(before, batch);
+            workOutFindings(batch);
+            for (const SitePage &page : std::as_const(batch))
+                readAgain.insert(page.path);
+            job.post([this, pages = std::move(batch)]() mutable { emit pagesRead(std::move(pages)); });
+            batch = {};
+            sinceHanded.restart();
+        };
         const site::SiteAuditOptions options = readingOptions(folder);
         site::RunControl control;
-        control.cancel = cancelFlag.get();
-        control.progress = [self, cancelFlag](site::Progress p) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, cancelFlag, p] {
-                    if (self && !*cancelFlag)
-                        emit self->progress(int(p.done), int(p.total));
-                },
-                Qt::QueuedConnection);
+        control.cancel = job.cancelFlag();
+        control.progress = [&job](site::Progress p) {
+            if (!job.cancelled())
+                job.progress(p.done, p.total);
         };
         const site::AuditCounts counts = site::auditPages(
             site::pagePaths(found), options,
             [&](site::AuditRow &&row) {
+                if (row.notBegun)
+                    return; // stopped before it: not in the table
                 SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
                 page.outsideFolder = found[row.index].outsideFolders;
-                pages.append(std::move(page));
+                batch.append(std::move(page));
+                if (batch.size() >= kMostInBatch || sinceHanded.elapsed() >= kBatchMs)
+                    handOver();
             },
             control);
-        const bool stopped = counts.notBegun > 0 || *cancelFlag;
-        // Here rather than on the window's thread, which a large site would hold up.
-        if (!stopped)
-            workOutFindings(pages);
-        QMetaObject::invokeMethod(
-            self,
-            [self, folder, stopped, pages = std::move(pages)]() mutable {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                if (stopped)
-                    emit self->cancelled();
-                else
-                    emit self->finished(folder, std::move(pages));
-            },
-            Qt::QueuedConnection);
+        if (!batch.isEmpty())
+            handOver();
+        const bool complete = counts.notBegun == 0 && !job.cancelled();
+        QList<SitePage> notReadAgain;
+        for (const SitePage &page : before) {
+            if (!complete && !readAgain.contains(page.path))
+                notReadAgain.append(page);
+        }
+        return std::function<void()>([this, complete, notReadAgain] { emit finished(complete, notReadAgain); });
     });
 }
 
 void SiteReader::cancel()
 {
-    if (m_cancel)
-        *m_cancel = true;
+    m_job->cancel();
 }
 
 bool SiteReader::isRunning() const
 {
-    return m_busy;
+    return m_job->isRunning();
 }
 
 } // namespace larkspire::sitewindow

@@ -1,15 +1,12 @@
 #pragma once
 
 // Reading and auditing a site's pages through the site layer, off the
-// window's thread, with progress and a way to stop.
+// window's thread, handed over in batches as they are read, with progress
+// and a way to stop that keeps what was read.
 
 #include "sitepage.h"
 
-#include <QFuture>
 #include <QObject>
-
-#include <atomic>
-#include <memory>
 
 namespace larkspire::site {
 struct AuditRow;
@@ -18,30 +15,38 @@ struct SiteAuditOptions;
 
 namespace larkspire::sitewindow {
 
+class BackgroundJob;
+
 class SiteReader : public QObject
 {
     Q_OBJECT
 
 public:
+    // A read under way is stopped when the reader goes.
     explicit SiteReader(QObject *parent = nullptr);
-    // Waits for a read under way to stop.
-    ~SiteReader() override;
 
-    // Reads every page under folder; one read at a time (a new one stops the last).
-    void read(const QString &folder);
+    // Reads every page under folder; one read at a time (a new one stops
+    // the last, and nothing more of it is handed over). before: the pages
+    // of this folder read before, whose edits are kept, by page.
+    void read(const QString &folder, QList<SitePage> before = {});
+    // Stops the read: what was read is kept (finished says so).
     void cancel();
     bool isRunning() const;
 
 signals:
+    // The pages found, before any is read.
+    void found(int total);
     void progress(int done, int total);
-    // The pages' findings are worked out (workOutFindings).
-    void finished(const QString &folder, QList<SitePage> pages);
-    void cancelled();
+    // Pages read, in the order read, their findings worked out among
+    // themselves (workOutFindings): what they share with the other pages
+    // is for the whole site once read.
+    void pagesRead(QList<larkspire::sitewindow::SitePage> pages);
+    // The read ended: every page read (complete), or stopped; then the
+    // pages of before not read again are handed back as they were.
+    void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain);
 
 private:
-    QFuture<void> m_running;
-    bool m_busy = false; // from the start until the result is handed over
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    BackgroundJob *m_job;
 };
 
 // How the window has the site layer audit the pages under folder: each page

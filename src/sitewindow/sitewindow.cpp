@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,12 +75,15 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
         showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Reading %1 of %2 pages…").arg(done).arg(total));
     });
-    connect(m_reader, &SiteReader::finished, this, &SiteWindow::showSite);
-    connect(m_reader, &SiteReader::cancelled, this, [this] {
-        hideProgress();
-        statusBar()->showMessage(QStringLiteral("Reading stopped; the table is as it was"));
-        updateActions();
+    connect(m_reader, &SiteReader::found, this, [this](int total) { m_read = {0, total}; });
+    connect(m_reader, &SiteReader::pagesRead, this, [this](QList<SitePage> pages) {
+        m_read.done += int(pages.size());
+        addPages(std::move(pages));
     });
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, &SiteWindow::updateSummary);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &SiteWindow::updateSummary);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &SiteWindow::updateSummary);
+    connect(m_reader, &SiteReader::finished, this, &SiteWindow::readEnded);
     connect(m_applyController, &ApplyController::writingProgress, this, [this](int done, int total) {
         showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Writing %1 of %2 pages…").arg(done).arg(total));
@@ -162,11 +166,17 @@ void SiteWindow::createLayout()
     filters->addWidget(codeLabel);
     filters->addWidget(m_codeFilter);
 
+    // With no folder open, the table's place asks for one.
+    m_openPrompt = new QPushButton(QStringLiteral("&Open a Site Folder…"), this);
+    m_openPrompt->setAccessibleName(QStringLiteral("Open a site folder"));
+    connect(m_openPrompt, &QPushButton::clicked, this, &SiteWindow::chooseFolder);
+
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addLayout(filters);
     leftLayout->addWidget(m_table, 1);
+    leftLayout->addWidget(m_openPrompt, 1, Qt::AlignCenter);
 
     m_preview = new ResultPreview(this);
     auto *previewBox = new QGroupBox(QStringLiteral("Search result"), this);
@@ -193,9 +203,11 @@ void SiteWindow::createLayout()
     m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setVisible(false);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelWork"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setVisible(false);
     m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("siteSummary"));
     m_summary->setAccessibleName(QStringLiteral("Site summary"));
     statusBar()->addPermanentWidget(m_summary);
     statusBar()->addPermanentWidget(m_progress);
@@ -248,6 +260,9 @@ void SiteWindow::createActions()
         if (!m_folder.isEmpty())
             openFolder(m_folder);
     });
+    // Reading stopped keeps the pages read; writing stopped leaves every page whole.
+    m_stop = menuAction(site, QStringLiteral("S&top"), QKeySequence(Qt::Key_Escape), this);
+    connect(m_stop, &QAction::triggered, this, &SiteWindow::cancelWork);
     m_openInBrowser =
         menuAction(site, QStringLiteral("Open Page in &Browser"), QKeySequence(Qt::CTRL | Qt::Key_B), this);
     connect(m_openInBrowser, &QAction::triggered, this, &SiteWindow::openInBrowser);
@@ -261,6 +276,12 @@ void SiteWindow::createActions()
     m_undoApply =
         menuAction(site, QStringLiteral("&Undo Apply…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), this);
     connect(m_undoApply, &QAction::triggered, m_applyController, &ApplyController::confirmUndo);
+
+    QToolBar *tools = addToolBar(QStringLiteral("Site"));
+    tools->setObjectName(QStringLiteral("siteToolBar"));
+    tools->setAccessibleName(QStringLiteral("Site actions"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addActions({m_openFolder, m_auditAgain, m_apply, m_undoApply});
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction *helpPage = menuAction(help, QStringLiteral("Site Window &Help"), QKeySequence::HelpContents, this);
@@ -335,7 +356,7 @@ void SiteWindow::closeWhenSettled()
     // The write's end reads the site again: close once that read is done.
     QTimer::singleShot(0, this, [this] {
         if (m_askingToStop || m_reader->isRunning())
-            return; // the answer, or showSite, closes the window
+            return; // the answer, or the read's end, closes the window
         m_closeAfterWrite = false;
         m_applyController->setClosing(false);
         if (!close())
@@ -377,32 +398,47 @@ void SiteWindow::openFolder(const QString &given)
     // a trailing slash, from the dialog): every page's path below it, its
     // address and the values file's page cells follow from it.
     const QString folder = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    if (folder != m_folder && !mayDropEdits())
+    const bool sameSite = folder == m_folder;
+    if (!sameSite && !mayDropEdits())
         return;
-    m_reader->read(folder);
+    m_read = {};
+    m_partial = false;
+    m_undo->clear();
+    if (!sameSite) {
+        // Set now, not when the read ends, so what is typed meanwhile stays.
+        m_folder = folder;
+        m_defaults->setFolder(folder);
+        m_defaults->setDefaults(loadDefaults(folder));
+        setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), siteWindowTitle()));
+    }
+    m_applyController->setFolder(folder);
+    // Read again: the edits still wanted are kept, by page.
+    m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>());
+    m_model->setPages({}, true);
     updateActions();
 }
 
-void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
+void SiteWindow::addPages(QList<SitePage> pages)
 {
-    const bool sameSite = folder == m_folder;
-    bool editsKept = false;
-    m_folder = folder;
-    m_progress->setVisible(false);
-    m_cancel->setVisible(false);
-    if (!sameSite) {
-        m_undo->clear();
-        m_defaults->setFolder(folder);
-        m_defaults->setDefaults(loadDefaults(folder));
-    } else {
-        // Read again: the edits still wanted are kept, by page.
-        editsKept = keepEdits(m_model->pages(), pages);
-        m_undo->clear();
+    m_model->appendPages(std::move(pages));
+    if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
+        m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
+        // The keyboard starts in the table, where the work is.
+        m_table->setFocus();
     }
-    m_applyController->setFolder(folder);
-    m_model->setPages(std::move(pages), !editsKept);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QFileInfo(folder).fileName(), siteWindowTitle()));
-    statusBar()->showMessage(QStringLiteral("%1 pages read").arg(m_model->rowCount()), 5000);
+}
+
+void SiteWindow::readEnded(bool complete, QList<SitePage> notReadAgain)
+{
+    hideProgress();
+    m_partial = !complete;
+    // Stopped while reading again: the pages not reached stay as they were.
+    addPages(std::move(notReadAgain));
+    m_model->shareFindings();
+    statusBar()->showMessage(
+        complete ? counted(m_model->rowCount(), QStringLiteral("page read"), QStringLiteral("pages read"))
+                 : QStringLiteral("Reading stopped; Audit Again reads every page"),
+        5000);
     // Kept in the status bar, once: without its font no width is measured,
     // and every width finding is missing.
     if (const pages::WidthFont font = pages::widthFont(); !font.readable && !m_fontNote) {
@@ -411,13 +447,9 @@ void SiteWindow::showSite(const QString &folder, QList<SitePage> pages)
             this);
         statusBar()->addPermanentWidget(m_fontNote);
     }
+    updateActions();
     if (m_closeAfterWrite)
         closeWhenSettled();
-    if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
-        m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
-        // The keyboard starts in the table, where the work is.
-        m_table->setFocus();
-    }
     emit siteRead();
 }
 
@@ -470,6 +502,9 @@ void SiteWindow::updateActions()
     const bool reading = m_reader->isRunning() || m_applyController->isRunning();
     const bool anySelected = !selectedRows().isEmpty();
     m_auditAgain->setEnabled(!reading && !m_folder.isEmpty());
+    m_stop->setEnabled(reading);
+    m_openPrompt->setVisible(m_folder.isEmpty());
+    m_table->setVisible(!m_folder.isEmpty());
     m_titlePattern->setEnabled(!reading && anySelected);
     m_descriptionPattern->setEnabled(!reading && m_model->rowCount() > 0);
     m_findReplace->setEnabled(!reading && anySelected);
@@ -481,9 +516,23 @@ void SiteWindow::updateActions()
     m_undoApply->setText(m_applyController->undoText());
     m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
     m_apply->setStatusTip(m_apply->toolTip());
-    m_summary->setText(m_model->rowCount() == 0
-                           ? QString()
-                           : QStringLiteral("%1 pages, %2 edited").arg(m_model->rowCount()).arg(m_model->editedRows()));
+    updateSummary();
+}
+
+void SiteWindow::updateSummary()
+{
+    const int rows = m_model->rowCount();
+    const QString pages = counted(rows, QStringLiteral("page"), QStringLiteral("pages"));
+    QStringList parts;
+    if (m_partial)
+        parts << QStringLiteral("Partial read: %1 of %2 pages").arg(m_read.done).arg(m_read.total);
+    if (m_filter->rowCount() != rows)
+        parts << QStringLiteral("Showing %1 of %2").arg(m_filter->rowCount()).arg(pages);
+    else if (!m_partial && rows > 0)
+        parts << pages;
+    if (rows > 0)
+        parts << QStringLiteral("%1 edited").arg(m_model->editedRows());
+    m_summary->setText(parts.join(QStringLiteral("; ")));
 }
 
 QList<int> SiteWindow::selectedRows() const

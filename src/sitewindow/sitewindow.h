@@ -83,7 +83,9 @@ private:
     bool mayDropEdits();
     // Closes the window once a write asked to end at closing, and the read after it, are done.
     void closeWhenSettled();
-    void showSite(const QString &folder, QList<SitePage> pages);
+    void addPages(QList<SitePage> pages);
+    void readEnded(bool complete, QList<SitePage> notReadAgain);
+    void updateSummary();
     void updateCurrent();
     void updateActions();
     void openInBrowser();
@@ -92,6 +94,12 @@ private:
 
     Platform &m_platform;
     QString m_folder;
+    struct
+    {
+        int done = 0;
+        int total = 0;
+    } m_read;               // pages read of those found, this read
+    bool m_partial = false; // the last read was stopped
     SiteModel *m_model;
     SiteFilter *m_filter;
     SiteReader *m_reader;
@@ -106,6 +114,7 @@ private:
     QSplitter *m_splitter;
     QProgressBar *m_progress;
     QPushButton *m_cancel;
+    QPushButton *m_openPrompt;
     QLabel *m_summary;
     QLabel *m_fontNote = nullptr;   // says the width font cannot be read
     bool m_closeAfterWrite = false; // asked to close while the pages were written
@@ -113,6 +122,7 @@ private:
 
     QAction *m_openFolder;
     QAction *m_auditAgain;
+    QAction *m_stop;
     QAction *m_undoAction;
     QAction *m_redoAction;
     QAction *m_titlePattern;

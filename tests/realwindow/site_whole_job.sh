@@ -75,8 +75,10 @@ apply_edits() {
 }
 
 start_site_window
-# Edit, Description Pattern: its first paragraph for every page without a description.
-xdotool key ctrl+shift+t
+# Edit, Description Pattern (offered once the pages are read): its first
+# paragraph for every page without a description.
+ask_pattern() { xdotool key ctrl+shift+t; sleep 0.2; find_window "Description Pattern"; }
+wait_for 30 ask_pattern || fail "the description pattern was not offered"
 xdotool windowfocus --sync "$(window_named "Description Pattern")"
 xdotool key Return
 wait_for 10 window_gone "Description Pattern" || fail "the pattern dialog did not close"
