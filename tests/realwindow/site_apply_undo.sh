@@ -67,9 +67,16 @@ restored() { cmp -s "$site/index.html" "$WORK/index.before"; }
 wait_for 10 restored || fail "the undo did not put back index.html's bytes"
 cmp "$site/about.html" "$WORK/about.before" || fail "about.html changed at the undo"
 
-xdotool windowfocus --sync "$WID"
-xdotool key ctrl+q
-wait_for 10 bash -c "! kill -0 $PROGRAM_PID" || fail "the program did not end"
+# The undone edit is back in the table as an edit: reverted, the window
+# quits without asking (asked, the question is cancelled and it is tried again).
+quit_reverted() {
+  xdotool windowfocus --sync "$WID"
+  xdotool key --delay 100 ctrl+a ctrl+shift+r ctrl+q
+  sleep 0.3
+  if find_window "META Tag Larkspire Site"; then xdotool key Escape; fi
+  program_gone
+}
+wait_for 20 quit_reverted || fail "the program did not end"
 wait "$PROGRAM_PID" || fail "the program ended with status $?"
 PROGRAM_PID=
 rm -rf "$WORK"
