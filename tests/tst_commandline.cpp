@@ -1041,7 +1041,7 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, title, robots, canonical, image, read-as, or the audit's indexable, findings)\n",
+            "keywords, title, robots, canonical, image, lastmod, read-as, or the audit's indexable, findings)\n",
             insert);
     refused("read-as not a digest", "page,read-as\nsite/a.html,\nsite/b.html,abc\n",
             "larkspire: pages.csv:3: read-as: not a SHA-256 digest (64 hexadecimal digits)\n", insert);

@@ -2,7 +2,9 @@
 
 #include "exitstatus.h"
 #include "fieldvalues.h"
+#include "pagefile.h"
 #include "siteaddress.h"
+#include "sitelock.h"
 #include "sitepages.h"
 #include "standardstream.h"
 #include "valuerules.h"
@@ -181,6 +183,16 @@ const QCommandLineOption kImage(QStringLiteral("image"),
                                                "an absolute URL or a file inside the site root."),
                                 QStringLiteral("URL|FILE"));
 
+const QCommandLineOption kSitemap(QStringLiteral("sitemap"),
+                                  QStringLiteral("With --base-url: writes sitemap.xml in the site root, listing each "
+                                                 "page search engines may index at its own address (alone, or "
+                                                 "after --insert has written the pages), and names it in robots.txt."));
+const QCommandLineOption kLastmodFrom(QStringLiteral("lastmod-from"),
+                                      QStringLiteral("With --sitemap: mtime takes a page's lastmod from its file's "
+                                                     "modification time when neither its lastmod cell nor its "
+                                                     "article:modified_time gives one."),
+                                      QStringLiteral("SOURCE"));
+
 const QCommandLineOption kSite(QStringLiteral("site"),
                                QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
                                               "the site's pages in a table, to audit, edit and apply. No other "
@@ -193,7 +205,7 @@ QList<QCommandLineOption> otherOptions()
             kValues,   kAudit,           kFormat,     kBaseUrl,
             kSiteRoot, kCleanUrls,       kRobots,     kSocial,
             kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
-            kSite};
+            kSite,     kSitemap,         kLastmodFrom};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)
@@ -246,8 +258,44 @@ namespace {
 const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
 } // namespace
 
+namespace {
+
+// --sitemap's own rules; alone, it takes no option that writes tags.
+QString sitemapMismatch(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(kSitemap))
+        return parser.isSet(kLastmodFrom) ? QStringLiteral("--lastmod-from goes with --sitemap.") : QString();
+    if (parser.isSet(kAudit))
+        return QStringLiteral("--audit only reads the pages; leave out --sitemap.");
+    if (!parser.isSet(kBaseUrl))
+        return QStringLiteral("--sitemap needs --base-url URL: the sitemap lists each page's address.");
+    if (parser.isSet(kLastmodFrom) && parser.value(kLastmodFrom) != QLatin1String("mtime"))
+        return QStringLiteral("--lastmod-from takes mtime, not \"%1\".").arg(parser.value(kLastmodFrom));
+    if (parser.isSet(kInsert))
+        return {};
+    if (parser.isSet(kOutput) || parser.isSet(kCheck))
+        return QStringLiteral("--sitemap writes the sitemap; leave out --output and --check.");
+    for (const QCommandLineOption &option : {kRobots, kSocial, kImage, kReplaceExisting, kFollowOutsideLinks}) {
+        if (parser.isSet(option))
+            return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+    }
+    for (const QString &name : fieldOptionNames()) {
+        if (parser.isSet(name))
+            return QStringLiteral("--sitemap alone writes no tags; leave out --%1.").arg(name);
+    }
+    if (parser.positionalArguments().isEmpty())
+        return QStringLiteral("--sitemap needs the site's folder.");
+    return {};
+}
+
+} // namespace
+
 QString mismatch(const QCommandLineParser &parser)
 {
+    // --sitemap alone is checked whole there; with --insert, as --insert too.
+    const QString sitemapProblem = sitemapMismatch(parser);
+    if (!sitemapProblem.isEmpty() || (parser.isSet(kSitemap) && !parser.isSet(kInsert)))
+        return sitemapProblem;
     if (parser.isSet(kAudit)) {
         if (parser.isSet(kOutput) || parser.isSet(kCheck) || parser.isSet(kInsert) || parser.isSet(kValues) ||
             parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
@@ -451,6 +499,19 @@ QString helpText(const QCommandLineParser &parser)
                .arg(pages::kDescriptionWidthLimit.pixels)
                .arg(pages::kDescriptionWidthLimit.fontPixels) +
            exitStatusHelp();
+}
+
+QString lockRefusedText(const site::WriteLock &lock)
+{
+    if (lock.error != 0)
+        return QStringLiteral("cannot lock %1 for writing: %2")
+            .arg(shownName(lock.folder), site::systemText(lock.error));
+    const QString who =
+        lock.holder.pid <= 0 ? QString()
+        : lock.holder.command.isEmpty()
+            ? QStringLiteral(" (process %1)").arg(lock.holder.pid)
+            : QStringLiteral(" (process %1, %2)").arg(lock.holder.pid).arg(shownName(lock.holder.command));
+    return QStringLiteral("another run is writing %1%2: nothing written").arg(shownName(lock.folder), who);
 }
 
 } // namespace larkspire::cli

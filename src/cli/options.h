@@ -19,7 +19,8 @@ class QIODevice;
 
 namespace larkspire::site {
 struct SiteAddressing;
-}
+struct WriteLock;
+} // namespace larkspire::site
 
 namespace larkspire::cli {
 
@@ -46,6 +47,8 @@ extern const QCommandLineOption kCleanUrls;
 extern const QCommandLineOption kRobots;
 extern const QCommandLineOption kSocial;
 extern const QCommandLineOption kImage;
+extern const QCommandLineOption kSitemap;
+extern const QCommandLineOption kLastmodFrom;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -84,6 +87,10 @@ QString notReadText(pages::NotRead reason);
 QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 
 QString helpText(const QCommandLineParser &parser);
+
+// Why a run may not write (a refused write lock): another one writes the
+// site, or the lock itself failed.
+QString lockRefusedText(const site::WriteLock &lock);
 
 void say(QIODevice &device, const QString &text);
 

@@ -57,6 +57,8 @@ void readMetas(AuditInput &in, PageAudit &audit)
             audit.ogImage = value.trimmed();
             audit.ogImageLine = in.lineOf(node);
         }
+        if (!audit.modifiedTime && sameAscii(attribute(node, "property"), "article:modified_time"))
+            audit.modifiedTime = value.trimmed();
         if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 && refreshesToAddress(value))
             in.redirects = true;
         const MetaName name = metaNameOf(attribute(node, "name"));

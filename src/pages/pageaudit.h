@@ -122,6 +122,9 @@ struct PageAudit
     std::optional<QUrl> ogImageAddress;
     int canonicalLine = 0;
     int ogImageLine = 0;
+    // The first article:modified_time (Open Graph), as written: when the
+    // page last changed, by its own word (a sitemap's lastmod checks it).
+    std::optional<QString> modifiedTime;
     // With options: the title's and description's widths in pixels at the
     // options' font sizes (0 when the page has none).
     double titleWidth = 0;
