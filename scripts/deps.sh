@@ -8,7 +8,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-       fonts-dejavu-core libgumbo-dev libcsv-dev python3 help2man libharfbuzz-dev fonts-liberation2)
+       fonts-dejavu-core libgumbo-dev libcsv-dev python3 help2man libharfbuzz-dev fonts-liberation2
+       libabsl-dev)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib gir1.2-atspi-2.0 dbus-x11
       default-jre-headless chromium lintian groff-base libreoffice-calc-nogui valgrind libtsan2 clang
