@@ -186,8 +186,8 @@ void TestSitemap::split()
     SitemapLimits limits{urls, bytes};
     if (bytes <= 0) // the size of a file of `fits` entries (all the same length), less -bytes
         limits.bytes = sitemapFiles(all.first(fits), kBase).front().bytes.size() + bytes;
-    const QList<SitemapFile> files = sitemapFiles(all, QUrl(QStringLiteral("https://example.org/docs/sitemap.xml")),
-                                                  limits);
+    const QList<SitemapFile> files =
+        sitemapFiles(all, QUrl(QStringLiteral("https://example.org/docs/sitemap.xml")), limits);
     QCOMPARE(files.size(), parts == 0 ? 1 : parts + 1);
     QCOMPARE(files[0].name, QStringLiteral("sitemap.xml"));
     QStringList listed;
@@ -271,7 +271,10 @@ void TestSitemap::pagesListed()
     SitemapOptions options;
     options.addressing.base = kBase;
     options.addressing.root = site;
-    options.blocked = [](const QUrl &url) { return url.path().startsWith(u"/b."); };
+    // Googlebot's own group replaces the * group for it.
+    const larkspire::pages::RobotsTxt robots(
+        "User-agent: *\nDisallow: /b.\n\nUser-agent: Googlebot\nDisallow: /self\n");
+    options.robots = &robots;
     const SitemapBuild build = buildSitemap(pagePaths(findPages({site})), options);
     QVERIFY(build.unreadable.isEmpty());
     QCOMPARE(build.listed, 4);
@@ -283,7 +286,7 @@ void TestSitemap::pagesListed()
     QCOMPARE(build.files.size(), 1);
     QCOMPARE(readSitemap(build.files[0].bytes).entries,
              (QStringList{"https://example.org/", "https://example.org/a/", "https://example.org/a/z%20page.htm",
-                          "https://example.org/self.html"}));
+                          "https://example.org/b.html"}));
 
     // Named in another order, the same bytes.
     const QStringList reversed = [&] {
@@ -301,7 +304,7 @@ void TestSitemap::pagesListed()
     // Under a path prefix.
     options.addressing.base = QUrl(QStringLiteral("https://example.org/docs/"));
     options.addressing.cleanUrls = false;
-    options.blocked = {};
+    options.robots = nullptr;
     const SitemapBuild prefixed = buildSitemap(pagePaths(findPages({site})), options);
     QCOMPARE(readSitemap(prefixed.files[0].bytes).entries.first(2),
              (QStringList{"https://example.org/docs/", "https://example.org/docs/a/"}));
@@ -321,8 +324,8 @@ void TestSitemap::lastmodSources_data()
     QTest::newRow("cell with time") << "2026-01-05T10:00Z" << meta << false << "2026-01-05T10:00Z";
     QTest::newRow("page's own") << "" << meta << true << QString::fromLatin1(meta);
     QTest::newRow("page's own, a day") << "" << QByteArray("2025-06-01") << false << "2025-06-01";
-    QTest::newRow("page's own without zone, mtime") << "" << QByteArray("2025-06-01T08:00:00") << true
-                                                    << "2024-03-04T05:06:07Z";
+    QTest::newRow("page's own without zone, mtime")
+        << "" << QByteArray("2025-06-01T08:00:00") << true << "2024-03-04T05:06:07Z";
     QTest::newRow("page's own not a date, none") << "" << QByteArray("last week") << false << "";
     QTest::newRow("mtime") << "" << QByteArray() << true << "2024-03-04T05:06:07Z";
     QTest::newRow("none") << "" << QByteArray() << false << "";
@@ -337,11 +340,14 @@ void TestSitemap::lastmodSources()
 
     QTemporaryDir dir;
     const QString file = dir.path() + "/page.html";
-    write(file, page(modifiedTime.isEmpty() ? QByteArray()
-                                            : "<meta property=\"article:modified_time\" content=\"" + modifiedTime +
-                                                  "\">"));
+    write(file,
+          page(modifiedTime.isEmpty() ? QByteArray()
+                                      : "<meta property=\"article:modified_time\" content=\"" + modifiedTime + "\">"));
     // 2024-03-04T05:06:07Z
-    const struct utimbuf times{1709528767, 1709528767};
+    const struct utimbuf times
+    {
+        1709528767, 1709528767
+    };
     QCOMPARE(::utime(QFile::encodeName(file).constData(), &times), 0);
 
     ValuesTable table;
@@ -357,9 +363,9 @@ void TestSitemap::lastmodSources()
     const SitemapBuild build = buildSitemap({file}, options);
     QCOMPARE(build.listed, 1);
     QCOMPARE(build.pages[0].lastmod, lastmod);
-    QCOMPARE(readSitemap(build.files[0].bytes).entries,
-             QStringList{lastmod.isEmpty() ? "https://example.org/page.html"
-                                           : "https://example.org/page.html " + lastmod});
+    QCOMPARE(
+        readSitemap(build.files[0].bytes).entries,
+        QStringList{lastmod.isEmpty() ? "https://example.org/page.html" : "https://example.org/page.html " + lastmod});
 }
 
 // Written through the replace when the bytes differ, current when they do
@@ -450,7 +456,8 @@ void TestSitemap::fiftyThousandAndOnePages()
     const QString site = dir.path() + "/site";
     const int count = int(kSitemapMaxUrls) + 1;
     for (int i = 0; i < count; ++i)
-        write(QStringLiteral("%1/%2/p%3.html").arg(site).arg(i / 1000, 2, 10, QLatin1Char('0')).arg(i), "<title>t</title>");
+        write(QStringLiteral("%1/%2/p%3.html").arg(site).arg(i / 1000, 2, 10, QLatin1Char('0')).arg(i),
+              "<title>t</title>");
     SitemapOptions options;
     options.addressing.base = kBase;
     options.addressing.root = site;

@@ -6,6 +6,7 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
+#include "robotstxt.h"
 #include "siteaddress.h"
 #include "sitelock.h"
 #include "sitemap.h"
@@ -103,8 +104,28 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
         }
     }
 
+    const QString folder = QFileInfo(addressing->root).canonicalFilePath();
+    const auto shown = [&](const QString &name) {
+        return shownName(QDir::toNativeSeparators(QDir(addressing->root).filePath(name)));
+    };
+    // The folder's robots.txt only where it is the host's.
+    const bool hostsRobots = site::robotsTxtIsHosts(*addressing->base);
+    site::RobotsTxtFile robotsFile;
+    std::optional<pages::RobotsTxt> robots;
+    if (hostsRobots) {
+        robotsFile = site::readRobotsTxt(folder);
+        if (robotsFile.error != 0) {
+            say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
+                         .arg(shown(QLatin1String(site::kRobotsTxtName)), site::systemText(robotsFile.error)));
+            return kExitWriteFailed;
+        }
+        if (robotsFile.exists)
+            robots.emplace(robotsFile.bytes);
+    }
+
     site::SitemapOptions options;
     options.addressing = *addressing;
+    options.robots = robots ? &*robots : nullptr;
     options.values = table;
     options.lastmodFromMtime = parser.value(kLastmodFrom) == QLatin1String("mtime");
     const site::SitemapBuild build = site::buildSitemap(pages, options);
@@ -117,15 +138,18 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
         return kExitPageUnreadable;
     }
 
-    const QString folder = QFileInfo(addressing->root).canonicalFilePath();
-    const QList<site::SiteFileWrite> writes = site::writeSiteFiles(folder, site::inWritingOrder(build.files), dryRun);
-    const auto shown = [&](const QString &name) {
-        return shownName(QDir::toNativeSeparators(QDir(addressing->root).filePath(name)));
-    };
+    const QUrl sitemapUrl = site::sitemapAddress(*addressing->base);
+    QList<site::SitemapFile> files = site::inWritingOrder(build.files);
+    if (hostsRobots) {
+        if (std::optional<site::SitemapFile> robotsTxt = site::robotsTxtNamingSitemap(robotsFile, sitemapUrl))
+            files.append(std::move(*robotsTxt));
+    }
+    const QList<site::SiteFileWrite> writes = site::writeSiteFiles(folder, files, dryRun);
     int status = kExitDone;
     bool changed = false;
     for (const site::SiteFileWrite &write : writes) {
-        changed = changed || write.changed;
+        if (write.name != QLatin1String(site::kRobotsTxtName))
+            changed = changed || write.changed;
         if (write.error != 0) {
             say(err, QStringLiteral("larkspire: cannot write %1: %2; the pages are as they were\n")
                          .arg(shown(write.name), site::systemText(write.error)));
@@ -138,14 +162,26 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
     for (const QString &left : site::leftoverParts(folder, parts))
         say(err, QStringLiteral("larkspire: note: %1 is left from an earlier run; %2 no longer names it\n")
                      .arg(shown(left), shown(QLatin1String(site::kSitemapName))));
+    if (!hostsRobots)
+        say(err, QStringLiteral("larkspire: note: the base URL has a path, so %1 is not the host's; add the line "
+                                "\"Sitemap: %2\" to the host's robots.txt\n")
+                     .arg(shown(QLatin1String(site::kRobotsTxtName)), sitemapUrl.toString(QUrl::FullyEncoded)));
     if (status != kExitDone)
         return status;
-    const QString state = dryRun    ? (changed ? QStringLiteral("to write (dry run: nothing written)")
-                                               : QStringLiteral("current"))
-                          : changed ? QStringLiteral("written")
-                                    : QStringLiteral("current");
+    const QString state =
+        dryRun    ? (changed ? QStringLiteral("to write (dry run: nothing written)") : QStringLiteral("current"))
+        : changed ? QStringLiteral("written")
+                  : QStringLiteral("current");
     say(err, QStringLiteral("larkspire: %1: %2, %3\n")
                  .arg(shown(QLatin1String(site::kSitemapName)), countsText(build), state));
+    for (const site::SiteFileWrite &write : writes) {
+        if (write.name == QLatin1String(site::kRobotsTxtName) && write.changed)
+            say(err, QStringLiteral("larkspire: %1: %2 the line \"Sitemap: %3\"\n")
+                         .arg(shown(write.name),
+                              dryRun ? QStringLiteral("would name the sitemap with")
+                                     : QStringLiteral("names the sitemap with"),
+                              sitemapUrl.toString(QUrl::FullyEncoded)));
+    }
     return kExitDone;
 }
 

@@ -74,7 +74,7 @@ SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &option
             page.address = row.address.value_or(QUrl());
             if (row.audit.notIndexable)
                 page.leftOut = leftOutFor(*row.audit.notIndexable);
-            else if (options.blocked && options.blocked(page.address))
+            else if (options.robots && !options.robots->allowed(options.crawler, page.address))
                 page.leftOut = LeftOut::Blocked;
             else if (!sitemapLoc(page.address))
                 page.leftOut = LeftOut::AddressTooLong;
@@ -97,9 +97,38 @@ SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &option
         entries.append({*sitemapLoc(page.address), page.lastmod});
     }
     build.listed = int(entries.size());
-    const QUrl sitemapUrl = options.addressing.base->resolved(QUrl(QLatin1String(kSitemapName)));
-    build.files = sitemapFiles(entries, sitemapUrl, options.limits);
+    build.files = sitemapFiles(entries, sitemapAddress(*options.addressing.base), options.limits);
     return build;
+}
+
+QUrl sitemapAddress(const QUrl &base)
+{
+    return base.resolved(QUrl(QLatin1String(kSitemapName)));
+}
+
+bool robotsTxtIsHosts(const QUrl &base)
+{
+    return base.path().isEmpty() || base.path() == u"/";
+}
+
+RobotsTxtFile readRobotsTxt(const QString &folder)
+{
+    const files::FileRead read = files::readBeneath({folder, QLatin1String(kRobotsTxtName)});
+    RobotsTxtFile robots;
+    robots.exists = read.error != ENOENT;
+    robots.bytes = read.bytes;
+    robots.error = read.notRegular ? EISDIR : read.error == ENOENT ? 0 : read.error;
+    return robots;
+}
+
+std::optional<SitemapFile> robotsTxtNamingSitemap(const RobotsTxtFile &robots, const QUrl &sitemap)
+{
+    const QString name = QLatin1String(kRobotsTxtName);
+    if (!robots.exists)
+        return SitemapFile{name, pages::newRobotsTxt(sitemap)};
+    if (pages::RobotsTxt(robots.bytes).namesSitemap(sitemap))
+        return std::nullopt;
+    return SitemapFile{name, pages::withSitemapLine(robots.bytes, sitemap)};
 }
 
 QList<SitemapFile> inWritingOrder(QList<SitemapFile> files)

@@ -6,8 +6,9 @@
 // data; the front ends put them into words. The command line's --sitemap
 // and the site window's Apply both call this.
 
-#include "siteaudit.h"
+#include "robotstxt.h"
 #include "siteaddress.h"
+#include "siteaudit.h"
 #include "sitemapwriter.h"
 #include "sitework.h"
 
@@ -23,6 +24,8 @@
 namespace larkspire::site {
 
 struct ValuesTable;
+
+inline constexpr char kRobotsTxtName[] = "robots.txt";
 
 // Why a page is left out of the sitemap.
 enum class LeftOut {
@@ -43,8 +46,9 @@ struct SitemapOptions
     // modification time.
     bool lastmodFromMtime = false;
     SitemapLimits limits = {};
-    // Whether robots.txt keeps the crawler from an address; empty: none does.
-    std::function<bool(const QUrl &)> blocked = {};
+    // The robots.txt that keeps the crawler from addresses; null: none is read.
+    const pages::RobotsTxt *robots = nullptr;
+    QString crawler = pages::kDefaultCrawler.toString();
 };
 
 struct SitemapPage
@@ -57,9 +61,9 @@ struct SitemapPage
 
 struct SitemapBuild
 {
-    QList<SitemapPage> pages;    // every page read, in path order
-    QList<AuditRow> unreadable;  // pages that could not be read (problem or notRead), in page order
-    int notBegun = 0;            // the run was cancelled first
+    QList<SitemapPage> pages;   // every page read, in path order
+    QList<AuditRow> unreadable; // pages that could not be read (problem or notRead), in page order
+    int notBegun = 0;           // the run was cancelled first
     int listed = 0;
     std::array<int, kLeftOutCount> leftOut{};
     QList<SitemapFile> files; // sitemap.xml first, then its parts, if any
@@ -68,6 +72,28 @@ struct SitemapBuild
 // Reads and audits every page (the audit's own indexability) and makes the
 // sitemap's files. The pages all lie below the site root.
 SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &options, const RunControl &control = {});
+
+// The address sitemap.xml is served at.
+QUrl sitemapAddress(const QUrl &base);
+
+// Whether robots.txt in the site root is the host's: the base URL has no
+// path. Below a path, the host's robots.txt is elsewhere, and the folder's
+// is neither read nor written.
+bool robotsTxtIsHosts(const QUrl &base);
+
+// A robots.txt file as read beneath a folder.
+struct RobotsTxtFile
+{
+    bool exists = false;
+    QByteArray bytes;
+    int error = 0; // could not be read (not ENOENT): errno
+};
+RobotsTxtFile readRobotsTxt(const QString &folder);
+
+// robots.txt naming the sitemap: its own lines byte for byte and the
+// Sitemap line after them, or a new one that allows everything; nothing
+// when it names the sitemap already.
+std::optional<SitemapFile> robotsTxtNamingSitemap(const RobotsTxtFile &robots, const QUrl &sitemap);
 
 // What became of one file beside the site root.
 struct SiteFileWrite

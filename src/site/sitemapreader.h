@@ -48,8 +48,8 @@ struct ListedAddress
 
 struct SitemapRead
 {
-    bool found = false;      // sitemap.xml is there
-    bool wellFormed = true;  // every file read is a well-formed sitemap or index
+    bool found = false;     // sitemap.xml is there
+    bool wellFormed = true; // every file read is a well-formed sitemap or index
     QList<SitemapIssue> issues;
     QList<ListedAddress> listed; // under the base URL, in file order
 };

@@ -28,8 +28,7 @@ void writeEntry(QXmlStreamWriter &writer, const SitemapEntry &entry)
 }
 
 // A whole file: the root in the sitemaps namespace, one entry a line.
-template<typename WriteEach>
-QByteArray document(const QString &root, qsizetype count, const WriteEach &writeEach)
+template<typename WriteEach> QByteArray document(const QString &root, qsizetype count, const WriteEach &writeEach)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -68,7 +67,7 @@ qint64 entrySize(const SitemapEntry &entry)
 QByteArray urlset(const QList<SitemapEntry> &entries, qsizetype from, qsizetype count)
 {
     return document(QStringLiteral("urlset"), count,
-                     [&](QXmlStreamWriter &writer, qsizetype i) { writeEntry(writer, entries[from + i]); });
+                    [&](QXmlStreamWriter &writer, qsizetype i) { writeEntry(writer, entries[from + i]); });
 }
 
 } // namespace
@@ -93,8 +92,7 @@ int sitemapPartNumber(const QString &name)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-QList<SitemapFile> sitemapFiles(const QList<SitemapEntry> &entries, const QUrl &sitemapUrl,
-                                const SitemapLimits &limits)
+QList<SitemapFile> sitemapFiles(const QList<SitemapEntry> &entries, const QUrl &sitemapUrl, const SitemapLimits &limits)
 {
     const qint64 empty = urlset(entries, 0, 0).size();
     // Each part as many entries as both limits allow, in order.

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(again.wellFormed && again.issues.isEmpty(), "what the writer writes, the reader reads with nothing wrong");
     require(again.listed.size() == entries.size(), "every address written is read back");
     for (qsizetype i = 0; i < entries.size(); ++i)
-        require(again.listed[i].url.toString(QUrl::FullyEncoded) == entries[i].loc, "each address read back is the same");
+        require(again.listed[i].url.toString(QUrl::FullyEncoded) == entries[i].loc,
+                "each address read back is the same");
     return 0;
 }
