@@ -6,6 +6,8 @@
 #include "lastmod.h"
 #include "pagevalues.h"
 #include "sitemap.h"
+#include "sitemapcheck.h"
+#include "sitemapreader.h"
 #include "sitemapwriter.h"
 #include "sitepages.h"
 
@@ -123,6 +125,10 @@ private slots:
     void filesWritten();
     void valuesLastmodColumn_data();
     void valuesLastmodColumn();
+    void readFaults_data();
+    void readFaults();
+    void readIndex();
+    void checkAgainstPages();
     void fiftyThousandAndOnePages();
 };
 
@@ -444,6 +450,153 @@ void TestSitemap::valuesLastmodColumn()
     } else {
         QCOMPARE(read.table->rows[0].values.lastmod, QString::fromLatin1(cell));
     }
+}
+
+// Each fault of a sitemap read, with its line; only the faults of the whole
+// file make it not well-formed. No entity is expanded.
+void TestSitemap::readFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("issues"); // "line fault detail"
+    QTest::addColumn<bool>("wellFormed");
+    QTest::addColumn<int>("listed");
+
+    const QByteArray open = "<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    const auto fault = [](int line, SitemapFault f, const QString &detail = {}) {
+        return QStringLiteral("%1 %2 %3").arg(line).arg(int(f)).arg(detail);
+    };
+    QTest::newRow("good") << open + "<url><loc>https://example.org/a.html</loc><lastmod>2026-01-02</lastmod></url>\n"
+                                    "<url>\n<loc> https://example.org/ </loc></url>\n</urlset>\n"
+                          << QStringList() << true << 2;
+    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 16)
+                             << QStringList{fault(1, SitemapFault::NotWellFormed, "*")} << false << 0;
+    QTest::newRow("cut short") << open + "<url><loc>https://example.org/a.html</loc></url>\n<url>"
+                               << QStringList{fault(4, SitemapFault::NotWellFormed, "*")} << false << 1;
+    QTest::newRow("entities") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE u [<!ENTITY a \"aaaaaaaaaa\">"
+                                            "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
+                                            "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+                                            "<url><loc>&b;</loc></url></urlset>")
+                              << QStringList{fault(2, SitemapFault::Declarations)} << false << 0;
+    QTest::newRow("wrong root") << QByteArray("<rss xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"/>")
+                                << QStringList{fault(1, SitemapFault::WrongRoot, "rss")} << false << 0;
+    QTest::newRow("old namespace")
+        << QByteArray("<urlset xmlns=\"http://www.google.com/schemas/sitemap/0.84\"></urlset>")
+        << QStringList{fault(1, SitemapFault::WrongNamespace, "http://www.google.com/schemas/sitemap/0.84")} << false
+        << 0;
+    QTest::newRow("addresses and dates")
+        << open + "<url><loc>/a.html</loc></url>\n<url><loc>https://other.example/a.html</loc></url>\n"
+                  "<url><loc>ftp://example.org/a.html</loc></url>\n"
+                  "<url><loc>https://example.org/b.html</loc><lastmod>2026-02-30</lastmod></url>\n</urlset>\n"
+        << QStringList{fault(3, SitemapFault::LocNotAbsolute, "/a.html"),
+                       fault(4, SitemapFault::LocNotUnderBase, "https://other.example/a.html"),
+                       fault(5, SitemapFault::LocNotAbsolute, "ftp://example.org/a.html"),
+                       fault(6, SitemapFault::TooManyUrls), fault(6, SitemapFault::BadLastmod, "2026-02-30")}
+        << true << 1;
+    QTest::newRow("over the URL limit") << open +
+                                               QByteArray("<url><loc>https://example.org/</loc></url>\n").repeated(4) +
+                                               "</urlset>\n"
+                                        << QStringList{fault(6, SitemapFault::TooManyUrls)} << true << 4;
+    QTest::newRow("over the byte limit") << open + QByteArray(2000, ' ') + "</urlset>"
+                                         << QStringList{fault(0, SitemapFault::TooLarge)} << false << 0;
+}
+
+void TestSitemap::readFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, issues);
+    QFETCH(bool, wellFormed);
+    QFETCH(int, listed);
+    const SitemapRead read = readSitemapBytes(bytes, "sitemap.xml", kBase, {3, 1024});
+    QStringList found;
+    for (const SitemapIssue &issue : read.issues) {
+        QCOMPARE(issue.file, QStringLiteral("sitemap.xml"));
+        // The reader's own words are not pinned.
+        found << QStringLiteral("%1 %2 %3")
+                     .arg(issue.line)
+                     .arg(int(issue.fault))
+                     .arg(issue.fault == SitemapFault::NotWellFormed ? QStringLiteral("*") : issue.detail);
+    }
+    QCOMPARE(found, issues);
+    QCOMPARE(read.wellFormed, wellFormed);
+    QCOMPARE(read.listed.size(), listed);
+}
+
+// An index is followed to its parts below the site root, once: an index
+// named by an index, and a part that is not there, are issues.
+void TestSitemap::readIndex()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path();
+    const QUrl base(QStringLiteral("https://example.org/docs/"));
+    write(site + "/sitemap.xml",
+          sitemapFiles(numbered(0), base).front().bytes.replace("<urlset", "<sitemapindex").replace("</urlset>", "") +
+              "");
+    QList<SitemapFile> files =
+        sitemapFiles({{"https://example.org/docs/a.html", {}}, {"https://example.org/docs/b%20c.html", {}}},
+                     base.resolved(QUrl("sitemap.xml")), {1});
+    files.append({"sitemap-3.xml", files[0].bytes});
+    files[0].bytes.replace("</sitemapindex>",
+                           "<sitemap><loc>https://example.org/docs/sitemap-3.xml</loc></sitemap>\n"
+                           "<sitemap><loc>https://example.org/docs/sitemap-4.xml</loc></sitemap>\n</sitemapindex>");
+    for (const SitemapFile &file : files)
+        write(site + u'/' + file.name, file.bytes);
+    const SitemapRead read = readSitemaps(site, "site", base);
+    QVERIFY(read.found);
+    QVERIFY(read.wellFormed);
+    QStringList paths;
+    for (const ListedAddress &listed : read.listed)
+        paths << listed.file + u' ' + listed.path;
+    QCOMPARE(paths, (QStringList{"site/sitemap-1.xml a.html", "site/sitemap-2.xml b c.html"}));
+    QCOMPARE(read.issues.size(), 2);
+    QCOMPARE(read.issues[0].fault, SitemapFault::IndexInIndex);
+    QCOMPARE(read.issues[0].file, QStringLiteral("site/sitemap-3.xml"));
+    QCOMPARE(read.issues[1].fault, SitemapFault::PartUnreadable);
+    QCOMPARE(read.issues[1].file, QStringLiteral("site/sitemap-4.xml"));
+
+    QVERIFY(!readSitemaps(dir.path() + "/none", "none", base).found);
+}
+
+// Listed addresses no page has, listed pages that may not be indexed, and
+// pages that may be indexed but are not listed (an index page by its folder).
+void TestSitemap::checkAgainstPages()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path();
+    write(site + "/index.html", page());
+    write(site + "/a/index.html", page());
+    write(site + "/b page.html", page());
+    write(site + "/hidden.html", page("<meta name=robots content=noindex>"));
+    write(site + "/unlisted.html", page());
+    SiteAddressing addressing;
+    addressing.base = kBase;
+    addressing.root = site;
+    SiteAuditOptions options;
+    options.head = larkspire::pages::AuditOptions{};
+    options.addressing = addressing;
+    QList<AuditRow> rows;
+    auditPages(pagePaths(findPages({site})), options, [&](AuditRow &&row) { rows.append(std::move(row)); });
+
+    const QByteArray sitemap = "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                               "<url><loc>https://example.org/</loc></url>\n"
+                               "<url><loc>https://example.org/a/index.html</loc></url>\n"
+                               "<url><loc>https://example.org/b%20page.html</loc></url>\n"
+                               "<url><loc>https://example.org/hidden.html</loc></url>\n"
+                               "<url><loc>https://example.org/gone.html</loc></url>\n"
+                               "</urlset>\n";
+    SitemapRead read = readSitemapBytes(sitemap, "sitemap.xml", kBase);
+    SitemapCheck check = checkSitemap(read, rows, addressing);
+    QCOMPARE(check.listed.size(), 2);
+    QCOMPARE(check.listed[0].listed.line, 5);
+    QCOMPARE(check.listed[0].notIndexable, std::optional(larkspire::pages::NotIndexable::Noindex));
+    QCOMPARE(check.listed[1].listed.line, 6);
+    QVERIFY(!check.listed[1].notIndexable);
+    QCOMPARE(check.notListed.size(), 1);
+    QCOMPARE(rows[check.notListed[0]].page, site + "/unlisted.html");
+
+    // Not well-formed: no page is said to be missing from it.
+    read = readSitemapBytes(sitemap.left(sitemap.size() - 5), "sitemap.xml", kBase);
+    QVERIFY(!read.wellFormed);
+    QVERIFY(checkSitemap(read, rows, addressing).notListed.isEmpty());
 }
 
 // 50,001 pages: an index and two parts, every page once, each part read by
