@@ -55,6 +55,9 @@ SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &option
 {
     SiteAuditOptions audit;
     audit.findingsOnly = true;
+    // With a base URL no page's indexability depends on the others': each
+    // row is handed over as it comes, and none is held.
+    audit.acrossPages = false;
     audit.head = pages::AuditOptions{};
     audit.addressing = options.addressing;
     SitemapBuild build;

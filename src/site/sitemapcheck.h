@@ -4,8 +4,8 @@
 // no page has, or whose page search engines may not index, and each page
 // they may index that it does not list. Data; the audit's front ends word it.
 
-#include "siteaudit.h"
 #include "siteaddress.h"
+#include "siteaudit.h"
 #include "sitemapreader.h"
 
 #include <QList>

@@ -3,6 +3,7 @@
 // listed under the base URL with its line; and what the writer makes of
 // those addresses, the reader reads back whole, with nothing wrong.
 
+#include "pageaddress.h"
 #include "promise.h"
 #include "sitemapreader.h"
 #include "sitemapwriter.h"
@@ -33,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SitemapRead read = readSitemapBytes(bytes, QStringLiteral("sitemap.xml"), kBase, limits, &parts);
     for (const ListedAddress &listed : read.listed) {
         require(listed.line >= 1, "a listed address has its line");
-        require(listed.url.toString(QUrl::FullyEncoded).startsWith(kBase.toString()),
-                "a listed address lies under the base URL");
+        require(!larkspire::pages::isOutsideBase(listed.url, kBase), "a listed address lies under the base URL");
     }
     for (const SitemapIssue &issue : read.issues)
         require(issue.line >= 0 && issue.file == QStringLiteral("sitemap.xml"), "an issue names its file");
