@@ -4,6 +4,7 @@
 #include "fieldvalues.h"
 #include "siteaddress.h"
 #include "sitepages.h"
+#include "siterobots.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
@@ -181,6 +182,17 @@ const QCommandLineOption kImage(QStringLiteral("image"),
                                                "an absolute URL or a file inside the site root."),
                                 QStringLiteral("URL|FILE"));
 
+const QCommandLineOption kRobotsTxt(QStringLiteral("robots-txt"),
+                                    QStringLiteral("With --base-url: the site's robots.txt is FILE, read instead of "
+                                                   "the one in the site root (which is read only when the base URL "
+                                                   "is the host's root), and never written."),
+                                    QStringLiteral("FILE"));
+const QCommandLineOption kCrawler(QStringLiteral("crawler"),
+                                  QStringLiteral("With --base-url: the crawler robots.txt is read for, by its "
+                                                 "product token (default %1).")
+                                      .arg(pages::kDefaultCrawler),
+                                  QStringLiteral("NAME"));
+
 const QCommandLineOption kSite(QStringLiteral("site"),
                                QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
                                               "the site's pages in a table, to audit, edit and apply. No other "
@@ -193,7 +205,7 @@ QList<QCommandLineOption> otherOptions()
             kValues,   kAudit,           kFormat,     kBaseUrl,
             kSiteRoot, kCleanUrls,       kRobots,     kSocial,
             kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
-            kSite};
+            kSite,     kRobotsTxt,       kCrawler};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)
@@ -246,8 +258,33 @@ namespace {
 const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
 } // namespace
 
+namespace {
+
+// --robots-txt and --crawler: robots.txt is read for the site at a base URL.
+QString robotsMismatch(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(kRobotsTxt) && !parser.isSet(kCrawler))
+        return {};
+    if (!parser.isSet(kInsert) && !parser.isSet(kAudit))
+        return QStringLiteral("--robots-txt and --crawler go with --insert or --audit.");
+    if (!parser.isSet(kBaseUrl))
+        return QStringLiteral("--robots-txt and --crawler go with --base-url: robots.txt is read for the site at "
+                              "its address.");
+    if (parser.isSet(kRobotsTxt) && parser.value(kRobotsTxt).isEmpty())
+        return QStringLiteral("--robots-txt takes a file.");
+    if (parser.isSet(kCrawler) && !pages::RobotsTxt::isCrawlerName(parser.value(kCrawler)))
+        return QStringLiteral("--crawler takes a crawler's product token, letters, \"-\" and \"_\" (such as %1), "
+                              "not \"%2\".")
+            .arg(pages::kDefaultCrawler, shownName(parser.value(kCrawler)));
+    return {};
+}
+
+} // namespace
+
 QString mismatch(const QCommandLineParser &parser)
 {
+    if (QString robots = robotsMismatch(parser); !robots.isEmpty())
+        return robots;
     if (parser.isSet(kAudit)) {
         if (parser.isSet(kOutput) || parser.isSet(kCheck) || parser.isSet(kInsert) || parser.isSet(kValues) ||
             parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
@@ -413,6 +450,12 @@ std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &par
         break;
     }
     return std::move(read.addressing);
+}
+
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing)
+{
+    return site::siteRobots(addressing, parser.value(kRobotsTxt),
+                            parser.isSet(kCrawler) ? parser.value(kCrawler) : pages::kDefaultCrawler.toString());
 }
 
 QString notReadText(pages::NotRead reason)

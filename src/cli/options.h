@@ -19,7 +19,8 @@ class QIODevice;
 
 namespace larkspire::site {
 struct SiteAddressing;
-}
+struct SiteRobots;
+} // namespace larkspire::site
 
 namespace larkspire::cli {
 
@@ -46,6 +47,8 @@ extern const QCommandLineOption kCleanUrls;
 extern const QCommandLineOption kRobots;
 extern const QCommandLineOption kSocial;
 extern const QCommandLineOption kImage;
+extern const QCommandLineOption kRobotsTxt;
+extern const QCommandLineOption kCrawler;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -77,6 +80,11 @@ QString notPageProblem(const QCommandLineParser &parser);
 // --audit. Nothing when neither --base-url nor --site-root is given, or,
 // with *problem worded (a usage error), when they are refused.
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
+
+// The robots.txt --robots-txt, or the site root, gives, read for --crawler's
+// crawler (siteRobots): what asks whether a page is blocked. The options go
+// together (checked before).
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing);
 
 // Why the page core read a page no further, without what followed.
 QString notReadText(pages::NotRead reason);
