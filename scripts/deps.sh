@@ -3,7 +3,7 @@
 #   scripts/deps.sh run    to build and run the program
 #   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, valgrind,
 #                          clang and libFuzzer, clang-format, ..., and the W3C Nu Html Checker,
-#                          parse5, Lighthouse and open-graph-scraper from npm into build/tools/)
+#                          parse5, Lighthouse, open-graph-scraper and robots-parser from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
@@ -59,9 +59,11 @@ if [ "${1:-run}" = test ] &&
   npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "parse5@$parse5_version" >/dev/null
 fi
 # Lighthouse and open-graph-scraper, the search and sharing clients the
-# clients test reads the pages with (Lighthouse drives Debian's chromium).
+# clients tests read the pages with (Lighthouse drives Debian's chromium), and
+# robots-parser, the robots.txt parser Lighthouse uses, which the robots.txt
+# clients test holds the program's answers to.
 # open-graph-scraper stays before 6.13, which refuses to fetch from 127.0.0.1.
-for tool in lighthouse@12.2.3 open-graph-scraper@6.12.0; do
+for tool in lighthouse@12.2.3 open-graph-scraper@6.12.0 robots-parser@3.0.1; do
   if [ "${1:-run}" = test ] &&
      ! grep -qs "\"version\": \"${tool##*@}\"" "$tools/node_modules/${tool%@*}/package.json"; then
     echo "Installing: ${tool%@*} ${tool##*@} (npm) into $tools"

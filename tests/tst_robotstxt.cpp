@@ -117,38 +117,39 @@ void TestRobotsTxt::allowed_data()
     QTest::addColumn<QString>("crawler");
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("expected");
+    QTest::addColumn<int>("line"); // of the rule that decides; 0: none
 
     const QByteArray trap = "User-agent: *\nDisallow: /private/\n\nUser-agent: Googlebot\nDisallow: /drafts/\n";
     QTest::newRow("no robots.txt") << QByteArray() << "Googlebot"
-                                   << "https://example.com/a.html" << true;
+                                   << "https://example.com/a.html" << true << 0;
     QTest::newRow("trap: the Googlebot group replaces *") << trap << "Googlebot"
-                                                          << "https://example.com/private/a.html" << true;
+                                                          << "https://example.com/private/a.html" << true << 0;
     QTest::newRow("trap: its own group applies") << trap << "Googlebot"
-                                                 << "https://example.com/drafts/a.html" << false;
+                                                 << "https://example.com/drafts/a.html" << false << 5;
     QTest::newRow("trap: another crawler gets *") << trap << "Bingbot"
-                                                  << "https://example.com/private/a.html" << false;
+                                                  << "https://example.com/private/a.html" << false << 2;
     QTest::newRow("group name in any case") << QByteArray("User-agent: GOOGLEBOT\nDisallow: /\n") << "Googlebot"
-                                            << "https://example.com/a.html" << false;
+                                            << "https://example.com/a.html" << false << 2;
     QTest::newRow("path case matters") << QByteArray("User-agent: *\nDisallow: /Private/\n") << "Googlebot"
-                                       << "https://example.com/private/a.html" << true;
+                                       << "https://example.com/private/a.html" << true << 0;
     QTest::newRow("dollar ends the pattern") << QByteArray("User-agent: *\nDisallow: /*.html$\n") << "Googlebot"
-                                             << "https://example.com/a.html" << false;
+                                             << "https://example.com/a.html" << false << 2;
     QTest::newRow("dollar: more after it") << QByteArray("User-agent: *\nDisallow: /*.html$\n") << "Googlebot"
-                                           << "https://example.com/a.html?x=1" << true;
+                                           << "https://example.com/a.html?x=1" << true << 0;
     QTest::newRow("star in the middle") << QByteArray("User-agent: *\nDisallow: /a/*/b\n") << "Googlebot"
-                                        << "https://example.com/a/x/y/b.html" << false;
+                                        << "https://example.com/a/x/y/b.html" << false << 2;
     QTest::newRow("longest match wins") << QByteArray("User-agent: *\nDisallow: /a\nAllow: /a/b\n") << "Googlebot"
-                                        << "https://example.com/a/b/c.html" << true;
+                                        << "https://example.com/a/b/c.html" << true << 3;
     QTest::newRow("raw UTF-8 pattern, encoded address")
         << QByteArray("User-agent: *\nDisallow: /caf\xc3\xa9/\n") << "Googlebot"
-        << QString::fromUtf8("https://example.com/caf\xc3\xa9/a.html") << false;
+        << QString::fromUtf8("https://example.com/caf\xc3\xa9/a.html") << false << 2;
     QTest::newRow("encoded pattern, lower-case hex")
         << QByteArray("User-agent: *\nDisallow: /caf%c3%a9/\n") << "Googlebot"
-        << QString::fromUtf8("https://example.com/caf\xc3\xa9/a.html") << false;
+        << QString::fromUtf8("https://example.com/caf\xc3\xa9/a.html") << false << 2;
     QTest::newRow("encoded space") << QByteArray("User-agent: *\nDisallow: /a%20b/\n") << "Googlebot"
-                                   << "https://example.com/a b/c.html" << false;
+                                   << "https://example.com/a b/c.html" << false << 2;
     QTest::newRow("not an address: never allowed")
-        << QByteArray("User-agent: *\nDisallow: /\n") << "Googlebot" << QString() << false;
+        << QByteArray("User-agent: *\nDisallow: /\n") << "Googlebot" << QString() << false << 2;
 }
 
 void TestRobotsTxt::allowed()
@@ -157,7 +158,10 @@ void TestRobotsTxt::allowed()
     QFETCH(QString, crawler);
     QFETCH(QString, address);
     QFETCH(bool, expected);
-    QCOMPARE(RobotsTxt(robots).allowed(crawler, QUrl(address)), expected);
+    QFETCH(int, line);
+    int decides = -1;
+    QCOMPARE(RobotsTxt(robots).allowed(crawler, QUrl(address), &decides), expected);
+    QCOMPARE(decides, line);
 }
 
 void TestRobotsTxt::crawlerNames_data()

@@ -278,9 +278,10 @@ void TestSitemap::pagesListed()
     options.addressing.base = kBase;
     options.addressing.root = site;
     // Googlebot's own group replaces the * group for it.
-    const larkspire::pages::RobotsTxt robots(
-        "User-agent: *\nDisallow: /b.\n\nUser-agent: Googlebot\nDisallow: /self\n");
-    options.robots = &robots;
+    SiteRobots robots;
+    robots.file = "robots.txt";
+    robots.robots.emplace("User-agent: *\nDisallow: /b.\n\nUser-agent: Googlebot\nDisallow: /self\n");
+    options.robots = robots;
     const SitemapBuild build = buildSitemap(pagePaths(findPages({site})), options);
     QVERIFY(build.unreadable.isEmpty());
     QCOMPARE(build.listed, 4);
@@ -310,7 +311,7 @@ void TestSitemap::pagesListed()
     // Under a path prefix.
     options.addressing.base = QUrl(QStringLiteral("https://example.org/docs/"));
     options.addressing.cleanUrls = false;
-    options.robots = nullptr;
+    options.robots.reset();
     const SitemapBuild prefixed = buildSitemap(pagePaths(findPages({site})), options);
     QCOMPARE(readSitemap(prefixed.files[0].bytes).entries.first(2),
              (QStringList{"https://example.org/docs/", "https://example.org/docs/a/"}));

@@ -6,6 +6,7 @@
 #include "siteaddress.h"
 #include "sitelock.h"
 #include "sitepages.h"
+#include "siterobots.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
@@ -192,6 +193,16 @@ const QCommandLineOption kLastmodFrom(QStringLiteral("lastmod-from"),
                                                      "modification time when neither its lastmod cell nor its "
                                                      "article:modified_time gives one."),
                                       QStringLiteral("SOURCE"));
+const QCommandLineOption kRobotsTxt(QStringLiteral("robots-txt"),
+                                    QStringLiteral("With --base-url: the site's robots.txt is FILE, read instead of "
+                                                   "the one in the site root (which is read only when the base URL "
+                                                   "is the host's root), and never written."),
+                                    QStringLiteral("FILE"));
+const QCommandLineOption kCrawler(QStringLiteral("crawler"),
+                                  QStringLiteral("With --base-url: the crawler robots.txt is read for, by its "
+                                                 "product token (default %1).")
+                                      .arg(pages::kDefaultCrawler),
+                                  QStringLiteral("NAME"));
 
 const QCommandLineOption kSite(QStringLiteral("site"),
                                QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
@@ -200,12 +211,13 @@ const QCommandLineOption kSite(QStringLiteral("site"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,     kVersion,         kOutput,     kCheck,
-            kInsert,   kReplaceExisting, kDryRun,     kFollowOutsideLinks,
-            kValues,   kAudit,           kFormat,     kBaseUrl,
-            kSiteRoot, kCleanUrls,       kRobots,     kSocial,
-            kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
-            kSite,     kSitemap,         kLastmodFrom};
+    return {kHelp,       kVersion,         kOutput,     kCheck,
+            kInsert,     kReplaceExisting, kDryRun,     kFollowOutsideLinks,
+            kValues,     kAudit,           kFormat,     kBaseUrl,
+            kSiteRoot,   kCleanUrls,       kRobots,     kSocial,
+            kImage,      kIgnore,          kTitleWidth, kDescriptionWidth,
+            kSite,       kRobotsTxt,       kCrawler,    kSitemap,
+            kLastmodFrom};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)
@@ -288,10 +300,31 @@ QString sitemapMismatch(const QCommandLineParser &parser)
     return {};
 }
 
+// --robots-txt and --crawler: robots.txt is read for the site at a base URL.
+QString robotsMismatch(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(kRobotsTxt) && !parser.isSet(kCrawler))
+        return {};
+    if (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.isSet(kSitemap))
+        return QStringLiteral("--robots-txt and --crawler go with --insert, --audit or --sitemap.");
+    if (!parser.isSet(kBaseUrl))
+        return QStringLiteral("--robots-txt and --crawler go with --base-url: robots.txt is read for the site at "
+                              "its address.");
+    if (parser.isSet(kRobotsTxt) && parser.value(kRobotsTxt).isEmpty())
+        return QStringLiteral("--robots-txt takes a file.");
+    if (parser.isSet(kCrawler) && !pages::RobotsTxt::isCrawlerName(parser.value(kCrawler)))
+        return QStringLiteral("--crawler takes a crawler's product token, letters, \"-\" and \"_\" (such as %1), "
+                              "not \"%2\".")
+            .arg(pages::kDefaultCrawler, shownName(parser.value(kCrawler)));
+    return {};
+}
+
 } // namespace
 
 QString mismatch(const QCommandLineParser &parser)
 {
+    if (QString robots = robotsMismatch(parser); !robots.isEmpty())
+        return robots;
     // --sitemap alone is checked whole there; with --insert, as --insert too.
     const QString sitemapProblem = sitemapMismatch(parser);
     if (!sitemapProblem.isEmpty() || (parser.isSet(kSitemap) && !parser.isSet(kInsert)))
@@ -461,6 +494,12 @@ std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &par
         break;
     }
     return std::move(read.addressing);
+}
+
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing)
+{
+    return site::siteRobots(addressing, parser.value(kRobotsTxt),
+                            parser.isSet(kCrawler) ? parser.value(kCrawler) : pages::kDefaultCrawler.toString());
 }
 
 QString notReadText(pages::NotRead reason)

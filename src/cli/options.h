@@ -20,6 +20,7 @@ class QIODevice;
 namespace larkspire::site {
 struct SiteAddressing;
 struct WriteLock;
+struct SiteRobots;
 } // namespace larkspire::site
 
 namespace larkspire::cli {
@@ -49,6 +50,8 @@ extern const QCommandLineOption kSocial;
 extern const QCommandLineOption kImage;
 extern const QCommandLineOption kSitemap;
 extern const QCommandLineOption kLastmodFrom;
+extern const QCommandLineOption kRobotsTxt;
+extern const QCommandLineOption kCrawler;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -80,6 +83,11 @@ QString notPageProblem(const QCommandLineParser &parser);
 // --audit. Nothing when neither --base-url nor --site-root is given, or,
 // with *problem worded (a usage error), when they are refused.
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
+
+// The robots.txt --robots-txt, or the site root, gives, read for --crawler's
+// crawler (siteRobots): what asks whether a page is blocked. The options go
+// together (checked before).
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing);
 
 // Why the page core read a page no further, without what followed.
 QString notReadText(pages::NotRead reason);

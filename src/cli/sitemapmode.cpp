@@ -6,11 +6,11 @@
 #include "exitstatus.h"
 #include "modes.h"
 #include "options.h"
-#include "robotstxt.h"
 #include "siteaddress.h"
 #include "sitelock.h"
 #include "sitemap.h"
 #include "sitepages.h"
+#include "siterobots.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -108,24 +108,31 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
     const auto shown = [&](const QString &name) {
         return shownName(QDir::toNativeSeparators(QDir(addressing->root).filePath(name)));
     };
-    // The folder's robots.txt only where it is the host's.
+    // Which pages robots.txt blocks: the file --robots-txt names, or the
+    // site root's where it is the host's.
+    site::SitemapOptions options;
+    options.robots = robotsFrom(parser, *addressing);
+    if (options.robots->problem != site::ReadProblem::None) {
+        say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
+                     .arg(shownName(options.robots->file), options.robots->problem == site::ReadProblem::NotRegularFile
+                                                               ? QStringLiteral("not a regular file")
+                                                               : options.robots->systemReason));
+        return kExitPageUnreadable;
+    }
+    // The folder's robots.txt gains the Sitemap line only where it is the
+    // host's and no other file stands for it; read whole, to be kept whole.
     const bool hostsRobots = site::robotsTxtIsHosts(*addressing->base);
+    const bool writeRobots = hostsRobots && !parser.isSet(kRobotsTxt);
     site::RobotsTxtFile robotsFile;
-    std::optional<pages::RobotsTxt> robots;
-    if (hostsRobots) {
+    if (writeRobots) {
         robotsFile = site::readRobotsTxt(folder);
         if (robotsFile.error != 0) {
             say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
                          .arg(shown(QLatin1String(site::kRobotsTxtName)), site::systemText(robotsFile.error)));
-            return kExitWriteFailed;
+            return kExitPageUnreadable;
         }
-        if (robotsFile.exists)
-            robots.emplace(robotsFile.bytes);
     }
-
-    site::SitemapOptions options;
     options.addressing = *addressing;
-    options.robots = robots ? &*robots : nullptr;
     options.values = table;
     options.lastmodFromMtime = parser.value(kLastmodFrom) == QLatin1String("mtime");
     const site::SitemapBuild build = site::buildSitemap(pages, options);
@@ -140,7 +147,7 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
 
     const QUrl sitemapUrl = site::sitemapAddress(*addressing->base);
     QList<site::SitemapFile> files = site::inWritingOrder(build.files);
-    if (hostsRobots) {
+    if (writeRobots) {
         if (std::optional<site::SitemapFile> robotsTxt = site::robotsTxtNamingSitemap(robotsFile, sitemapUrl))
             files.append(std::move(*robotsTxt));
     }

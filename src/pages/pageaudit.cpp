@@ -158,9 +158,11 @@ QString notIndexableName(NotIndexable reason)
     case NotIndexable::Canonicalised:
         return QStringLiteral("canonicalised");
     case NotIndexable::Redirect:
+        return QStringLiteral("redirect");
+    case NotIndexable::Blocked:
         break;
     }
-    return QStringLiteral("redirect");
+    return QStringLiteral("blocked");
 }
 
 PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options)

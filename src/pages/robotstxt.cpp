@@ -52,15 +52,20 @@ RobotsTxt::RobotsTxt(QByteArrayView bytes)
     , m_cutShort(bytes.size() > kRobotsTxtReadLimit)
 {}
 
-bool RobotsTxt::allowed(QStringView crawler, const QUrl &address) const
+bool RobotsTxt::allowed(QStringView crawler, const QUrl &address, int *line) const
 {
     googlebot::RobotsMatcher matcher;
-    return matcher.OneAgentAllowedByRobots(viewOf(m_bytes), crawler.toUtf8().toStdString(),
-                                           address.toEncoded(QUrl::RemoveFragment).toStdString());
+    const bool allowed = matcher.OneAgentAllowedByRobots(viewOf(m_bytes), crawler.toUtf8().toStdString(),
+                                                         address.toEncoded(QUrl::RemoveFragment).toStdString());
+    if (line)
+        *line = matcher.matching_line();
+    return allowed;
 }
 
 bool RobotsTxt::isCrawlerName(QStringView crawler)
 {
+    // The parser reads the name up to a byte it does not take, as a
+    // QByteArray's closing NUL is.
     const QByteArray name = crawler.toUtf8();
     return !name.isEmpty() && googlebot::RobotsMatcher::IsValidUserAgentToObey(viewOf(name));
 }

@@ -48,8 +48,8 @@ public:
     explicit RobotsTxt(QByteArrayView bytes);
 
     // Whether a crawler of that product token ("Googlebot") may fetch the
-    // absolute address.
-    bool allowed(QStringView crawler, const QUrl &address) const;
+    // absolute address; *line: the line of the rule that decides (0: none).
+    bool allowed(QStringView crawler, const QUrl &address, int *line = nullptr) const;
     // Whether a name is one robots.txt groups can name: letters, "-" and "_".
     static bool isCrawlerName(QStringView crawler);
 

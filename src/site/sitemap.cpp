@@ -22,9 +22,11 @@ LeftOut leftOutFor(pages::NotIndexable reason)
     case pages::NotIndexable::Canonicalised:
         return LeftOut::Canonicalised;
     case pages::NotIndexable::Redirect:
+        return LeftOut::Redirect;
+    case pages::NotIndexable::Blocked:
         break;
     }
-    return LeftOut::Redirect;
+    return LeftOut::Blocked;
 }
 
 // The first of: the row's lastmod cell, the page's article:modified_time,
@@ -60,6 +62,7 @@ SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &option
     audit.acrossPages = false;
     audit.head = pages::AuditOptions{};
     audit.addressing = options.addressing;
+    audit.robots = options.robots;
     SitemapBuild build;
     auditPages(
         pages, audit,
@@ -77,8 +80,6 @@ SitemapBuild buildSitemap(const QStringList &pages, const SitemapOptions &option
             page.address = row.address.value_or(QUrl());
             if (row.audit.notIndexable)
                 page.leftOut = leftOutFor(*row.audit.notIndexable);
-            else if (options.robots && !options.robots->allowed(options.crawler, page.address))
-                page.leftOut = LeftOut::Blocked;
             else if (!sitemapLoc(page.address))
                 page.leftOut = LeftOut::AddressTooLong;
             else

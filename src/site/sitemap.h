@@ -6,7 +6,6 @@
 // data; the front ends put them into words. The command line's --sitemap
 // and the site window's Apply both call this.
 
-#include "robotstxt.h"
 #include "siteaddress.h"
 #include "siteaudit.h"
 #include "sitemapwriter.h"
@@ -46,9 +45,9 @@ struct SitemapOptions
     // modification time.
     bool lastmodFromMtime = false;
     SitemapLimits limits = {};
-    // The robots.txt that keeps the crawler from addresses; null: none is read.
-    const pages::RobotsTxt *robots = nullptr;
-    QString crawler = pages::kDefaultCrawler.toString();
+    // The robots.txt read (siteRobots): the pages it keeps the crawler from
+    // are left out. Nothing: none is read.
+    std::optional<SiteRobots> robots = {};
 };
 
 struct SitemapPage
@@ -81,7 +80,7 @@ QUrl sitemapAddress(const QUrl &base);
 // is neither read nor written.
 bool robotsTxtIsHosts(const QUrl &base);
 
-// A robots.txt file as read beneath a folder.
+// A robots.txt file as read beneath a folder, whole, to be written again.
 struct RobotsTxtFile
 {
     bool exists = false;
