@@ -2003,7 +2003,7 @@ void TestCommandLine::auditRobots_data()
         << QByteArray("larkspire: --robots-txt and --crawler go with --base-url…");
     QTest::newRow("crawler without a mode")
         << robots << QStringList{"--crawler", "Bingbot"} << 2 << QByteArray()
-        << QByteArray("larkspire: --robots-txt and --crawler go with --insert or --audit.…");
+        << QByteArray("larkspire: --robots-txt and --crawler go with --insert, --audit or --sitemap.…");
 }
 
 void TestCommandLine::auditRobots()
