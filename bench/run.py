@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks built in BUILD_DIR and prints one table.
 
-    bench/run.py BUILD_DIR [--quick] [--parts startup,generate,pages,sitewindow]
+    bench/run.py BUILD_DIR [--quick] [--parts startup,generate,pages,sitewindow,sitemap]
 
 Every measurement alternates the program and its floor (A B B A ...), one
 process each, so that a slow spell on this noisy machine hits both sides
@@ -30,6 +30,8 @@ alike; the table shows medians and the ratio program / floor.
 6. The site window on the same 10,000 pages, against larkspire --audit:
    filling the table, memory, and the longest wait of its event loop
    (bench/sitewindow_run.py).
+7. larkspire --sitemap on the same 10,000 pages, against larkspire --audit,
+   time and peak memory (bench/sitemap_bench.py).
 """
 
 import argparse
@@ -156,8 +158,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir")
     parser.add_argument("--quick", action="store_true", help="fewer runs, to try the script out")
-    parser.add_argument("--parts", default="startup,generate,pages,sitewindow",
-                        help="which measurements to run, comma-separated: startup, generate, pages, sitewindow")
+    parser.add_argument("--parts", default="startup,generate,pages,sitewindow,sitemap",
+                        help="which measurements to run, comma-separated: startup, generate, pages, sitewindow, "
+                             "sitemap")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     program = os.path.join(build, "larkspire", "larkspire")
@@ -183,7 +186,7 @@ def main():
     began = time.monotonic()
 
     parts = set(args.parts.split(","))
-    if not parts <= {"startup", "generate", "pages", "sitewindow"}:
+    if not parts <= {"startup", "generate", "pages", "sitewindow", "sitemap"}:
         sys.exit(f"unknown part in --parts {args.parts}")
 
     # 1. Start-up.
@@ -265,10 +268,12 @@ def main():
     # 4 to 6. Putting the tags into a site, auditing it, and the site window on it.
     import audit_bench
     import pages_bench
+    import sitemap_bench
     import sitewindow_run
     for part, module, key, what in (("pages", pages_bench, "pages", "pages"),
                                     ("pages", audit_bench, "audit", "audit"),
-                                    ("sitewindow", sitewindow_run, "sitewindow", "site window")):
+                                    ("sitewindow", sitewindow_run, "sitewindow", "site window"),
+                                    ("sitemap", sitemap_bench, "sitemap", "sitemap")):
         if part not in parts:
             continue
         try:
@@ -300,7 +305,7 @@ def main():
     print("Floors: start-up = minimal Qt window (668x493, one label); generate = bare QPlainTextEdit 633x185;")
     print("copy = bare QClipboard::setText; save = QSaveFile of the same UTF-8 bytes;")
     print("insert = read, parse (Gumbo) and write back the same pages; audit = read and parse them;")
-    print("site window = larkspire --audit --format json of the same pages.")
+    print("site window = larkspire --audit --format json of the same pages; sitemap = larkspire --audit.")
     print("Medians; ratio = larkspire/floor.")
     print()
     for i, r in enumerate([header] + lines):

@@ -3,16 +3,17 @@
 #   scripts/deps.sh run    to build and run the program
 #   scripts/deps.sh test   also what the tests need (Xvfb, weston, xdotool, xclip, valgrind,
 #                          clang and libFuzzer, clang-format, ..., and the W3C Nu Html Checker,
-#                          parse5, Lighthouse and open-graph-scraper from npm into build/tools/)
+#                          parse5, Lighthouse, open-graph-scraper and robots-parser from npm into build/tools/)
 #   scripts/deps.sh bench  also what the benchmarks need (Xvfb, X damage headers, ...)
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-       fonts-dejavu-core libgumbo-dev libcsv-dev python3 help2man libharfbuzz-dev fonts-liberation2)
+       fonts-dejavu-core libgumbo-dev libcsv-dev python3 help2man libharfbuzz-dev fonts-liberation2
+       libabsl-dev)
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib gir1.2-atspi-2.0 dbus-x11
       default-jre-headless chromium lintian groff-base libreoffice-calc-nogui valgrind libtsan2 clang
-      libclang-rt-14-dev clang-format-14)
+      libclang-rt-14-dev clang-format-14 libxml2-utils)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux time)
 
 want=("${build[@]}")
@@ -58,9 +59,11 @@ if [ "${1:-run}" = test ] &&
   npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "parse5@$parse5_version" >/dev/null
 fi
 # Lighthouse and open-graph-scraper, the search and sharing clients the
-# clients test reads the pages with (Lighthouse drives Debian's chromium).
+# clients tests read the pages with (Lighthouse drives Debian's chromium), and
+# robots-parser, the robots.txt parser Lighthouse uses, which the robots.txt
+# clients test holds the program's answers to.
 # open-graph-scraper stays before 6.13, which refuses to fetch from 127.0.0.1.
-for tool in lighthouse@12.2.3 open-graph-scraper@6.12.0; do
+for tool in lighthouse@12.2.3 open-graph-scraper@6.12.0 robots-parser@3.0.1; do
   if [ "${1:-run}" = test ] &&
      ! grep -qs "\"version\": \"${tool##*@}\"" "$tools/node_modules/${tool%@*}/package.json"; then
     echo "Installing: ${tool%@*} ${tool##*@} (npm) into $tools"

@@ -170,6 +170,8 @@ private slots:
     void argumentsNotUtf8_data();
     void argumentsNotUtf8();
     void secondWriterRefused();
+    void auditRobots_data();
+    void auditRobots();
 
 private:
     QTemporaryDir m_dir;
@@ -1041,7 +1043,7 @@ void TestCommandLine::site_data()
             "larkspire: pages.csv:2: company: 76 characters long; at most 75\n", insert);
     refused("unknown column", "page,descripton\n",
             "larkspire: pages.csv:1: descripton: not a column this program reads (page, company, description, "
-            "keywords, title, robots, canonical, image, read-as, or the audit's indexable, findings)\n",
+            "keywords, title, robots, canonical, image, lastmod, read-as, or the audit's indexable, findings)\n",
             insert);
     refused("read-as not a digest", "page,read-as\nsite/a.html,\nsite/b.html,abc\n",
             "larkspire: pages.csv:3: read-as: not a SHA-256 digest (64 hexadecimal digits)\n", insert);
@@ -1915,6 +1917,130 @@ void TestCommandLine::secondWriterRefused()
     file.close();
     // A dry run writes nothing, and so takes no lock.
     QCOMPARE(run(QStringList(kExample) << QStringLiteral("--insert") << QStringLiteral("--dry-run") << site).status, 0);
+}
+
+// --audit with robots.txt: the file's findings under its name (text) or as
+// one object (JSON Lines), none in the CSV; blocked pages; --robots-txt and
+// --crawler, and the errors they can make.
+void TestCommandLine::auditRobots_data()
+{
+    QTest::addColumn<QByteArray>("robots"); // the site root's robots.txt
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // exact; JSON Lines: how the output ends; CSV: a part of it
+    QTest::addColumn<QByteArray>("err"); // exact, but for rows followed by the help ending in "…"
+
+    const QByteArray robots = "User-agent: *\nDisallow: /private/\nDisalow: /x\n";
+    const QStringList audit{"--audit", "--base-url", "https://example.com/", "site"};
+    const QByteArray blocked = "site/private/b.html:0: robots.txt: line 2 keeps Googlebot from the page, so it is "
+                               "never read [robots-txt-blocked]\n";
+    const QByteArray fileText = "site/robots.txt:0: robots.txt: names no sitemap [robots-txt-no-sitemap]\n"
+                                "site/robots.txt:3: robots.txt: Unknown directive [robots-txt-invalid]\n";
+    const QByteArray summary = "larkspire: 2 pages audited: 1 robots-txt-blocked, 1 robots-txt-invalid, 1 "
+                               "robots-txt-no-sitemap; 1 cannot be indexed\n";
+    QTest::newRow("text") << robots << audit << 3 << blocked + fileText << summary;
+    QTest::newRow("JSON Lines: one object for the file")
+        << robots
+        << (QStringList(audit) << "--format"
+                               << "json")
+        << 3
+        << QByteArray("{\"file\":\"site/robots.txt\",\"findings\":[{\"code\":\"robots-txt-no-sitemap\",\"line\":0,"
+                      "\"text\":\"robots.txt: names no sitemap\"},{\"code\":\"robots-txt-invalid\",\"line\":3,"
+                      "\"text\":\"robots.txt: Unknown directive\"}]}\n")
+        << summary;
+    QTest::newRow("CSV: pages only") << robots
+                                     << (QStringList(audit) << "--format"
+                                                            << "csv")
+                                     << 3 << QByteArray(",false,robots-txt-blocked,") << summary;
+    QTest::newRow("another crawler, by its group")
+        << robots + "User-agent: Bingbot\nAllow: /\n"
+        << (QStringList(audit) << "--crawler"
+                               << "bingbot")
+        << 3 << fileText << QByteArray("larkspire: 2 pages audited: 1 robots-txt-invalid, 1 robots-txt-no-sitemap\n");
+    QTest::newRow("ignored like any code")
+        << robots
+        << (QStringList(audit) << "--ignore"
+                               << "robots-txt-invalid,robots-txt-no-sitemap,robots-txt-blocked")
+        << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    QTest::newRow("given instead of the root's, under a path prefix")
+        << robots
+        << QStringList{"--audit", "--base-url", "https://example.com/docs/", "--robots-txt", "given.txt", "site"} << 3
+        << QByteArray("site/private/b.html:0: robots.txt: line 3 keeps Googlebot from the page, so it is never "
+                      "read [robots-txt-blocked]\n")
+        << QByteArray("larkspire: 2 pages audited: 1 robots-txt-blocked; 1 cannot be indexed\n");
+    QTest::newRow("a path prefix: the root's is not the host's")
+        << robots << QStringList{"--audit", "--base-url", "https://example.com/docs/", "site"} << 0 << QByteArray()
+        << QByteArray("larkspire: 2 pages audited, nothing found\n");
+    QTest::newRow("no base URL: none read") << robots << QStringList{"--audit", "site"} << 0 << QByteArray()
+                                            << QByteArray("larkspire: 2 pages audited, nothing found\n");
+    QTest::newRow("given, cannot be read")
+        << robots
+        << (QStringList(audit) << "--robots-txt"
+                               << "none.txt")
+        << 1 << QByteArray()
+        << QByteArray("none.txt: cannot read: No such file or directory\n"
+                      "larkspire: 2 pages audited, nothing found; 1 could not be read\n");
+    QTest::newRow("a folder as robots.txt") << robots
+                                            << (QStringList(audit) << "--robots-txt"
+                                                                   << "site")
+                                            << 1 << QByteArray()
+                                            << QByteArray("site: cannot read: not a regular file\n"
+                                                          "larkspire: 2 pages audited, nothing found; 1 could not "
+                                                          "be read\n");
+    QTest::newRow("empty crawler") << robots
+                                   << (QStringList(audit) << "--crawler"
+                                                          << "")
+                                   << 2 << QByteArray()
+                                   << QByteArray("larkspire: --crawler takes a crawler's product token, letters, "
+                                                 "\"-\" and \"_\" (such as Googlebot), not \"\".\n");
+    QTest::newRow("crawler with a version")
+        << robots
+        << (QStringList(audit) << "--crawler"
+                               << "Googlebot/2.1")
+        << 2 << QByteArray() << QByteArray("larkspire: --crawler takes a crawler's…");
+    QTest::newRow("robots.txt without a base URL")
+        << robots << QStringList{"--audit", "--robots-txt", "given.txt", "site"} << 2 << QByteArray()
+        << QByteArray("larkspire: --robots-txt and --crawler go with --base-url…");
+    QTest::newRow("crawler without a mode")
+        << robots << QStringList{"--crawler", "Bingbot"} << 2 << QByteArray()
+        << QByteArray("larkspire: --robots-txt and --crawler go with --insert, --audit or --sitemap.…");
+}
+
+void TestCommandLine::auditRobots()
+{
+    QFETCH(QByteArray, robots);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    const QByteArray head = "<head>\n<title>%1: hand-made widgets and gadgets</title>\n<meta name=\"description\" "
+                            "content=\"%1: hand-made widgets and gadgets, cut and polished in our own workshop since "
+                            "1921.\">\n</head>\n";
+    for (const auto &[name, bytes] :
+         {std::pair{"site/a.html", QByteArray(head).replace("%1", "Acme")},
+          std::pair{"site/private/b.html", QByteArray(head).replace("%1", "Bolt")},
+          std::pair{"site/robots.txt", robots},
+          std::pair{"given.txt", QByteArray("User-agent: *\nSitemap: https://example.com/docs/sitemap.xml\n"
+                                            "Disallow: /docs/private/\n")}}) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(name).path()));
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const Run result = runShell(QStringLiteral("cd '%1' && exec \"$0\" \"$@\"").arg(dir.path()), arguments);
+    QCOMPARE(result.status, status);
+    if (arguments.contains("csv")) {
+        QVERIFY2(result.out.contains(out), result.out.constData());
+        QVERIFY(!result.out.contains("robots.txt"));
+    } else if (arguments.contains("json")) {
+        QVERIFY2(result.out.endsWith(out), result.out.constData());
+        QCOMPARE(result.out.count('\n'), 3);
+    } else {
+        QCOMPARE(result.out, out);
+    }
+    QCOMPARE(shownUpTo(result.err, err), err);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

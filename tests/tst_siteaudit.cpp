@@ -110,6 +110,9 @@ private slots:
     void unreadablePage();
     void cancelled();
     void csvReadsBack();
+    void robots_data();
+    void robots();
+    void robotsUnreadable();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -480,6 +483,131 @@ void TestSiteAudit::csvReadsBack()
                             {m_site + "/c.html", "", QString::fromUtf8(kLong), "", "T", "", "", "", "true", "", ""}}));
     QCOMPARE(auditCsvColumns(), (QStringList{"page", "company", "description", "keywords", "title", "robots",
                                              "canonical", "image", "indexable", "findings", "read-as"}));
+}
+
+// robots.txt: which one is read, the pages it keeps the crawler from (the
+// group naming it replacing "*"), and its own findings; ignored codes leave
+// the files as they leave the rows.
+void TestSiteAudit::robots_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QByteArray>("rootRobots");  // the site root's robots.txt; null: none
+    QTest::addColumn<QByteArray>("givenRobots"); // --robots-txt's; null: none given
+    QTest::addColumn<QString>("crawler");
+    QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QStringList>("pageFound"); // "page reason robots.txt-line code"
+    QTest::addColumn<QStringList>("fileFound"); // "line code"
+
+    const QString base("https://example.com/");
+    const QByteArray trap = "User-agent: *\nDisallow: /private/\n\nUser-agent: Googlebot\nDisallow: /drafts/\n";
+    const QStringList none;
+    const QStringList googlebot{"drafts/d.html noindex 5 noindex-blocked",
+                                "drafts/e.html blocked 5 robots-txt-blocked"};
+    QTest::newRow("the Googlebot group replaces *")
+        << base << trap << QByteArray() << "Googlebot" << none << googlebot << QStringList{"0 robots-txt-no-sitemap"};
+    QTest::newRow("another crawler gets *")
+        << base << trap << QByteArray() << "Bingbot" << none
+        << QStringList{"private/p.html blocked 2 robots-txt-blocked"} << QStringList{"0 robots-txt-no-sitemap"};
+    QTest::newRow("no robots.txt") << base << QByteArray() << QByteArray() << "Googlebot" << none << none << none;
+    QTest::newRow("a path prefix: the folder's is not the host's")
+        << "https://example.com/docs/" << trap << QByteArray() << "Googlebot" << none << none << none;
+    QTest::newRow("a path prefix, robots.txt given")
+        << "https://example.com/docs/" << trap
+        << QByteArray("User-agent: *\nDisallow: /docs/private/\nSitemap: https://example.com/docs/sitemap.xml\n")
+        << "Googlebot" << none << QStringList{"private/p.html blocked 2 robots-txt-blocked"} << none;
+    QTest::newRow("given instead of the root's")
+        << base << trap << QByteArray("User-agent: *\nDisallow:\n") << "Googlebot" << none << none
+        << QStringList{"0 robots-txt-no-sitemap"};
+    QTest::newRow("rejected lines; a rule outside any group blocks nothing")
+        << base
+        << QByteArray("Disallow: /private/\nSitemap: /sitemap.xml\nUser-agent: *\nNoindex /x\nDisallow: drafts\n")
+        << QByteArray() << "Googlebot" << none << none
+        << QStringList{"1 robots-txt-invalid", "2 robots-txt-invalid", "4 robots-txt-invalid", "5 robots-txt-invalid"};
+    QTest::newRow("ignored") << base << trap << QByteArray() << "Googlebot"
+                             << QStringList{"robots-txt-no-sitemap", "noindex-blocked"}
+                             << QStringList{"drafts/e.html blocked 5 robots-txt-blocked"} << none;
+}
+
+void TestSiteAudit::robots()
+{
+    QFETCH(QString, base);
+    QFETCH(QByteArray, rootRobots);
+    QFETCH(QByteArray, givenRobots);
+    QFETCH(QString, crawler);
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, pageFound);
+    QFETCH(QStringList, fileFound);
+    write(m_site + "/open.html", page("O", kLong));
+    write(m_site + "/private/p.html", page("P", kLong));
+    write(m_site + "/drafts/d.html", "<html><head><meta name=robots content=noindex></head></html>");
+    write(m_site + "/drafts/e.html", page("E", kLong));
+    if (!rootRobots.isNull())
+        write(m_site + "/robots.txt", rootRobots);
+    const QString given = m_dir->filePath("given-robots.txt");
+    if (!givenRobots.isNull())
+        write(given, givenRobots);
+
+    SiteAuditOptions options;
+    options.head = AuditOptions{};
+    options.addressing = siteAddressing(base, {}, {m_site}, false).addressing;
+    QVERIFY(options.addressing);
+    options.robots = siteRobots(*options.addressing, givenRobots.isNull() ? QString() : given, crawler);
+    for (const QString &name : ignored)
+        options.ignored[size_t(*auditCodeNamed(name))] = true;
+    const Run r = audit({m_site}, 0, options);
+
+    QStringList shown;
+    int robotsCodes = 0;
+    for (const AuditRow &row : r.rows) {
+        for (const AuditFinding &f : row.audit.findings) {
+            if (f.code != AuditCode::RobotsTxtBlocked && f.code != AuditCode::NoindexBlocked)
+                continue;
+            shown << QStringLiteral("%1 %2 %3 %4")
+                         .arg(row.page.mid(m_site.size() + 1), notIndexableName(*row.audit.notIndexable))
+                         .arg(row.robotsLine)
+                         .arg(auditCodeName(f.code));
+            ++robotsCodes;
+        }
+        // A blocked page shares no title with the pages search engines list.
+        if (row.audit.notIndexable == NotIndexable::Blocked)
+            QVERIFY(!auditCodeName(row.audit.findings.constLast().code).endsWith("-duplicate"));
+    }
+    QCOMPARE(shown, pageFound);
+
+    QStringList files;
+    for (const SiteFileAudit &file : r.counts.files) {
+        QCOMPARE(file.problem, ReadProblem::None);
+        QCOMPARE(QFileInfo(file.file).absoluteFilePath(),
+                 givenRobots.isNull() ? QDir(m_site).absoluteFilePath("robots.txt") : given);
+        for (const FileFinding &f : file.findings) {
+            files << QStringLiteral("%1 %2").arg(f.line).arg(auditCodeName(f.code));
+            QCOMPARE(f.robotsProblem.has_value(), f.code == AuditCode::RobotsTxtInvalid);
+            ++robotsCodes;
+        }
+    }
+    QCOMPARE(files, fileFound);
+    int counted = 0;
+    for (const AuditCode code : {AuditCode::RobotsTxtBlocked, AuditCode::NoindexBlocked, AuditCode::RobotsTxtInvalid,
+                                 AuditCode::RobotsTxtNoSitemap})
+        counted += r.counts.byCode[size_t(code)];
+    QCOMPARE(counted, robotsCodes);
+}
+
+// A robots.txt given that cannot be read is named, and counts as unreadable;
+// the pages are still audited, none of them blocked.
+void TestSiteAudit::robotsUnreadable()
+{
+    write(m_site + "/a.html", page("A", kLong));
+    SiteAuditOptions options;
+    options.addressing = siteAddressing("https://example.com/", {}, {m_site}, false).addressing;
+    options.robots = siteRobots(*options.addressing, m_dir->filePath("none.txt"), "Googlebot");
+    const Run r = audit({m_site}, 0, options);
+    QCOMPARE(r.counts.pages, 1);
+    QCOMPARE(r.counts.unreadable, 1);
+    QCOMPARE(r.counts.files.size(), 1);
+    QCOMPARE(r.counts.files[0].problem, ReadProblem::CannotRead);
+    QVERIFY(!r.counts.files[0].systemReason.isEmpty());
+    QVERIFY(!r.rows[0].audit.notIndexable);
 }
 
 QTEST_GUILESS_MAIN(TestSiteAudit)

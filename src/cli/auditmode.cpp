@@ -33,11 +33,55 @@ QJsonValue jsonValue(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-// The site layer words each page's own findings; those found across the
-// site are worded here, from the row.
-QString findingText(const site::AuditRow &row, const pages::AuditFinding &finding)
+// robots.txt's lines as Lighthouse's robots.txt audit words its reasons.
+QString robotsLineText(pages::RobotsLineProblem problem)
+{
+    switch (problem) {
+    case pages::RobotsLineProblem::NoColon:
+        return QStringLiteral("Syntax not understood");
+    case pages::RobotsLineProblem::UnknownDirective:
+        return QStringLiteral("Unknown directive");
+    case pages::RobotsLineProblem::SitemapNotUrl:
+        return QStringLiteral("Invalid sitemap URL");
+    case pages::RobotsLineProblem::SitemapProtocol:
+        return QStringLiteral("Invalid sitemap URL protocol");
+    case pages::RobotsLineProblem::NoUserAgentValue:
+    case pages::RobotsLineProblem::RuleBeforeUserAgent:
+        return QStringLiteral("No user-agent specified");
+    case pages::RobotsLineProblem::PatternStart:
+        return QStringLiteral("Pattern should either be empty, start with \"/\" or \"*\"");
+    case pages::RobotsLineProblem::DollarNotAtEnd:
+        break;
+    }
+    return QStringLiteral("\"$\" should only be used at the end of the pattern");
+}
+
+QString fileFindingText(const site::FileFinding &finding)
 {
     switch (finding.code) {
+    case pages::AuditCode::RobotsTxtInvalid:
+        return QStringLiteral("robots.txt: %1").arg(robotsLineText(*finding.robotsProblem));
+    case pages::AuditCode::RobotsTxtNoSitemap:
+        return QStringLiteral("robots.txt: names no sitemap");
+    default:
+        return {};
+    }
+}
+
+// The site layer words each page's own findings; those found across the
+// site are worded here, from the row.
+QString findingText(const site::AuditRow &row, const pages::AuditFinding &finding, const QString &crawler)
+{
+    switch (finding.code) {
+    case pages::AuditCode::RobotsTxtBlocked:
+        return QStringLiteral("robots.txt: line %1 keeps %2 from the page, so it is never read")
+            .arg(row.robotsLine)
+            .arg(crawler);
+    case pages::AuditCode::NoindexBlocked:
+        return QStringLiteral("robots: noindex is never read: robots.txt line %1 keeps %2 from the page, which "
+                              "may still be listed by its address")
+            .arg(row.robotsLine)
+            .arg(crawler);
     case pages::AuditCode::CanonicalNotFound:
         return QStringLiteral("canonical: \"%1\" is the address of no page audited")
             .arg(row.audit.canonical.value_or(QString()));
@@ -49,7 +93,7 @@ QString findingText(const site::AuditRow &row, const pages::AuditFinding &findin
     }
 }
 
-QByteArray formatted(const site::AuditRow &row, AuditFormat format)
+QByteArray formatted(const site::AuditRow &row, AuditFormat format, const QString &crawler)
 {
     const pages::PageAudit &audit = row.audit;
     switch (format) {
@@ -59,7 +103,7 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
             text += QStringLiteral("%1:%2: %3 [%4]\n")
                         .arg(shownName(row.page))
                         .arg(f.line)
-                        .arg(findingText(row, f), pages::auditCodeName(f.code))
+                        .arg(findingText(row, f, crawler), pages::auditCodeName(f.code))
                         .toUtf8();
         return text;
     }
@@ -68,7 +112,7 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
         for (const pages::AuditFinding &f : audit.findings)
             findings.append(QJsonObject{{QStringLiteral("line"), f.line},
                                         {QStringLiteral("code"), pages::auditCodeName(f.code)},
-                                        {QStringLiteral("text"), findingText(row, f)}});
+                                        {QStringLiteral("text"), findingText(row, f, crawler)}});
         const QJsonObject page{{QStringLiteral("page"), row.page},
                                {QStringLiteral("title"), jsonValue(audit.title)},
                                {QStringLiteral("author"), jsonValue(audit.author)},
@@ -88,12 +132,45 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format)
     return {};
 }
 
+// A file of the site's that is not a page: in the text form each finding
+// under the file's name, in JSON Lines one object; never a CSV row.
+QByteArray formatted(const site::SiteFileAudit &file, AuditFormat format)
+{
+    QByteArray bytes;
+    if (format == AuditFormat::Text) {
+        for (const site::FileFinding &f : file.findings)
+            bytes += QStringLiteral("%1:%2: %3 [%4]\n")
+                         .arg(shownName(file.file))
+                         .arg(f.line)
+                         .arg(fileFindingText(f), pages::auditCodeName(f.code))
+                         .toUtf8();
+    } else if (format == AuditFormat::Json) {
+        QJsonArray findings;
+        for (const site::FileFinding &f : file.findings) {
+            QJsonObject finding{{QStringLiteral("line"), f.line},
+                                {QStringLiteral("code"), pages::auditCodeName(f.code)},
+                                {QStringLiteral("text"), fileFindingText(f)}};
+            if (f.url)
+                finding.insert(QStringLiteral("url"), f.url->toString(QUrl::FullyEncoded));
+            findings.append(finding);
+        }
+        const QJsonObject object{{QStringLiteral("file"), file.file}, {QStringLiteral("findings"), findings}};
+        bytes = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return bytes;
+}
+
+QString readReason(site::ReadProblem problem, const QString &systemReason)
+{
+    return problem == site::ReadProblem::NotRegularFile ? QStringLiteral("cannot read: not a regular file")
+                                                        : QStringLiteral("cannot read: %1").arg(systemReason);
+}
+
 QString readReason(const site::AuditRow &row)
 {
     if (row.audit.notRead)
         return notReadText(*row.audit.notRead) + QStringLiteral(": not audited");
-    return row.problem == site::ReadProblem::NotRegularFile ? QStringLiteral("cannot read: not a regular file")
-                                                            : QStringLiteral("cannot read: %1").arg(row.systemReason);
+    return readReason(row.problem, row.systemReason);
 }
 
 } // namespace
@@ -154,16 +231,27 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     options.head->titleWidth = *widthLimit(parser, kTitleWidth, pages::kTitleWidthLimit);
     options.head->descriptionWidth = *widthLimit(parser, kDescriptionWidth, pages::kDescriptionWidthLimit);
     options.ignored = *ignoredCodes(parser, nullptr);
+    if (addressing && addressing->base)
+        options.robots = robotsFrom(parser, *addressing);
+    const QString crawler = options.robots ? options.robots->crawler : QString();
     options.addressing = std::move(addressing);
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None || row.audit.notRead) {
             err.write(QStringLiteral("%1: %2\n").arg(shownName(row.page), readReason(row)).toUtf8());
             return;
         }
-        output += formatted(row, format);
+        output += formatted(row, format, crawler);
         if (output.size() >= kFlushAt)
             flush();
     });
+    for (const site::SiteFileAudit &file : counts.files) {
+        if (file.problem != site::ReadProblem::None)
+            err.write(QStringLiteral("%1: %2\n")
+                          .arg(shownName(file.file), readReason(file.problem, file.systemReason))
+                          .toUtf8());
+        else
+            output += formatted(file, format);
+    }
     flush();
 
     QStringList byCode;

@@ -67,7 +67,7 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
     setUpParser(parser);
 
     if (!parser.parse(arguments) || (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.isSet(kSite) &&
-                                     !parser.positionalArguments().isEmpty())) {
+                                     !parser.isSet(kSitemap) && !parser.positionalArguments().isEmpty())) {
         const QString problem =
             parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().value(0))
@@ -95,6 +95,8 @@ int runCommandLine(const QStringList &arguments, QDate today, QIODevice &in, QIO
 
     if (parser.isSet(kAudit))
         return runAudit(parser, out, err);
+    if (parser.isSet(kSitemap) && !parser.isSet(kInsert))
+        return runSitemap(parser, nullptr, false, in, out, err);
 
     const bool perPage = parser.isSet(kValues);
     const ValuesRead read =

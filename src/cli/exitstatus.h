@@ -28,15 +28,18 @@ struct ExitStatusMeaning
     const char *meaning;
 };
 
-inline constexpr std::array<ExitStatusMeaning, 11> kExitStatusMeanings{{
+inline constexpr std::array<ExitStatusMeaning, 13> kExitStatusMeanings{{
     {kExitDone, "", "done"},
     {kExitDone, "--check", "nothing found"},
     {kExitDone, "--insert", "no page left untouched"},
     {kExitDone, "--audit", "nothing found"},
+    {kExitDone, "--sitemap", "the sitemap written or already current"},
     {kExitWriteFailed, "", "the tags or the text could not be written"},
     {kExitPagesUntouched, "--insert", "a page was left untouched"},
     {kExitSiteBusy, "--insert", "another run was writing the site: nothing written"},
     {kExitPageUnreadable, "--audit", "a page could not be read"},
+    {kExitWriteFailed, "--sitemap",
+     "a page could not be read, or sitemap.xml or robots.txt could not be written: the sitemap as it was"},
     {kExitUsage, "", "the options were not understood, a value is missing, too long or could not be read"},
     {kExitFindings, "--check", "something was found"},
     {kExitFindings, "--audit", "something was found in a page (apart from the codes --ignore names)"},

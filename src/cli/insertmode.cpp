@@ -122,21 +122,6 @@ void describe(const site::PageResult &r, bool dryRun, const QString &valuesSourc
     }
 }
 
-// Why a run may not write: another one writes the site, or the lock
-// itself failed.
-QString lockRefusedText(const site::WriteLock &lock)
-{
-    if (lock.error != 0)
-        return QStringLiteral("cannot lock %1 for writing: %2")
-            .arg(shownName(lock.folder), site::systemText(lock.error));
-    const QString who =
-        lock.holder.pid <= 0 ? QString()
-        : lock.holder.command.isEmpty()
-            ? QStringLiteral(" (process %1)").arg(lock.holder.pid)
-            : QStringLiteral(" (process %1, %2)").arg(lock.holder.pid).arg(shownName(lock.holder.command));
-    return QStringLiteral("another run is writing %1%2: nothing written").arg(shownName(lock.folder), who);
-}
-
 // A picture given (--image, or a row's image) as its address; nothing, with
 // why in words, when it is not one.
 std::optional<QString> imageAddress(const QString &value, const site::SiteAddressing &addressing, QString *why)
@@ -166,12 +151,13 @@ std::optional<QString> imageAddress(const QString &value, const site::SiteAddres
 
 // Runs the insert, says each page's lines and the summary; the exit status.
 int insert(const QList<site::PageRequest> &requests, site::InsertOptions options, const QCommandLineParser &parser,
-           QDate today, const QString &valuesSource, QIODevice &out, QIODevice &err)
+           QDate today, const site::ValuesTable *table, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     options.year = today.year();
     options.replaceExisting = parser.isSet(kReplaceExisting);
     options.dryRun = parser.isSet(kDryRun);
     options.followOutsideLinks = parser.isSet(kFollowOutsideLinks);
+    const QString valuesSource = table ? table->source : QString();
     // One writer at a time: held until the last page is written.
     site::WriteLock lock;
     if (!options.dryRun) {
@@ -245,7 +231,11 @@ int insert(const QList<site::PageRequest> &requests, site::InsertOptions options
                      .arg(options.dryRun ? QStringLiteral("would hold") : QStringLiteral("hold"))
                      .arg(counts.sharedDescriptions > 1 ? QStringLiteral(" as another page") : QString()));
     }
-    return counts.untouched > 0 ? kExitPagesUntouched : kExitDone;
+    const int status = counts.untouched > 0 ? kExitPagesUntouched : kExitDone;
+    // The sitemap after the pages, from the pages as written, under the same lock.
+    if (parser.isSet(kSitemap))
+        return std::max(status, runSitemap(parser, table, true, in, out, err));
+    return status;
 }
 
 } // namespace
@@ -304,7 +294,7 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
     if (!parser.isSet(kValues)) {
         for (qsizetype i = 0; i < pages.size(); ++i)
             requests.append({pages[i], values, {}, addresses[i]});
-        return insert(requests, options, parser, today, {}, out, err);
+        return insert(requests, options, parser, today, nullptr, in, out, err);
     }
 
     // Each page's values from the table, the command line's for the rest.
@@ -359,7 +349,7 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
                      .arg(skipped)
                      .arg(skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                      .arg(table->source));
-    return insert(requests, options, parser, today, table->source, out, err);
+    return insert(requests, options, parser, today, &*table, in, out, err);
 }
 
 } // namespace larkspire::cli

@@ -27,9 +27,16 @@ int runInsert(const QCommandLineParser &parser, const FieldValues &values, QDate
 // --audit: what the pages' META tags and titles lack or repeat.
 int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err);
 
+// --sitemap: sitemap.xml (and robots.txt's line) from the pages as they are.
+// table: the values --insert read, for their lastmod cells (null: --values
+// read here, if given); locked: the caller holds the site's write lock.
+int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table, bool locked, QIODevice &in,
+               QIODevice &out, QIODevice &err);
+
 // --values FILE read and checked row by row, its note on unused columns
 // said; nothing (with the message said) at the first refusal.
-std::optional<site::ValuesTable> readValuesOption(const QCommandLineParser &parser, const FieldValues &defaults,
-                                                  QIODevice &in, QIODevice &err);
+std::optional<site::ValuesTable> readValuesOption(const QCommandLineParser &parser,
+                                                  const std::optional<FieldValues> &defaults, QIODevice &in,
+                                                  QIODevice &err);
 
 } // namespace larkspire::cli

@@ -2,8 +2,11 @@
 
 #include "exitstatus.h"
 #include "fieldvalues.h"
+#include "pagefile.h"
 #include "siteaddress.h"
+#include "sitelock.h"
 #include "sitepages.h"
+#include "siterobots.h"
 #include "standardstream.h"
 #include "valuerules.h"
 
@@ -181,6 +184,26 @@ const QCommandLineOption kImage(QStringLiteral("image"),
                                                "an absolute URL or a file inside the site root."),
                                 QStringLiteral("URL|FILE"));
 
+const QCommandLineOption kSitemap(QStringLiteral("sitemap"),
+                                  QStringLiteral("With --base-url: writes sitemap.xml in the site root, listing each "
+                                                 "page search engines may index at its own address (alone, or "
+                                                 "after --insert has written the pages), and names it in robots.txt."));
+const QCommandLineOption kLastmodFrom(QStringLiteral("lastmod-from"),
+                                      QStringLiteral("With --sitemap: mtime takes a page's lastmod from its file's "
+                                                     "modification time when neither its lastmod cell nor its "
+                                                     "article:modified_time gives one."),
+                                      QStringLiteral("SOURCE"));
+const QCommandLineOption kRobotsTxt(QStringLiteral("robots-txt"),
+                                    QStringLiteral("With --base-url: the site's robots.txt is FILE, read instead of "
+                                                   "the one in the site root (which is read only when the base URL "
+                                                   "is the host's root), and never written."),
+                                    QStringLiteral("FILE"));
+const QCommandLineOption kCrawler(QStringLiteral("crawler"),
+                                  QStringLiteral("With --base-url: the crawler robots.txt is read for, by its "
+                                                 "product token (default %1).")
+                                      .arg(pages::kDefaultCrawler),
+                                  QStringLiteral("NAME"));
+
 const QCommandLineOption kSite(QStringLiteral("site"),
                                QStringLiteral("Opens the site window on the folder PAGE, or asks for a folder: "
                                               "the site's pages in a table, to audit, edit and apply. No other "
@@ -188,12 +211,13 @@ const QCommandLineOption kSite(QStringLiteral("site"),
 
 QList<QCommandLineOption> otherOptions()
 {
-    return {kHelp,     kVersion,         kOutput,     kCheck,
-            kInsert,   kReplaceExisting, kDryRun,     kFollowOutsideLinks,
-            kValues,   kAudit,           kFormat,     kBaseUrl,
-            kSiteRoot, kCleanUrls,       kRobots,     kSocial,
-            kImage,    kIgnore,          kTitleWidth, kDescriptionWidth,
-            kSite};
+    return {kHelp,       kVersion,         kOutput,     kCheck,
+            kInsert,     kReplaceExisting, kDryRun,     kFollowOutsideLinks,
+            kValues,     kAudit,           kFormat,     kBaseUrl,
+            kSiteRoot,   kCleanUrls,       kRobots,     kSocial,
+            kImage,      kIgnore,          kTitleWidth, kDescriptionWidth,
+            kSite,       kRobotsTxt,       kCrawler,    kSitemap,
+            kLastmodFrom};
 }
 
 QString siteMismatch(const QCommandLineParser &parser)
@@ -246,8 +270,65 @@ namespace {
 const QStringList kFormats{QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("csv")};
 } // namespace
 
+namespace {
+
+// --sitemap's own rules; alone, it takes no option that writes tags.
+QString sitemapMismatch(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(kSitemap))
+        return parser.isSet(kLastmodFrom) ? QStringLiteral("--lastmod-from goes with --sitemap.") : QString();
+    if (parser.isSet(kAudit))
+        return QStringLiteral("--audit only reads the pages; leave out --sitemap.");
+    if (!parser.isSet(kBaseUrl))
+        return QStringLiteral("--sitemap needs --base-url URL: the sitemap lists each page's address.");
+    if (parser.isSet(kLastmodFrom) && parser.value(kLastmodFrom) != QLatin1String("mtime"))
+        return QStringLiteral("--lastmod-from takes mtime, not \"%1\".").arg(parser.value(kLastmodFrom));
+    if (parser.isSet(kInsert))
+        return {};
+    if (parser.isSet(kOutput) || parser.isSet(kCheck))
+        return QStringLiteral("--sitemap writes the sitemap; leave out --output and --check.");
+    for (const QCommandLineOption &option : {kRobots, kSocial, kImage, kReplaceExisting, kFollowOutsideLinks}) {
+        if (parser.isSet(option))
+            return QStringLiteral("--%1 goes with --insert.").arg(option.names().front());
+    }
+    for (const QString &name : fieldOptionNames()) {
+        if (parser.isSet(name))
+            return QStringLiteral("--sitemap alone writes no tags; leave out --%1.").arg(name);
+    }
+    if (parser.positionalArguments().isEmpty())
+        return QStringLiteral("--sitemap needs the site's folder.");
+    return {};
+}
+
+// --robots-txt and --crawler: robots.txt is read for the site at a base URL.
+QString robotsMismatch(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(kRobotsTxt) && !parser.isSet(kCrawler))
+        return {};
+    if (!parser.isSet(kInsert) && !parser.isSet(kAudit) && !parser.isSet(kSitemap))
+        return QStringLiteral("--robots-txt and --crawler go with --insert, --audit or --sitemap.");
+    if (!parser.isSet(kBaseUrl))
+        return QStringLiteral("--robots-txt and --crawler go with --base-url: robots.txt is read for the site at "
+                              "its address.");
+    if (parser.isSet(kRobotsTxt) && parser.value(kRobotsTxt).isEmpty())
+        return QStringLiteral("--robots-txt takes a file.");
+    if (parser.isSet(kCrawler) && !pages::RobotsTxt::isCrawlerName(parser.value(kCrawler)))
+        return QStringLiteral("--crawler takes a crawler's product token, letters, \"-\" and \"_\" (such as %1), "
+                              "not \"%2\".")
+            .arg(pages::kDefaultCrawler, shownName(parser.value(kCrawler)));
+    return {};
+}
+
+} // namespace
+
 QString mismatch(const QCommandLineParser &parser)
 {
+    if (QString robots = robotsMismatch(parser); !robots.isEmpty())
+        return robots;
+    // --sitemap alone is checked whole there; with --insert, as --insert too.
+    const QString sitemapProblem = sitemapMismatch(parser);
+    if (!sitemapProblem.isEmpty() || (parser.isSet(kSitemap) && !parser.isSet(kInsert)))
+        return sitemapProblem;
     if (parser.isSet(kAudit)) {
         if (parser.isSet(kOutput) || parser.isSet(kCheck) || parser.isSet(kInsert) || parser.isSet(kValues) ||
             parser.isSet(kReplaceExisting) || parser.isSet(kDryRun))
@@ -415,6 +496,12 @@ std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &par
     return std::move(read.addressing);
 }
 
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing)
+{
+    return site::siteRobots(addressing, parser.value(kRobotsTxt),
+                            parser.isSet(kCrawler) ? parser.value(kCrawler) : pages::kDefaultCrawler.toString());
+}
+
 QString notReadText(pages::NotRead reason)
 {
     switch (reason) {
@@ -451,6 +538,19 @@ QString helpText(const QCommandLineParser &parser)
                .arg(pages::kDescriptionWidthLimit.pixels)
                .arg(pages::kDescriptionWidthLimit.fontPixels) +
            exitStatusHelp();
+}
+
+QString lockRefusedText(const site::WriteLock &lock)
+{
+    if (lock.error != 0)
+        return QStringLiteral("cannot lock %1 for writing: %2")
+            .arg(shownName(lock.folder), site::systemText(lock.error));
+    const QString who =
+        lock.holder.pid <= 0 ? QString()
+        : lock.holder.command.isEmpty()
+            ? QStringLiteral(" (process %1)").arg(lock.holder.pid)
+            : QStringLiteral(" (process %1, %2)").arg(lock.holder.pid).arg(shownName(lock.holder.command));
+    return QStringLiteral("another run is writing %1%2: nothing written").arg(shownName(lock.folder), who);
 }
 
 } // namespace larkspire::cli

@@ -19,7 +19,9 @@ class QIODevice;
 
 namespace larkspire::site {
 struct SiteAddressing;
-}
+struct WriteLock;
+struct SiteRobots;
+} // namespace larkspire::site
 
 namespace larkspire::cli {
 
@@ -46,6 +48,10 @@ extern const QCommandLineOption kCleanUrls;
 extern const QCommandLineOption kRobots;
 extern const QCommandLineOption kSocial;
 extern const QCommandLineOption kImage;
+extern const QCommandLineOption kSitemap;
+extern const QCommandLineOption kLastmodFrom;
+extern const QCommandLineOption kRobotsTxt;
+extern const QCommandLineOption kCrawler;
 
 QList<QCommandLineOption> otherOptions();
 
@@ -78,12 +84,21 @@ QString notPageProblem(const QCommandLineParser &parser);
 // with *problem worded (a usage error), when they are refused.
 std::optional<site::SiteAddressing> addressingFrom(const QCommandLineParser &parser, QString *problem);
 
+// The robots.txt --robots-txt, or the site root, gives, read for --crawler's
+// crawler (siteRobots): what asks whether a page is blocked. The options go
+// together (checked before).
+site::SiteRobots robotsFrom(const QCommandLineParser &parser, const site::SiteAddressing &addressing);
+
 // Why the page core read a page no further, without what followed.
 QString notReadText(pages::NotRead reason);
 // The words for a page that lies outside the site root (a usage error).
 QString outsideRootText(const QString &page, const site::SiteAddressing &addressing);
 
 QString helpText(const QCommandLineParser &parser);
+
+// Why a run may not write (a refused write lock): another one writes the
+// site, or the lock itself failed.
+QString lockRefusedText(const site::WriteLock &lock);
 
 void say(QIODevice &device, const QString &text);
 

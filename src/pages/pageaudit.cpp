@@ -57,6 +57,8 @@ void readMetas(AuditInput &in, PageAudit &audit)
             audit.ogImage = value.trimmed();
             audit.ogImageLine = in.lineOf(node);
         }
+        if (!audit.modifiedTime && sameAscii(attribute(node, "property"), "article:modified_time"))
+            audit.modifiedTime = value.trimmed();
         if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 && refreshesToAddress(value))
             in.redirects = true;
         const MetaName name = metaNameOf(attribute(node, "name"));
@@ -156,9 +158,11 @@ QString notIndexableName(NotIndexable reason)
     case NotIndexable::Canonicalised:
         return QStringLiteral("canonicalised");
     case NotIndexable::Redirect:
+        return QStringLiteral("redirect");
+    case NotIndexable::Blocked:
         break;
     }
-    return QStringLiteral("redirect");
+    return QStringLiteral("blocked");
 }
 
 PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &options)

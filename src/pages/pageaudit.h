@@ -51,7 +51,13 @@ namespace larkspire::pages {
     X(OgUrlMismatch, "og-url-mismatch")                                                                                \
     /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
     X(CanonicalNotFound, "canonical-not-found")                                                                        \
-    X(OgImageNotFound, "og-image-not-found")
+    X(OgImageNotFound, "og-image-not-found")                                                                           \
+    /* With robots.txt read: pages it keeps crawlers from (the site layer's). */                                       \
+    X(RobotsTxtBlocked, "robots-txt-blocked")                                                                          \
+    X(NoindexBlocked, "noindex-blocked")                                                                               \
+    /* About robots.txt itself, a file of the site's that is not a page. */                                            \
+    X(RobotsTxtInvalid, "robots-txt-invalid")                                                                          \
+    X(RobotsTxtNoSitemap, "robots-txt-no-sitemap")
 
 enum class AuditCode {
 #define LARKSPIRE_AUDIT_CODE(code, name) code,
@@ -84,9 +90,10 @@ enum class NotIndexable {
     Noindex,       // its robots say noindex or none
     Canonicalised, // its canonical link names another page
     Redirect,      // a meta refresh sends readers elsewhere
+    Blocked,       // robots.txt keeps the crawler from it, so it is never read
 };
 
-// "noindex", "canonicalised", "redirect"
+// "noindex", "canonicalised", "redirect", "blocked"
 QString notIndexableName(NotIndexable reason);
 
 struct AuditOptions
@@ -126,6 +133,9 @@ struct PageAudit
     std::optional<QUrl> ogImageAddress;
     int canonicalLine = 0;
     int ogImageLine = 0;
+    // The first article:modified_time (Open Graph), as written: when the
+    // page last changed, by its own word (a sitemap's lastmod checks it).
+    std::optional<QString> modifiedTime;
     // With options: the title's and description's widths in pixels at the
     // options' font sizes (0 when the page has none).
     double titleWidth = 0;

@@ -1,6 +1,7 @@
 #include "pagevalues.h"
 
 #include "csvtable.h"
+#include "lastmod.h"
 #include "linebreaks.h"
 #include "siteaudit.h"
 
@@ -69,6 +70,8 @@ std::optional<TableProblem> checkRow(ValuesTable &table, qsizetype r, const std:
             return problem;
         }
     }
+    if (!row.values.lastmod.isEmpty() && !w3cDate(row.values.lastmod))
+        return problemAt(TableFault::LastmodNotDate, row.row, QStringLiteral("lastmod"));
     table.byRealPath.insert(row.realPath, r);
     return std::nullopt;
 }
@@ -165,10 +168,9 @@ QList<FieldColumn> fieldColumns()
 QList<PageColumn> pageColumns()
 {
     return {
-        {QStringLiteral("title"), &FieldValues::title},
-        {QStringLiteral("robots"), &FieldValues::robots},
-        {QStringLiteral("canonical"), &FieldValues::canonical},
-        {QStringLiteral("image"), &FieldValues::image},
+        {QStringLiteral("title"), &FieldValues::title},         {QStringLiteral("robots"), &FieldValues::robots},
+        {QStringLiteral("canonical"), &FieldValues::canonical}, {QStringLiteral("image"), &FieldValues::image},
+        {QStringLiteral("lastmod"), &FieldValues::lastmod},
     };
 }
 

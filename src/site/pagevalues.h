@@ -32,6 +32,7 @@ struct FieldValues
     QString robots = {};    // the block's Robots value
     QString canonical = {}; // the canonical address (a relative one against the page's own)
     QString image = {};     // the page's picture: an absolute URL (a file's address once resolved)
+    QString lastmod = {};   // when the page last changed, for the sitemap (lastmod.h); never written into it
 };
 
 // The values as columns of a table and options of the command line: the
@@ -109,6 +110,7 @@ enum class TableFault {
     ValueMissing,     // column's value is empty, and so is its default
     ValueTooLong,     // column's value is length characters long, over limit
     ReadAsNotDigest,  // the read-as cell is not a SHA-256 in hex
+    LastmodNotDate,   // the lastmod cell is not a W3C date, nor a date and time with its zone
 };
 
 struct TableProblem

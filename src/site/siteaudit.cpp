@@ -95,6 +95,38 @@ void findMissingImage(AuditRow &row, const SiteAddressing &addressing)
     audit.findings.append({audit.ogImageLine, AuditCode::OgImageNotFound, {}});
 }
 
+// A page robots.txt keeps the crawler from is never read: it cannot be
+// indexed, and a noindex in it goes unseen.
+void findBlocked(AuditRow &row, const SiteRobots &robots)
+{
+    PageAudit &audit = row.audit;
+    if (!row.address || !robots.blocks(*row.address, &row.robotsLine))
+        return;
+    if (!audit.notIndexable) {
+        audit.notIndexable = pages::NotIndexable::Blocked;
+        audit.findings.append({0, AuditCode::RobotsTxtBlocked, {}});
+    } else if (*audit.notIndexable == pages::NotIndexable::Noindex) {
+        audit.findings.append({0, AuditCode::NoindexBlocked, {}});
+    }
+}
+
+// The site's own files beside the pages, each with its findings.
+void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
+{
+    if (options.robots && !options.robots->file.isEmpty())
+        counts.files.append(auditRobotsFile(*options.robots));
+    for (SiteFileAudit &file : counts.files) {
+        if (file.problem != ReadProblem::None) {
+            ++counts.unreadable;
+            continue;
+        }
+        file.findings.removeIf([&](const FileFinding &f) { return options.ignored[size_t(f.code)]; });
+        for (const FileFinding &f : std::as_const(file.findings))
+            ++counts.byCode[size_t(f.code)];
+        counts.findings += int(file.findings.size());
+    }
+}
+
 AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options)
 {
     AuditRow row;
@@ -119,6 +151,8 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
     row.audit = pages::auditPage(file.bytes, head);
     if (head && head->baseUrl)
         findMissingImage(row, *options.addressing);
+    if (options.robots)
+        findBlocked(row, *options.robots);
     dropIgnored(row.audit, options);
     if (options.keepHash)
         row.hash = pageHash(file.bytes);
@@ -200,6 +234,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
                        const RunControl &control)
 {
     AuditCounts counts;
+    auditFiles(counts, options);
     const auto deliver = [&](AuditRow &&row) {
         if (row.notBegun) {
             ++counts.notBegun;

@@ -8,6 +8,8 @@
 #include "pageaudit.h"
 #include "pagefile.h"
 #include "siteaddress.h"
+#include "sitefile.h"
+#include "siterobots.h"
 #include "sitework.h"
 
 #include <QByteArray>
@@ -33,6 +35,7 @@ struct AuditRow
     // The codes found across the site carry no text: the front end words
     // them from the row (the canonical link and og:image as written, and this).
     QString ogImageFile; // with og-image-not-found: the file its og:image names
+    int robotsLine = 0;  // with robots-txt-blocked or noindex-blocked: the robots.txt line that blocks it
     QByteArray hash;     // with keepHash: pageHash of the bytes audited
 };
 
@@ -56,7 +59,11 @@ struct SiteAuditOptions
     // With a base URL, also the canonical addresses no page has and the
     // og:image files that do not exist.
     std::optional<SiteAddressing> addressing;
-    // Codes dropped from the rows, and so from the counts, as if never found.
+    // With a base URL: the robots.txt read (siteRobots), whose blocked pages
+    // cannot be indexed, and whose own findings come with the counts.
+    std::optional<SiteRobots> robots;
+    // Codes dropped from the rows and the files, and so from the counts, as
+    // if never found.
     std::array<bool, pages::kAuditCodeCount> ignored{};
 };
 
@@ -68,6 +75,9 @@ struct AuditCounts
     int findings = 0;
     int notIndexable = 0; // audited pages search engines will not list
     std::array<int, pages::kAuditCodeCount> byCode{};
+    // The site's files that are not pages (robots.txt), with their findings
+    // (counted above too); one that could not be read counts as unreadable.
+    QList<SiteFileAudit> files;
 };
 
 using RowHandler = std::function<void(AuditRow &&)>;

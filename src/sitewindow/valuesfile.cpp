@@ -49,6 +49,8 @@ QString faultText(const site::TableProblem &problem)
         return QStringLiteral("%1 characters long; at most %2").arg(problem.length).arg(problem.limit);
     case TableFault::ReadAsNotDigest:
         return QStringLiteral("not a SHA-256 digest (64 hexadecimal digits)");
+    case TableFault::LastmodNotDate:
+        return QStringLiteral("not a date (YYYY-MM-DD) nor a date and time with its zone (YYYY-MM-DDThh:mm:ssZ)");
     }
     return {};
 }

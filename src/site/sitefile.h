@@ -1,0 +1,36 @@
+#pragma once
+
+// Findings about the site's files that are not pages (robots.txt,
+// sitemap.xml), as data: the front ends word them from the code and what
+// each finding carries.
+
+#include "pageaudit.h"
+#include "pagefile.h"
+#include "robotstxt.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace larkspire::site {
+
+struct FileFinding
+{
+    int line = 0; // 1-based; 0: the file as a whole
+    pages::AuditCode code = pages::AuditCode::RobotsTxtInvalid;
+    std::optional<QUrl> url; // the address the file lists that the finding is about
+    // robots-txt-invalid: why the line is rejected.
+    std::optional<pages::RobotsLineProblem> robotsProblem;
+};
+
+struct SiteFileAudit
+{
+    QString file;                            // as reached, as a row's page is
+    ReadProblem problem = ReadProblem::None; // when not None, the file was not audited
+    QString systemReason;
+    QList<FileFinding> findings; // in line order
+};
+
+} // namespace larkspire::site
