@@ -60,6 +60,7 @@ public:
     // "field: finding", the most common ones given whole (made once and shared).
     void add(int line, AuditCode code, const QString &field, const QString &finding, const GumboNode *node = nullptr);
     void addText(int line, AuditCode code, const QString &whole, const GumboNode *node = nullptr);
+    void addFinding(AuditFinding finding, const GumboNode *node);
     // In the order of their lines; on one line, those of elements in the
     // page's order before those of the page as a whole, each kind in the
     // order the rules ran.

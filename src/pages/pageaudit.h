@@ -50,6 +50,10 @@ namespace larkspire::pages {
     X(OgRelative, "og-relative")                                                                                       \
     X(OgUnusable, "og-unusable")                                                                                       \
     X(OgUrlMismatch, "og-url-mismatch")                                                                                \
+    /* The body as Lighthouse scores it (with AuditOptions). */                                                        \
+    X(LinkTextGeneric, "link-text-generic")                                                                            \
+    X(AnchorNotCrawlable, "anchor-not-crawlable")                                                                      \
+    X(ImageAltMissing, "image-alt-missing")                                                                            \
     /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
     X(CanonicalNotFound, "canonical-not-found")                                                                        \
     X(OgImageNotFound, "og-image-not-found")
