@@ -334,9 +334,11 @@ QString explicitRole(const GumboNode *node)
 // axe's text clean-up: runs of white space as one space, trimmed.
 QString axeSanitized(const QString &text)
 {
+    QString spaced = text;
+    spaced.replace(QChar(0xa0), u' ');
     QString out;
     bool lastSpace = false;
-    for (QChar c : QString(text).replace(QChar(0xa0), u' ')) {
+    for (QChar c : std::as_const(spaced)) {
         const bool space = isScriptSpace(c);
         if (space && lastSpace)
             continue;
