@@ -4,8 +4,8 @@
 #include "parsedpage.h"
 #include "urlsyntax.h"
 
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace larkspire::pages {
@@ -18,31 +18,31 @@ const QSet<QString> &genericLinkTexts()
 {
     static const QSet<QString> texts = [] {
         // English
-        QSet<QString> set{QStringLiteral("click here"), QStringLiteral("click this"), QStringLiteral("go"),
-                          QStringLiteral("here"), QStringLiteral("information"), QStringLiteral("learn more"),
-                          QStringLiteral("more"), QStringLiteral("more info"), QStringLiteral("more information"),
-                          QStringLiteral("right here"), QStringLiteral("read more"), QStringLiteral("see more"),
-                          QStringLiteral("start"), QStringLiteral("this")};
-        for (const char *text : {
-                 // Japanese
-                 "ここをクリック", "こちらをクリック", "リンク", "続きを読む", "続く", "全文表示",
-                 // Spanish
-                 "click aquí", "click aqui", "clicka aquí", "clicka aqui", "pincha aquí", "pincha aqui", "aquí",
-                 "aqui", "más", "mas", "más información", "más informacion", "mas información", "mas informacion",
-                 "este", "enlace", "este enlace", "empezar",
-                 // Portuguese
-                 "clique aqui", "ir", "mais informação", "mais informações", "mais", "veja mais",
-                 // Korean
-                 "여기", "여기를 클릭", "클릭", "링크", "자세히", "자세히 보기", "계속", "이동", "전체 보기",
-                 // Swedish
-                 "här", "klicka här", "läs mer", "mer", "mer info", "mer information",
-                 // Tamil
-                 "அடுத்த பக்கம்", "மறுபக்கம்", "முந்தைய பக்கம்", "முன்பக்கம்", "மேலும் அறிக",
-                 "மேலும் தகவலுக்கு", "மேலும் தரவுகளுக்கு", "தயவுசெய்து இங்கே அழுத்தவும்",
-                 "இங்கே கிளிக் செய்யவும்",
-                 // Persian
-                 "اطلاعات بیشتر", "اطلاعات", "این", "اینجا بزنید", "اینجا کلیک کنید", "اینجا", "برو",
-                 "بیشتر بخوانید", "بیشتر بدانید", "بیشتر", "شروع"})
+        QSet<QString> set{
+            QStringLiteral("click here"), QStringLiteral("click this"),  QStringLiteral("go"),
+            QStringLiteral("here"),       QStringLiteral("information"), QStringLiteral("learn more"),
+            QStringLiteral("more"),       QStringLiteral("more info"),   QStringLiteral("more information"),
+            QStringLiteral("right here"), QStringLiteral("read more"),   QStringLiteral("see more"),
+            QStringLiteral("start"),      QStringLiteral("this")};
+        for (const char *text :
+             {// Japanese
+              "ここをクリック", "こちらをクリック", "リンク", "続きを読む", "続く", "全文表示",
+              // Spanish
+              "click aquí", "click aqui", "clicka aquí", "clicka aqui", "pincha aquí", "pincha aqui", "aquí", "aqui",
+              "más", "mas", "más información", "más informacion", "mas información", "mas informacion", "este",
+              "enlace", "este enlace", "empezar",
+              // Portuguese
+              "clique aqui", "ir", "mais informação", "mais informações", "mais", "veja mais",
+              // Korean
+              "여기", "여기를 클릭", "클릭", "링크", "자세히", "자세히 보기", "계속", "이동", "전체 보기",
+              // Swedish
+              "här", "klicka här", "läs mer", "mer", "mer info", "mer information",
+              // Tamil
+              "அடுத்த பக்கம்", "மறுபக்கம்", "முந்தைய பக்கம்", "முன்பக்கம்", "மேலும் அறிக", "மேலும் தகவலுக்கு", "மேலும் தரவுகளுக்கு",
+              "தயவுசெய்து இங்கே அழுத்தவும்", "இங்கே கிளிக் செய்யவும்",
+              // Persian
+              "اطلاعات بیشتر", "اطلاعات", "این", "اینجا بزنید", "اینجا کلیک کنید", "اینجا", "برو", "بیشتر بخوانید",
+              "بیشتر بدانید", "بیشتر", "شروع"})
             set.insert(QString::fromUtf8(text));
         return set;
     }();
@@ -56,9 +56,9 @@ constexpr qsizetype kTextEnough = 64;
 bool isScriptSpace(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == 0x09 || u == 0x0a || u == 0x0b || u == 0x0c || u == 0x0d || u == 0x20 || u == 0xa0 ||
-           u == 0x1680 || (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
-           u == 0x205f || u == 0x3000 || u == 0xfeff;
+    return u == 0x09 || u == 0x0a || u == 0x0b || u == 0x0c || u == 0x0d || u == 0x20 || u == 0xa0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f || u == 0x205f || u == 0x3000 ||
+           u == 0xfeff;
 }
 
 QString scriptTrimmed(QStringView text)
@@ -184,9 +184,9 @@ struct PageUrls
 PageUrls pageUrls(const AuditInput &in)
 {
     PageUrls urls;
-    urls.page = in.options->pageAddress ? *in.options->pageAddress
-                                        : pageAddress(QUrl(QStringLiteral("http://site.invalid/")),
-                                                      in.options->pathBelowRoot);
+    urls.page = in.options->pageAddress
+                    ? *in.options->pageAddress
+                    : pageAddress(QUrl(QStringLiteral("http://site.invalid/")), in.options->pathBelowRoot);
     urls.base = urls.page;
     if (in.elements.base) {
         const QUrl base = urls.page.resolved(QUrl(cleanedAddress(attributeText(in.elements.base, "href"))));
@@ -354,12 +354,32 @@ bool presentational(const GumboNode *image)
     if (role != QLatin1String("none") && role != QLatin1String("presentation"))
         return false;
     // A global ARIA attribute, or being focusable, makes a browser ignore the role.
-    for (const char *name :
-         {"aria-actions", "aria-atomic", "aria-braillelabel", "aria-brailleroledescription", "aria-busy",
-          "aria-controls", "aria-current", "aria-describedby", "aria-description", "aria-details", "aria-disabled",
-          "aria-dropeffect", "aria-errormessage", "aria-flowto", "aria-grabbed", "aria-haspopup", "aria-hidden",
-          "aria-invalid", "aria-keyshortcuts", "aria-label", "aria-labelledby", "aria-live", "aria-owns",
-          "aria-relevant", "aria-roledescription", "tabindex"}) {
+    for (const char *name : {"aria-actions",
+                             "aria-atomic",
+                             "aria-braillelabel",
+                             "aria-brailleroledescription",
+                             "aria-busy",
+                             "aria-controls",
+                             "aria-current",
+                             "aria-describedby",
+                             "aria-description",
+                             "aria-details",
+                             "aria-disabled",
+                             "aria-dropeffect",
+                             "aria-errormessage",
+                             "aria-flowto",
+                             "aria-grabbed",
+                             "aria-haspopup",
+                             "aria-hidden",
+                             "aria-invalid",
+                             "aria-keyshortcuts",
+                             "aria-label",
+                             "aria-labelledby",
+                             "aria-live",
+                             "aria-owns",
+                             "aria-relevant",
+                             "aria-roledescription",
+                             "tabindex"}) {
         if (hasAttribute(image, name))
             return false;
     }
@@ -373,8 +393,7 @@ class LabelTexts
 public:
     explicit LabelTexts(const AuditInput &in)
         : m_in(in)
-    {
-    }
+    {}
 
     bool labelled(const GumboNode *image)
     {
@@ -405,9 +424,7 @@ private:
         bool found = !axeSanitized(textOf(named)).isEmpty() ||
                      !axeSanitized(attributeText(named, "aria-label")).isEmpty() ||
                      !axeSanitized(attributeText(named, "alt")).isEmpty();
-        forEachElement(named, [&](const GumboNode *inner) {
-            found = found || !axeSanitized(textOf(inner)).isEmpty();
-        });
+        forEachElement(named, [&](const GumboNode *inner) { found = found || !axeSanitized(textOf(inner)).isEmpty(); });
         m_hasText.insert(named, found);
         return found;
     }

@@ -190,8 +190,9 @@ bool refusedAsUrl(QStringView href, QStringView pageScheme)
     qsizetype i = 0;
     QString scheme;
     if (!href.isEmpty() && isAsciiAlpha(href[0])) {
-        while (i < href.size() && (isAsciiAlpha(href[i]) || href[i].isDigit() || href[i] == u'+' || href[i] == u'-' ||
-                                   href[i] == u'.') && href[i].unicode() < 0x80)
+        while (i < href.size() &&
+               (isAsciiAlpha(href[i]) || href[i].isDigit() || href[i] == u'+' || href[i] == u'-' || href[i] == u'.') &&
+               href[i].unicode() < 0x80)
             ++i;
         if (i < href.size() && href[i] == u':')
             scheme = href.first(i).toString().toLower();
@@ -209,9 +210,9 @@ bool refusedAsUrl(QStringView href, QStringView pageScheme)
         authority = rest.size() >= 2 && isSlash(rest[0]) && isSlash(rest[1]);
         if (authority) {
             rest = rest.sliced(2);
-            const qsizetype end = std::find_if(rest.begin(), rest.end(),
-                                               [&](QChar c) { return isSlash(c) || c == u'?' || c == u'#'; }) -
-                                  rest.begin();
+            const qsizetype end =
+                std::find_if(rest.begin(), rest.end(), [&](QChar c) { return isSlash(c) || c == u'?' || c == u'#'; }) -
+                rest.begin();
             const QStringView host = rest.first(end);
             return !host.isEmpty() && !validHost(host, true);
         }
