@@ -1,6 +1,7 @@
 #include "auditrules.h"
 
 #include "linebreaks.h"
+#include "linkrules.h"
 #include "pageaddress.h"
 #include "parsedpage.h"
 #include "valuerules.h"
@@ -335,6 +336,9 @@ QList<AuditFinding> robotsFindings(const QString &robots, int line)
 const std::vector<RuleEntry> kAuditRules{
     // Of single elements, in the page's order.
     {canonicalMultiple, true},
+    {linkTextGeneric, true},
+    {anchorNotCrawlable, true},
+    {imageAltMissing, true},
     {titleMultiple, false},
     {outsideHead, false},
     {descriptionMultiple, false},
@@ -355,7 +359,7 @@ const std::vector<RuleEntry> kAuditRules{
 
 int AuditInput::lineOf(const GumboNode *node) const
 {
-    return lineAt(parsed.text(), sourceSpan(node).start);
+    return lines.lineAt(sourceSpan(node).start);
 }
 
 void RuleFindings::add(int line, AuditCode code, const QString &field, const QString &finding, const GumboNode *node)
@@ -366,6 +370,11 @@ void RuleFindings::add(int line, AuditCode code, const QString &field, const QSt
 void RuleFindings::addText(int line, AuditCode code, const QString &whole, const GumboNode *node)
 {
     m_found.push_back({{line, code, whole}, node});
+}
+
+void RuleFindings::addFinding(AuditFinding finding, const GumboNode *node)
+{
+    m_found.push_back({std::move(finding), node});
 }
 
 QList<AuditFinding> RuleFindings::sorted(QList<AuditFinding> first) const

@@ -5,6 +5,7 @@
 // reads the pages and finds what pages share.
 
 #include "finding.h"
+#include "pagelinks.h"
 #include "textwidth.h"
 
 #include <QByteArrayView>
@@ -49,6 +50,10 @@ namespace larkspire::pages {
     X(OgRelative, "og-relative")                                                                                       \
     X(OgUnusable, "og-unusable")                                                                                       \
     X(OgUrlMismatch, "og-url-mismatch")                                                                                \
+    /* The body as Lighthouse scores it (with AuditOptions). */                                                        \
+    X(LinkTextGeneric, "link-text-generic")                                                                            \
+    X(AnchorNotCrawlable, "anchor-not-crawlable")                                                                      \
+    X(ImageAltMissing, "image-alt-missing")                                                                            \
     /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
     X(CanonicalNotFound, "canonical-not-found")                                                                        \
     X(OgImageNotFound, "og-image-not-found")                                                                           \
@@ -83,6 +88,8 @@ struct AuditFinding
     int line = 0; // 1-based: the element concerned, or the head when something is missing
     AuditCode code = AuditCode::DescriptionMissing;
     QString text; // "field: finding"
+    // Of a finding about a link: the link's value as the page holds it.
+    std::optional<QString> href = {};
 };
 
 // Why search engines will not list a page.
@@ -107,6 +114,9 @@ struct AuditOptions
     QString pathBelowRoot = {};
     WidthLimit titleWidth = kTitleWidthLimit;
     WidthLimit descriptionWidth = kDescriptionWidthLimit;
+    // Gather the page's links, base href and fragment names (PageAudit's
+    // links): off when nothing across the site will check them.
+    bool links = true;
 };
 
 struct PageAudit
@@ -152,6 +162,8 @@ struct PageAudit
     std::optional<QUrl> canonicalSiteAddress;
     bool rootNamesFolder = false;
     QList<AuditFinding> findings; // in the order of their lines
+    // With options whose links are wanted: the page's links, as held.
+    PageLinks links;
 };
 
 // Without options: the findings of the META tags and the title alone. With

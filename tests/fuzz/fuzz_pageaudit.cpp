@@ -3,6 +3,9 @@
 // as its findings, and the audit agrees with the page edit on what stands in
 // the head: once the edit has put the block into the head, the audit finds
 // the block's values there, and none of its META elements outside the head.
+// The links the audit gathers lie within the page: their lines, their count
+// and their values bounded by it, each value found in the page's text when
+// nothing in it is decoded, the fragment names sorted and each once.
 
 #include "metatags.h"
 #include "pageaudit.h"
@@ -64,6 +67,30 @@ void checkAudit(QByteArrayView page, const PageAudit &audit)
             "one page alone shares nothing with other pages");
 }
 
+void checkLinks(QByteArrayView page, const PageLinks &links)
+{
+    const int lines = int(page.count('\n') + page.count('\r')) + 1;
+    require(links.links.size() <= page.size() && links.fragmentNames.size() <= page.size(),
+            "a page holds no more links and names than bytes");
+    // Without references, line breaks to normalise or bytes beyond UTF-8,
+    // every value stands in the page as it is.
+    const QString text = QString::fromUtf8(page);
+    const bool plain = !page.contains('&') && !page.contains('\r') && !page.contains('\0') &&
+                       !text.contains(QChar::ReplacementCharacter);
+    for (const PageLink &link : links.links) {
+        require(link.line >= 1 && link.line <= lines, "a link's line lies in the page");
+        require(link.href.size() <= page.size(), "a link's value is no longer than the page");
+        require(!plain || text.contains(link.href), "a link's value is the page's own text");
+    }
+    require(!links.baseHref || links.baseHref->size() <= page.size(), "the base href is no longer than the page");
+    for (qsizetype i = 0; i < links.fragmentNames.size(); ++i) {
+        const QString &name = links.fragmentNames[i];
+        require(!name.isEmpty() && name.size() <= page.size(), "a fragment name is some of the page's text");
+        require(i == 0 || links.fragmentNames[i - 1] < name, "fragment names are sorted, each once");
+        require(links.hasFragmentName(name), "every fragment name is found");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -89,6 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require((full.notIndexable == NotIndexable::Noindex) == (countOf(full, AuditCode::RobotsNoindex) > 0),
             "a page is kept from the index by its robots exactly when they say noindex");
     require(!full.canonicalAddress || full.canonical, "a canonical address comes from a canonical link");
+    checkLinks(page, full.links);
+    for (const AuditFinding &f : full.findings)
+        require(f.code != AuditCode::LinkTextGeneric || (f.href && f.href->size() <= page.size()),
+                "a finding about a link's text names the link");
+    options.links = false;
+    const PageAudit withoutLinks = auditPage(page, options);
+    require(withoutLinks.links.links.isEmpty() && withoutLinks.links.fragmentNames.isEmpty() &&
+                withoutLinks.findings.size() == full.findings.size(),
+            "links not wanted are not gathered, and the findings stay");
 
     // What the edit put into the head, the audit finds in the head.
     static const TagBlock block(

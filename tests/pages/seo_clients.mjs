@@ -2,9 +2,10 @@
 // and prints what they found as JSON, one entry per address:
 //   node seo_clients.mjs NODE_MODULES lighthouse DEVTOOLS_PORT ADDRESS...
 //   node seo_clients.mjs NODE_MODULES opengraph ADDRESS...
+//   node seo_clients.mjs NODE_MODULES lighthouse-audits AUDIT,... DEVTOOLS_PORT ADDRESS...
 // lighthouse: Lighthouse's SEO category, in the Chromium already listening
 // on DEVTOOLS_PORT (the caller starts and stops it): each audit's score and
-// title, and the seconds the page took.
+// title and the number of items it lists, and the seconds the page took.
 // opengraph: open-graph-scraper's reading of each page's Open Graph and
 // Twitter lines, with no fallback to the title, the description or pictures.
 import { createRequire } from "node:module";
@@ -14,12 +15,13 @@ import { pathToFileURL } from "node:url";
 const [modulesGiven, client, ...rest] = process.argv.slice(2);
 const modules = resolve(modulesGiven);
 
-async function runLighthouse(port, addresses) {
+// lighthouse-audits: only the audits named, of any category.
+async function runLighthouse(port, addresses, only = { onlyCategories: ["seo"] }) {
     const { default: lighthouse } = await import(pathToFileURL(join(modules, "lighthouse", "core", "index.js")).href);
     const config = {
         extends: "lighthouse:default",
         settings: {
-            onlyCategories: ["seo"],
+            ...only,
             disableFullPageScreenshot: true,
             maxWaitForLoad: 30000,
             // The pages are static and load nothing after their load event,
@@ -38,7 +40,8 @@ async function runLighthouse(port, addresses) {
         const began = performance.now();
         const run = await lighthouse(address, { port, output: "json", logLevel: "error" }, config);
         const audits = {};
-        for (const [id, audit] of Object.entries(run.lhr.audits)) audits[id] = { score: audit.score, title: audit.title };
+        for (const [id, audit] of Object.entries(run.lhr.audits))
+            audits[id] = { score: audit.score, title: audit.title, items: audit.details?.items?.length ?? 0 };
         results[address] = {
             audits,
             error: run.lhr.runtimeError ? run.lhr.runtimeError.message : null,
@@ -70,6 +73,8 @@ async function runOpenGraph(addresses) {
 
 let results;
 if (client === "lighthouse") results = await runLighthouse(Number(rest[0]), rest.slice(1));
+else if (client === "lighthouse-audits")
+    results = await runLighthouse(Number(rest[1]), rest.slice(2), { onlyAudits: rest[0].split(",") });
 else if (client === "opengraph") results = await runOpenGraph(rest);
 else {
     process.stderr.write("usage: seo_clients.mjs NODE_MODULES lighthouse DEVTOOLS_PORT ADDRESS... | opengraph ADDRESS...\n");
