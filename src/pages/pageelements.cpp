@@ -28,16 +28,10 @@ unsigned indexOf(const GumboNode *node)
     return siblings.length;
 }
 
-bool isHtmlElement(const GumboNode *node, GumboTag tag)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
 bool inBody(const GumboNode *node)
 {
     for (const GumboNode *n = node->parent; n; n = n->parent) {
-        if (isHtmlElement(n, GUMBO_TAG_BODY))
+        if (isHtml(n, GUMBO_TAG_BODY))
             return true;
     }
     return false;
@@ -54,16 +48,18 @@ QString paragraphText(const GumboNode *paragraph)
         waiting.pop_back();
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
             text += node->v.text.text;
-        } else if (isHtmlElement(node, GUMBO_TAG_BR)) {
+        } else if (isHtml(node, GUMBO_TAG_BR)) {
             text += ' ';
-        } else if (node->type == GUMBO_NODE_ELEMENT && !isHtmlElement(node, GUMBO_TAG_SCRIPT) &&
-                   !isHtmlElement(node, GUMBO_TAG_STYLE)) {
+        } else if (node->type == GUMBO_NODE_ELEMENT && !isHtml(node, GUMBO_TAG_SCRIPT) &&
+                   !isHtml(node, GUMBO_TAG_STYLE)) {
             const GumboVector &children = childrenOf(node);
             for (unsigned i = children.length; i-- > 0;)
                 waiting.push_back(childAt(children, i));
         }
     }
     return QString::fromUtf8(text).simplified();
+}
+
 bool isAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -174,7 +170,7 @@ PageElements collectElements(const ParsedPage &parsed)
             attribute(node, "for", &hasFor);
             if (hasFor)
                 found.templateFor = node;
-        } else if (found.firstParagraph.isEmpty() && isHtmlElement(node, GUMBO_TAG_P) && inBody(node)) {
+        } else if (found.firstParagraph.isEmpty() && isHtml(node, GUMBO_TAG_P) && inBody(node)) {
             found.firstParagraph = paragraphText(node);
         }
     });
