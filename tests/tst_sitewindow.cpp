@@ -3,6 +3,7 @@
 
 #include "applycontroller.h"
 #include "applyundo.h"
+#include "codewords.h"
 #include "commandline.h"
 #include "csvtable.h"
 #include "pageaddress.h"
@@ -19,7 +20,9 @@
 #include "undostore.h"
 #include "valuesfile.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -29,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -157,6 +161,8 @@ private slots:
     void closingWithEditsAsks_data();
     void closingWithEditsAsks();
     void dialogsGoThroughThePlatform();
+    void findingsNamedInWords();
+    void everyControlIsNamed();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -975,6 +981,74 @@ void TestSiteWindow::dialogsGoThroughThePlatform()
     QCOMPARE(platform.messages.first().style, MessageStyle::Warning);
     QVERIFY(platform.messages.first().text.startsWith(values + QStringLiteral(": ")));
     QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
+}
+
+void TestSiteWindow::findingsNamedInWords()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    auto *findings = window.findChild<QComboBox *>();
+    QVERIFY(findings);
+    QCOMPARE(findings->accessibleName(), QStringLiteral("Findings"));
+    QStringList shown;
+    for (int i = 0; i < findings->count(); ++i)
+        shown << findings->itemText(i);
+    // Three pages lack a description: words, the code in brackets, the count.
+    QVERIFY2(shown.contains(QStringLiteral("No description element (description-missing): 3")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    // Every code has its own words.
+    QSet<QString> words;
+    for (int c = 0; c < pages::kAuditCodeCount; ++c) {
+        const QString said = codeWords(pages::AuditCode(c));
+        QVERIFY2(!said.isEmpty() && said != pages::auditCodeName(pages::AuditCode(c)), qPrintable(said));
+        words.insert(said);
+    }
+    QCOMPARE(words.size(), pages::kAuditCodeCount);
+    // Chosen, it filters by its code; the summary counts what is shown.
+    findings->setCurrentIndex(findings->findData(QStringLiteral("description-missing")));
+    QCOMPARE(window.filter().rowCount(), 3);
+    window.filter().setText(QStringLiteral("news"));
+    QCOMPARE(window.filter().rowCount(), 1);
+    const auto *summary = window.findChild<QLabel *>(QStringLiteral("siteSummary"));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("Showing 1 of 3 pages")), qPrintable(summary->text()));
+    // The page column's tooltip holds the whole path, however narrow the column.
+    const QModelIndex pageCell = window.filter().index(0, SiteModel::PageColumn);
+    QVERIFY(pageCell.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("news/one.html")));
+}
+
+void TestSiteWindow::everyControlIsNamed()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    QStringList unnamed;
+    QStringList clears;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        const bool control = widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(widget);
+        // Qt's own parts of a control are named by the control.
+        const bool qtsOwn = widget->inherits("QMenu") || widget->inherits("QHeaderView") ||
+                            widget->inherits("QComboBoxListView") || widget->inherits("QTableCornerButton") ||
+                            widget->inherits("QToolBarExtension") || widget->parentWidget()->inherits("QMenuBar");
+        if (!control || qtsOwn || qobject_cast<QScrollBar *>(widget))
+            continue;
+        if (widget->accessibleName().isEmpty() && qobject_cast<QAbstractButton *>(widget) &&
+            !qobject_cast<QAbstractButton *>(widget)->text().isEmpty())
+            continue; // a button's text is its name
+        if (widget->accessibleName().isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className());
+        if (widget->accessibleName().startsWith(QStringLiteral("Clear ")))
+            clears << widget->accessibleName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    // Each clear button says what it clears.
+    QVERIFY2(clears.contains(QStringLiteral("Clear Company")) && clears.contains(QStringLiteral("Clear filter text")),
+             qPrintable(clears.join(QLatin1Char('|'))));
+    QCOMPARE(QSet<QString>(clears.cbegin(), clears.cend()).size(), clears.size());
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -38,7 +38,7 @@ public:
         quint64 m_run = 0;
         std::shared_ptr<std::atomic<bool>> m_cancel;
         std::shared_ptr<std::atomic<bool>> m_jobGone;
-        std::shared_ptr<QElapsedTimer> m_clock;               // from the start of the run
+        std::shared_ptr<QElapsedTimer> m_clock;              // from the start of the run
         std::shared_ptr<std::atomic<qint64>> m_lastProgress; // when progress was last posted, on m_clock
     };
     // The work returns its last hand-over (or none): it runs on the owner's

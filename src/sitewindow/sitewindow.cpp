@@ -149,7 +149,7 @@ void SiteWindow::createLayout()
     m_textFilter = new QLineEdit(this);
     m_textFilter->setAccessibleName(QStringLiteral("Filter text"));
     m_textFilter->setPlaceholderText(QStringLiteral("Filter pages, titles and descriptions"));
-    m_textFilter->setClearButtonEnabled(true);
+    addClearButton(m_textFilter, QStringLiteral("filter text"));
     m_codeFilter = new FindingsFilter(this);
     m_codeFilter->updateChoices(*m_model);
 

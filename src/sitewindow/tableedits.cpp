@@ -136,8 +136,11 @@ bool TableEdits::openValues(const QString &path)
         }
     }
     m_model.pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
-    QString said = QStringLiteral("%1 rows read from %2").arg(opened.rows.size()).arg(path);
-    if (opened.elsewhere > 0)
+    QString said = QStringLiteral("%1 read from %2")
+                       .arg(counted(opened.rows.size(), QStringLiteral("row"), QStringLiteral("rows")), path);
+    if (opened.elsewhere == 1)
+        said += QStringLiteral("; 1 row names a page outside this site, left out");
+    else if (opened.elsewhere > 1)
         said += QStringLiteral("; %1 rows name pages outside this site, left out").arg(opened.elsewhere);
     emit statusMessage(said);
     return true;
