@@ -19,6 +19,7 @@
 #include "textwidth.h"
 #include "undostore.h"
 #include "valuesfile.h"
+#include "windowplace.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -163,6 +166,10 @@ private slots:
     void dialogsGoThroughThePlatform();
     void findingsNamedInWords();
     void everyControlIsNamed();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void editedRowStaysInView();
+    void columnsFitTheFirstSize();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -1049,6 +1056,89 @@ void TestSiteWindow::everyControlIsNamed()
     QVERIFY2(clears.contains(QStringLiteral("Clear Company")) && clears.contains(QStringLiteral("Clear filter text")),
              qPrintable(clears.join(QLatin1Char('|'))));
     QCOMPARE(QSet<QString>(clears.cbegin(), clears.cend()).size(), clears.size());
+}
+
+void TestSiteWindow::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect fullHd(0, 0, 1920, 1040);
+    QTest::newRow("fits already") << QRect(100, 80, 1100, 650) << fullHd << QRect(100, 80, 1100, 650);
+    QTest::newRow("off the right and bottom") << QRect(1500, 900, 1100, 650) << fullHd << QRect(820, 390, 1100, 650);
+    QTest::newRow("off the left and top") << QRect(-300, -50, 1100, 650) << fullHd << QRect(0, 0, 1100, 650);
+    // Saved at 100 % on a 4K screen, opened at 200 %: 1920 by 1080 device-independent pixels.
+    QTest::newRow("200 %") << QRect(200, 100, 3000, 1800) << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050);
+    QTest::newRow("second screen, to its left")
+        << QRect(2000, 100, 1100, 650) << QRect(-1280, 0, 1280, 984) << QRect(-1100, 100, 1100, 650);
+    QTest::newRow("taller than the screen")
+        << QRect(10, 10, 800, 1200) << QRect(0, 30, 1366, 738) << QRect(10, 30, 800, 738);
+}
+
+void TestSiteWindow::windowFitsTheScreen()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(fitOnScreen(saved, available), fitted);
+}
+
+void TestSiteWindow::editedRowStaysInView()
+{
+    Site site;
+    for (int i = 0; i < 80; ++i)
+        site.write(QStringLiteral("more/p%1.html").arg(i, 2, 10, QLatin1Char('0')),
+                   page("Middle " + QByteArray::number(i)));
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    QTableView &table = window.table();
+    table.sortByColumn(SiteModel::TitleColumn, Qt::AscendingOrder);
+    // The narrowest title sorts first; edited to the widest, it moves out of the rows shown.
+    const QModelIndex first = table.model()->index(0, SiteModel::TitleColumn);
+    table.setCurrentIndex(first);
+    table.edit(first);
+    auto *editor = qobject_cast<QLineEdit *>(table.indexWidget(first));
+    QVERIFY(editor);
+    const QString widest = QStringLiteral("The widest title of them all, which sorts last");
+    editor->setText(widest);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits on the next turn of the event loop.
+    QTRY_COMPARE(table.currentIndex().data().toString(), widest);
+    const QModelIndex current = table.currentIndex();
+    QCOMPARE(current.row(), table.model()->rowCount() - 1);
+    QVERIFY(table.selectionModel()->isRowSelected(current.row(), {}));
+    QVERIFY(table.viewport()->rect().intersects(table.visualRect(current)));
+}
+
+void TestSiteWindow::columnsFitTheFirstSize()
+{
+    // The first time: no layout saved by the tests before.
+    QSettings().remove(QStringLiteral("siteWindow"));
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    const QHeaderView *header = window.table().horizontalHeader();
+    int total = 0;
+    for (int column = 0; column < SiteModel::kColumnCount; ++column) {
+        // Each column's name is readable.
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                 qPrintable(QStringLiteral("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(header->sectionSize(column))
+                                .arg(header->sectionSizeHint(column))));
+        total += header->sectionSize(column);
+    }
+    // All six within the table, the findings too.
+    QVERIFY2(total <= window.table().viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(total).arg(window.table().viewport()->width())));
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -2,9 +2,9 @@
 
 #include "applycontroller.h"
 #include "findingsfilter.h"
-#include "lengthbar.h"
 #include "pageaddress.h"
 #include "pagerules.h"
+#include "pagestable.h"
 #include "platform.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
@@ -12,6 +12,7 @@
 #include "sitereader.h"
 #include "tableedits.h"
 #include "textwidth.h"
+#include "windowplace.h"
 #include "windowtext.h"
 
 #include <QAction>
@@ -112,7 +113,7 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
         updateCurrent();
         updateActions();
     });
-    restoreSettings();
+    restorePlace(*this, *m_splitter, *m_table->horizontalHeader());
     updateActions();
 }
 
@@ -120,31 +121,7 @@ SiteWindow::~SiteWindow() = default;
 
 void SiteWindow::createLayout()
 {
-    m_table = new QTableView(this);
-    m_table->setAccessibleName(QStringLiteral("Pages"));
-    m_table->setModel(m_filter);
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(SiteModel::PageColumn, Qt::AscendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    m_table->setWordWrap(false);
-    m_table->setItemDelegate(new LengthBarDelegate(m_table));
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    // The values the user edits get the room; the saved layout replaces this.
-    const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 12}, std::pair{SiteModel::TitleColumn, 18},
-                                      std::pair{SiteModel::DescriptionColumn, 24},
-                                      std::pair{SiteModel::RobotsColumn, 6}, std::pair{SiteModel::IndexableColumn, 7}})
-        m_table->horizontalHeader()->resizeSection(column, ems * em);
-    // Room for the mark of an edited row, so that marking it does not shift the table.
-    m_table->verticalHeader()->setMinimumWidth(2 * em);
-    m_table->horizontalHeader()->setSectionsMovable(true);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Every row has room for the length bars; one fixed height keeps large sites quick to lay out.
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->defaultSectionSize() +
-                                                     LengthBarDelegate::kBarsHeight);
+    m_table = new PagesTable(m_filter, this);
 
     m_textFilter = new QLineEdit(this);
     m_textFilter->setAccessibleName(QStringLiteral("Filter text"));
@@ -205,6 +182,8 @@ void SiteWindow::createLayout()
     m_cancel->setVisible(false);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("siteSummary"));
+    // A gap, so that a long message never runs into the summary.
+    m_summary->setContentsMargins(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')), 0, 0, 0);
     m_summary->setAccessibleName(QStringLiteral("Site summary"));
     statusBar()->addPermanentWidget(m_summary);
     statusBar()->addPermanentWidget(m_progress);
@@ -290,25 +269,11 @@ void SiteWindow::createActions()
     });
 }
 
-void SiteWindow::restoreSettings()
-{
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("siteWindow"));
-    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()))
-        resize(1100, 650);
-    m_splitter->restoreState(settings.value(QStringLiteral("splitter")).toByteArray());
-    m_table->horizontalHeader()->restoreState(settings.value(QStringLiteral("columns")).toByteArray());
-}
-
 void SiteWindow::saveSettings() const
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("siteWindow"));
-    settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("splitter"), m_splitter->saveState());
-    settings.setValue(QStringLiteral("columns"), m_table->horizontalHeader()->saveState());
+    savePlace(*this, *m_splitter, *m_table->horizontalHeader());
     if (!m_folder.isEmpty())
-        settings.setValue(QStringLiteral("lastFolder"), m_folder);
+        QSettings().setValue(QStringLiteral("siteWindow/lastFolder"), m_folder);
 }
 
 void SiteWindow::closeEvent(QCloseEvent *event)

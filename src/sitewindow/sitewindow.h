@@ -78,7 +78,6 @@ protected:
 private:
     void createActions();
     void createLayout();
-    void restoreSettings();
     void saveSettings() const;
     bool mayDropEdits();
     void addPages(QList<SitePage> pages);
