@@ -29,10 +29,9 @@ PagesTable::PagesTable(QAbstractItemModel *model, QWidget *parent)
     for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 9}, std::pair{SiteModel::TitleColumn, 14},
                                       std::pair{SiteModel::DescriptionColumn, 16},
                                       std::pair{SiteModel::RobotsColumn, 5}, std::pair{SiteModel::IndexableColumn, 5}})
-        header->resizeSection(
-            column, qMax(ems * em, header->fontMetrics().horizontalAdvance(
-                                       model->headerData(column, Qt::Horizontal).toString()) +
-                                       4 * em));
+        header->resizeSection(column, qMax(ems * em, header->fontMetrics().horizontalAdvance(
+                                                         model->headerData(column, Qt::Horizontal).toString()) +
+                                                         4 * em));
     // Room for the mark of an edited row, so that marking it does not shift the table.
     verticalHeader()->setMinimumWidth(2 * em);
     header->setSectionsMovable(true);

@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -289,20 +288,7 @@ void SiteWindow::closeEvent(QCloseEvent *event)
 
 bool SiteWindow::mayDropEdits()
 {
-    if (m_model->editedRows() == 0)
-        return true;
-    const int edited = m_model->editedRows();
-    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
-                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
-                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
-    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
-    case Answer::Save:
-        return m_edits->askSaveValues(m_folder);
-    case Answer::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return m_edits->mayDropEdits(m_folder);
 }
 
 void SiteWindow::chooseFolder()
@@ -386,16 +372,7 @@ void SiteWindow::updateCurrent()
     const std::optional<QUrl> address = addressing ? addressing->addressOf(page.file) : std::nullopt;
     m_preview->showResult(page.text(EditField::Title), address ? address->toString(QUrl::FullyEncoded) : page.path,
                           page.text(EditField::Description));
-    // The status bar names the findings of the cell's field, or all of the row's.
-    const std::optional<EditField> field = SiteModel::fieldOf(current.column());
-    QStringList lines;
-    for (const AuditFinding &f : page.findings) {
-        if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
-            lines << onLine(f.line, f.text);
-    }
-    if (field && !page.problems[size_t(*field)].isEmpty())
-        lines.prepend(QStringLiteral("Cannot be applied: ") + page.problems[size_t(*field)]);
-    statusBar()->showMessage(lines.join(QStringLiteral("; ")));
+    statusBar()->showMessage(cellFindingsText(page, SiteModel::fieldOf(current.column())));
 }
 
 void SiteWindow::showProgress(int done, int total)

@@ -106,6 +106,24 @@ void TableEdits::askFindReplace(const QList<int> &rows)
         replaceIn(rows, EditField(field->currentData().toInt()), find->text(), replaceWith->text());
 }
 
+bool TableEdits::mayDropEdits(const QString &folder)
+{
+    const int edited = m_model.editedRows();
+    if (edited == 0)
+        return true;
+    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
+                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
+                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
+    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
+    case Answer::Save:
+        return askSaveValues(folder);
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TableEdits::saveValues(const QString &path)
 {
     // The one atomic replace: the system's own reason when it fails (a full disk).
