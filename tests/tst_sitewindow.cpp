@@ -4,6 +4,7 @@
 #include "applycontroller.h"
 #include "applydialog.h"
 #include "applyundo.h"
+#include "codewords.h"
 #include "commandline.h"
 #include "csvtable.h"
 #include "pageaddress.h"
@@ -19,17 +20,23 @@
 #include "textwidth.h"
 #include "undostore.h"
 #include "valuesfile.h"
+#include "windowplace.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -163,6 +170,12 @@ private slots:
     void closingWithEditsAsks_data();
     void closingWithEditsAsks();
     void dialogsGoThroughThePlatform();
+    void findingsNamedInWords();
+    void everyControlIsNamed();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void editedRowStaysInView();
+    void columnsFitTheFirstSize();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -1143,6 +1156,157 @@ void TestSiteWindow::dialogsGoThroughThePlatform()
     QCOMPARE(platform.messages.first().style, MessageStyle::Warning);
     QVERIFY(platform.messages.first().text.startsWith(values + QStringLiteral(": ")));
     QCOMPARE(platform.unexpectedQuestions + platform.unexpectedDialogs, 0);
+}
+
+void TestSiteWindow::findingsNamedInWords()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    auto *findings = window.findChild<QComboBox *>();
+    QVERIFY(findings);
+    QCOMPARE(findings->accessibleName(), QStringLiteral("Findings"));
+    QStringList shown;
+    for (int i = 0; i < findings->count(); ++i)
+        shown << findings->itemText(i);
+    // Three pages lack a description: words, the code in brackets, the count.
+    QVERIFY2(shown.contains(QStringLiteral("No description element (description-missing): 3")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    // Every code has its own words.
+    QSet<QString> words;
+    for (int c = 0; c < pages::kAuditCodeCount; ++c) {
+        const QString said = codeWords(pages::AuditCode(c));
+        QVERIFY2(!said.isEmpty() && said != pages::auditCodeName(pages::AuditCode(c)), qPrintable(said));
+        words.insert(said);
+    }
+    QCOMPARE(words.size(), pages::kAuditCodeCount);
+    // Chosen, it filters by its code; the summary counts what is shown.
+    findings->setCurrentIndex(findings->findData(QStringLiteral("description-missing")));
+    QCOMPARE(window.filter().rowCount(), 3);
+    window.filter().setText(QStringLiteral("news"));
+    QCOMPARE(window.filter().rowCount(), 1);
+    const auto *summary = window.findChild<QLabel *>(QStringLiteral("siteSummary"));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("Showing 1 of 3 pages")), qPrintable(summary->text()));
+    // The page column's tooltip holds the whole path, however narrow the column.
+    const QModelIndex pageCell = window.filter().index(0, SiteModel::PageColumn);
+    QVERIFY(pageCell.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("news/one.html")));
+}
+
+void TestSiteWindow::everyControlIsNamed()
+{
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    QStringList unnamed;
+    QStringList clears;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        const bool control = widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(widget);
+        // Qt's own parts of a control are named by the control.
+        const bool qtsOwn = widget->inherits("QMenu") || widget->inherits("QHeaderView") ||
+                            widget->inherits("QComboBoxListView") || widget->inherits("QTableCornerButton") ||
+                            widget->inherits("QToolBarExtension") || widget->parentWidget()->inherits("QMenuBar");
+        if (!control || qtsOwn || qobject_cast<QScrollBar *>(widget))
+            continue;
+        if (widget->accessibleName().isEmpty() && qobject_cast<QAbstractButton *>(widget) &&
+            !qobject_cast<QAbstractButton *>(widget)->text().isEmpty())
+            continue; // a button's text is its name
+        if (widget->accessibleName().isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className());
+        if (widget->accessibleName().startsWith(QStringLiteral("Clear ")))
+            clears << widget->accessibleName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    // Each clear button says what it clears.
+    QVERIFY2(clears.contains(QStringLiteral("Clear Company")) && clears.contains(QStringLiteral("Clear filter text")),
+             qPrintable(clears.join(QLatin1Char('|'))));
+    QCOMPARE(QSet<QString>(clears.cbegin(), clears.cend()).size(), clears.size());
+}
+
+void TestSiteWindow::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect fullHd(0, 0, 1920, 1040);
+    QTest::newRow("fits already") << QRect(100, 80, 1100, 650) << fullHd << QRect(100, 80, 1100, 650);
+    QTest::newRow("off the right and bottom") << QRect(1500, 900, 1100, 650) << fullHd << QRect(820, 390, 1100, 650);
+    QTest::newRow("off the left and top") << QRect(-300, -50, 1100, 650) << fullHd << QRect(0, 0, 1100, 650);
+    // Saved at 100 % on a 4K screen, opened at 200 %: 1920 by 1080 device-independent pixels.
+    QTest::newRow("200 %") << QRect(200, 100, 3000, 1800) << QRect(0, 0, 1920, 1050) << QRect(0, 0, 1920, 1050);
+    QTest::newRow("second screen, to its left")
+        << QRect(2000, 100, 1100, 650) << QRect(-1280, 0, 1280, 984) << QRect(-1100, 100, 1100, 650);
+    QTest::newRow("taller than the screen")
+        << QRect(10, 10, 800, 1200) << QRect(0, 30, 1366, 738) << QRect(10, 30, 800, 738);
+}
+
+void TestSiteWindow::windowFitsTheScreen()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(fitOnScreen(saved, available), fitted);
+}
+
+void TestSiteWindow::editedRowStaysInView()
+{
+    Site site;
+    for (int i = 0; i < 80; ++i)
+        site.write(QStringLiteral("more/p%1.html").arg(i, 2, 10, QLatin1Char('0')),
+                   page("Middle " + QByteArray::number(i)));
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    QTableView &table = window.table();
+    table.sortByColumn(SiteModel::TitleColumn, Qt::AscendingOrder);
+    // The narrowest title sorts first; edited to the widest, it moves out of the rows shown.
+    const QModelIndex first = table.model()->index(0, SiteModel::TitleColumn);
+    table.setCurrentIndex(first);
+    table.edit(first);
+    auto *editor = qobject_cast<QLineEdit *>(table.indexWidget(first));
+    QVERIFY(editor);
+    const QString widest = QStringLiteral("The widest title of them all, which sorts last");
+    editor->setText(widest);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits on the next turn of the event loop.
+    QTRY_COMPARE(table.currentIndex().data().toString(), widest);
+    const QModelIndex current = table.currentIndex();
+    QCOMPARE(current.row(), table.model()->rowCount() - 1);
+    QVERIFY(table.selectionModel()->isRowSelected(current.row(), {}));
+    QVERIFY(table.viewport()->rect().intersects(table.visualRect(current)));
+}
+
+void TestSiteWindow::columnsFitTheFirstSize()
+{
+    // The first time: no layout saved by the tests before.
+    QSettings().remove(QStringLiteral("siteWindow"));
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    const QHeaderView *header = window.table().horizontalHeader();
+    int total = 0;
+    for (int column = 0; column < SiteModel::kColumnCount; ++column) {
+        // Each column's name is readable.
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                 qPrintable(QStringLiteral("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(header->sectionSize(column))
+                                .arg(header->sectionSizeHint(column))));
+        total += header->sectionSize(column);
+    }
+    // All six within the table, the findings too.
+    QVERIFY2(total <= window.table().viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(total).arg(window.table().viewport()->width())));
 }
 
 QTEST_MAIN(TestSiteWindow)

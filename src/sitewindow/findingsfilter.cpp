@@ -1,5 +1,6 @@
 #include "findingsfilter.h"
 
+#include "codewords.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 
@@ -8,7 +9,8 @@ namespace larkspire::sitewindow {
 FindingsFilter::FindingsFilter(QWidget *parent)
     : QComboBox(parent)
 {
-    setAccessibleName(QStringLiteral("Finding filter"));
+    // Named for what it is; the choice shown is its value.
+    setAccessibleName(QStringLiteral("Findings"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit codeChosen(currentData().toString()); });
 }
@@ -19,12 +21,12 @@ void FindingsFilter::updateChoices(const SiteModel &model)
     {
         const QSignalBlocker blocked(this);
         clear();
-        addItem(QStringLiteral("All pages (%1)").arg(model.rowCount()), QString());
-        addItem(QStringLiteral("Edited (%1)").arg(model.editedRows()), SiteFilter::kEditedRows);
-        addItem(QStringLiteral("Cannot be applied (%1)").arg(model.problemCells()), SiteFilter::kProblemRows);
+        addItem(QStringLiteral("All pages: %1").arg(model.rowCount()), QString());
+        addItem(QStringLiteral("Edited: %1").arg(model.editedRows()), SiteFilter::kEditedRows);
+        addItem(QStringLiteral("Cannot be applied: %1").arg(model.problemCells()), SiteFilter::kProblemRows);
         const QMap<QString, int> counts = model.codeCounts();
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            addItem(QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value()), it.key());
+            addItem(QStringLiteral("%1: %2").arg(codeInWords(it.key())).arg(it.value()), it.key());
         setCurrentIndex(qMax(0, findData(chosen)));
     }
     if (findData(chosen) < 0)

@@ -272,4 +272,16 @@ QString notReadText(pages::NotRead reason)
         .arg(pages::kNestingLimit);
 }
 
+QString cellFindingsText(const SitePage &page, std::optional<EditField> field)
+{
+    QStringList lines;
+    for (const AuditFinding &f : page.findings) {
+        if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
+            lines << onLine(f.line, f.text);
+    }
+    if (field && !page.problems[size_t(*field)].isEmpty())
+        lines.prepend(QStringLiteral("Cannot be applied: ") + page.problems[size_t(*field)]);
+    return lines.join(QStringLiteral("; "));
+}
+
 } // namespace larkspire::sitewindow

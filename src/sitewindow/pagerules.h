@@ -60,4 +60,8 @@ void workOutFindings(QList<SitePage> &pages);
 // shared, or now shares, a value with one of them. Returns the rows changed.
 QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &edited);
 
+// What the status bar says of a cell: the findings of its field (or all
+// of the row's, for the other columns), and why its edit cannot be applied.
+QString cellFindingsText(const SitePage &page, std::optional<EditField> field);
+
 } // namespace larkspire::sitewindow

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QStyle>
+#include <QToolButton>
 #include <QUrl>
 
 namespace larkspire::sitewindow {
@@ -33,11 +34,20 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setAccessibleName(name);
-    edit->setClearButtonEnabled(true);
+    addClearButton(edit, name);
     return edit;
 }
 
 } // namespace
+
+void addClearButton(QLineEdit *edit, const QString &clears)
+{
+    edit->setClearButtonEnabled(true);
+    for (QToolButton *button : edit->findChildren<QToolButton *>()) {
+        button->setAccessibleName(QStringLiteral("Clear ") + clears);
+        button->setToolTip(button->accessibleName());
+    }
+}
 
 SiteDefaults loadDefaults(const QString &folder)
 {
@@ -215,6 +225,10 @@ void DefaultsForm::showProblem()
             sign = box->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
                                   QLineEdit::TrailingPosition);
             sign->setObjectName(QStringLiteral("problemSign"));
+            for (QToolButton *button : box->findChildren<QToolButton *>()) {
+                if (button->defaultAction() == sign)
+                    button->setAccessibleName(label + QStringLiteral(" problem"));
+            }
         }
         sign->setVisible(bad);
         sign->setToolTip(bad ? problem : QString());

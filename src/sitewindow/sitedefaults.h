@@ -76,4 +76,7 @@ private:
     QString m_folder;
 };
 
+// Gives a line edit a clear button that says what it clears ("Clear Company").
+void addClearButton(QLineEdit *edit, const QString &clears);
+
 } // namespace larkspire::sitewindow

@@ -2,6 +2,8 @@
 
 #include "sitemodel.h"
 
+#include <array>
+
 namespace larkspire::sitewindow {
 
 const QString SiteFilter::kEditedRows = QStringLiteral(":edited");
@@ -34,26 +36,28 @@ void SiteFilter::setCode(const QString &code)
 
 bool SiteFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    const auto *model = qobject_cast<const SiteModel *>(sourceModel());
+    const QAbstractItemModel *model = sourceModel();
     if (!model || sourceParent.isValid())
         return true;
-    const SitePage &page = model->page(sourceRow);
+    const auto cell = [&](int column, int role) { return model->index(sourceRow, column).data(role); };
     if (m_code == kEditedRows) {
-        if (!page.edited())
+        if (!cell(SiteModel::PageColumn, SiteModel::EditedRole).toBool())
             return false;
     } else if (m_code == kProblemRows) {
-        if (std::all_of(page.problems.cbegin(), page.problems.cend(), [](const QString &p) { return p.isEmpty(); }))
+        const std::array fields{SiteModel::TitleColumn, SiteModel::DescriptionColumn, SiteModel::RobotsColumn};
+        if (std::all_of(fields.cbegin(), fields.cend(),
+                        [&](int column) { return cell(column, SiteModel::ProblemRole).toString().isEmpty(); }))
             return false;
     } else if (!m_code.isEmpty()) {
-        if (std::none_of(page.findings.cbegin(), page.findings.cend(),
-                         [&](const AuditFinding &f) { return pages::auditCodeName(f.code) == m_code; }))
+        if (!cell(SiteModel::PageColumn, SiteModel::CodesRole).toStringList().contains(m_code))
             return false;
     }
     if (m_text.isEmpty())
         return true;
-    return page.path.contains(m_text, Qt::CaseInsensitive) ||
-           page.text(EditField::Title).contains(m_text, Qt::CaseInsensitive) ||
-           page.text(EditField::Description).contains(m_text, Qt::CaseInsensitive);
+    const std::array searched{SiteModel::PageColumn, SiteModel::TitleColumn, SiteModel::DescriptionColumn};
+    return std::any_of(searched.cbegin(), searched.cend(), [&](int column) {
+        return cell(column, Qt::DisplayRole).toString().contains(m_text, Qt::CaseInsensitive);
+    });
 }
 
 } // namespace larkspire::sitewindow

@@ -229,6 +229,9 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {
         QStringList lines;
+        // In full: the cell may be too narrow for it.
+        if (index.column() == PageColumn || (field && *field != EditField::Robots))
+            lines << data(index, Qt::DisplayRole).toString();
         if (!problem.isEmpty())
             lines << QStringLiteral("Cannot be applied: ") + problem;
         if (field && *field != EditField::Robots)

@@ -2,9 +2,9 @@
 
 #include "applycontroller.h"
 #include "findingsfilter.h"
-#include "lengthbar.h"
 #include "pageaddress.h"
 #include "pagerules.h"
+#include "pagestable.h"
 #include "platform.h"
 #include "resultpreview.h"
 #include "sitefilter.h"
@@ -12,6 +12,7 @@
 #include "sitereader.h"
 #include "tableedits.h"
 #include "textwidth.h"
+#include "windowplace.h"
 #include "windowtext.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -115,7 +115,7 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
         updateCurrent();
         updateActions();
     });
-    restoreSettings();
+    restorePlace(*this, *m_splitter, *m_table->horizontalHeader());
     updateActions();
 }
 
@@ -123,36 +123,12 @@ SiteWindow::~SiteWindow() = default;
 
 void SiteWindow::createLayout()
 {
-    m_table = new QTableView(this);
-    m_table->setAccessibleName(QStringLiteral("Pages"));
-    m_table->setModel(m_filter);
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(SiteModel::PageColumn, Qt::AscendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-    m_table->setWordWrap(false);
-    m_table->setItemDelegate(new LengthBarDelegate(m_table));
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    // The values the user edits get the room; the saved layout replaces this.
-    const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 12}, std::pair{SiteModel::TitleColumn, 18},
-                                      std::pair{SiteModel::DescriptionColumn, 24},
-                                      std::pair{SiteModel::RobotsColumn, 6}, std::pair{SiteModel::IndexableColumn, 7}})
-        m_table->horizontalHeader()->resizeSection(column, ems * em);
-    // Room for the mark of an edited row, so that marking it does not shift the table.
-    m_table->verticalHeader()->setMinimumWidth(2 * em);
-    m_table->horizontalHeader()->setSectionsMovable(true);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Every row has room for the length bars; one fixed height keeps large sites quick to lay out.
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->defaultSectionSize() +
-                                                     LengthBarDelegate::kBarsHeight);
+    m_table = new PagesTable(m_filter, this);
 
     m_textFilter = new QLineEdit(this);
     m_textFilter->setAccessibleName(QStringLiteral("Filter text"));
     m_textFilter->setPlaceholderText(QStringLiteral("Filter pages, titles and descriptions"));
-    m_textFilter->setClearButtonEnabled(true);
+    addClearButton(m_textFilter, QStringLiteral("filter text"));
     m_codeFilter = new FindingsFilter(this);
     m_codeFilter->updateChoices(*m_model);
 
@@ -208,6 +184,8 @@ void SiteWindow::createLayout()
     m_cancel->setVisible(false);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("siteSummary"));
+    // A gap, so that a long message never runs into the summary.
+    m_summary->setContentsMargins(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')), 0, 0, 0);
     m_summary->setAccessibleName(QStringLiteral("Site summary"));
     statusBar()->addPermanentWidget(m_summary);
     statusBar()->addPermanentWidget(m_progress);
@@ -297,25 +275,11 @@ void SiteWindow::createActions()
     });
 }
 
-void SiteWindow::restoreSettings()
-{
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("siteWindow"));
-    if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray()))
-        resize(1100, 650);
-    m_splitter->restoreState(settings.value(QStringLiteral("splitter")).toByteArray());
-    m_table->horizontalHeader()->restoreState(settings.value(QStringLiteral("columns")).toByteArray());
-}
-
 void SiteWindow::saveSettings() const
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("siteWindow"));
-    settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("splitter"), m_splitter->saveState());
-    settings.setValue(QStringLiteral("columns"), m_table->horizontalHeader()->saveState());
+    savePlace(*this, *m_splitter, *m_table->horizontalHeader());
     if (!m_folder.isEmpty())
-        settings.setValue(QStringLiteral("lastFolder"), m_folder);
+        QSettings().setValue(QStringLiteral("siteWindow/lastFolder"), m_folder);
 }
 
 void SiteWindow::closeEvent(QCloseEvent *event)
@@ -366,20 +330,7 @@ void SiteWindow::closeWhenSettled()
 
 bool SiteWindow::mayDropEdits()
 {
-    if (m_model->editedRows() == 0)
-        return true;
-    const int edited = m_model->editedRows();
-    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
-                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
-                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
-    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
-    case Answer::Save:
-        return m_edits->askSaveValues(m_folder);
-    case Answer::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return m_edits->mayDropEdits(m_folder);
 }
 
 void SiteWindow::chooseFolder()
@@ -465,16 +416,7 @@ void SiteWindow::updateCurrent()
     const std::optional<QUrl> address = addressing ? addressing->addressOf(page.file) : std::nullopt;
     m_preview->showResult(page.text(EditField::Title), address ? address->toString(QUrl::FullyEncoded) : page.path,
                           page.text(EditField::Description));
-    // The status bar names the findings of the cell's field, or all of the row's.
-    const std::optional<EditField> field = SiteModel::fieldOf(current.column());
-    QStringList lines;
-    for (const AuditFinding &f : page.findings) {
-        if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
-            lines << onLine(f.line, f.text);
-    }
-    if (field && !page.problems[size_t(*field)].isEmpty())
-        lines.prepend(QStringLiteral("Cannot be applied: ") + page.problems[size_t(*field)]);
-    statusBar()->showMessage(lines.join(QStringLiteral("; ")));
+    statusBar()->showMessage(cellFindingsText(page, SiteModel::fieldOf(current.column())));
 }
 
 void SiteWindow::showProgress(int done, int total)

@@ -78,7 +78,6 @@ protected:
 private:
     void createActions();
     void createLayout();
-    void restoreSettings();
     void saveSettings() const;
     bool mayDropEdits();
     // Closes the window once a write asked to end at closing, and the read after it, are done.

@@ -181,6 +181,24 @@ void TableEdits::askFindReplace(const QList<int> &rows)
         replaceIn(rows, EditField(field->currentData().toInt()), find->text(), replaceWith->text());
 }
 
+bool TableEdits::mayDropEdits(const QString &folder)
+{
+    const int edited = m_model.editedRows();
+    if (edited == 0)
+        return true;
+    const QString text = (edited == 1 ? QStringLiteral("1 page has edits that are not applied.")
+                                      : QStringLiteral("%1 pages have edits that are not applied.").arg(edited)) +
+                         QStringLiteral("\n\nSave them as a values file, discard them, or cancel.");
+    switch (m_platform.messageBox(text, MessageStyle::SaveDiscardCancel, siteWindowTitle())) {
+    case Answer::Save:
+        return askSaveValues(folder);
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TableEdits::saveValues(const QString &path)
 {
     // The one atomic replace: the system's own reason when it fails (a full disk).
@@ -211,8 +229,11 @@ bool TableEdits::openValues(const QString &path)
         }
     }
     m_model.pushEdits(QStringLiteral("Open values %1").arg(QFileInfo(path).fileName()), std::move(changes));
-    QString said = QStringLiteral("%1 rows read from %2").arg(opened.rows.size()).arg(path);
-    if (opened.elsewhere > 0)
+    QString said = QStringLiteral("%1 read from %2")
+                       .arg(counted(opened.rows.size(), QStringLiteral("row"), QStringLiteral("rows")), path);
+    if (opened.elsewhere == 1)
+        said += QStringLiteral("; 1 row names a page outside this site, left out");
+    else if (opened.elsewhere > 1)
         said += QStringLiteral("; %1 rows name pages outside this site, left out").arg(opened.elsewhere);
     emit statusMessage(said);
     return true;

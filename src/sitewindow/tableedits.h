@@ -48,6 +48,9 @@ public:
     // Asks where, beside the site folder; false when cancelled or not saved.
     bool askSaveValues(const QString &folder);
     void askOpenValues(const QString &folder);
+    // With edits not applied, asks whether to save them as a values file
+    // first, drop them, or stay; true when they may go.
+    bool mayDropEdits(const QString &folder);
 
 signals:
     // timeout in ms, 0 to stay.

@@ -1,0 +1,80 @@
+#include "codewords.h"
+
+namespace larkspire::sitewindow {
+
+using pages::AuditCode;
+
+QString codeWords(AuditCode code)
+{
+    switch (code) {
+    case AuditCode::DescriptionMissing:
+        return QStringLiteral("No description element");
+    case AuditCode::DescriptionEmpty:
+        return QStringLiteral("Empty description");
+    case AuditCode::DescriptionMultiple:
+        return QStringLiteral("More than one description");
+    case AuditCode::DescriptionOutsideHead:
+        return QStringLiteral("Description outside the head");
+    case AuditCode::DescriptionLong:
+        return QStringLiteral("Description too long");
+    case AuditCode::DescriptionShort:
+        return QStringLiteral("Description too short");
+    case AuditCode::DescriptionDuplicate:
+        return QStringLiteral("Description shared with other pages");
+    case AuditCode::TitleMissing:
+        return QStringLiteral("No title element");
+    case AuditCode::TitleEmpty:
+        return QStringLiteral("Empty title");
+    case AuditCode::TitleMultiple:
+        return QStringLiteral("More than one title");
+    case AuditCode::TitleDuplicate:
+        return QStringLiteral("Title shared with other pages");
+    case AuditCode::RobotsNoindex:
+        return QStringLiteral("Kept out of search results");
+    case AuditCode::RobotsMultiple:
+        return QStringLiteral("More than one robots line");
+    case AuditCode::KeywordsRepeated:
+        return QStringLiteral("Keywords repeated");
+    case AuditCode::MetaOutsideHead:
+        return QStringLiteral("META element outside the head");
+    case AuditCode::Encoding:
+        return QStringLiteral("Encoding not declared or not UTF-8");
+    case AuditCode::TitleLong:
+        return QStringLiteral("Title too long");
+    case AuditCode::TitleShort:
+        return QStringLiteral("Title too short");
+    case AuditCode::TitleWide:
+        return QStringLiteral("Title wider than a result shows");
+    case AuditCode::DescriptionWide:
+        return QStringLiteral("Description wider than a result shows");
+    case AuditCode::CanonicalMultiple:
+        return QStringLiteral("More than one canonical link");
+    case AuditCode::CanonicalRelative:
+        return QStringLiteral("Canonical link not absolute");
+    case AuditCode::CanonicalOtherSite:
+        return QStringLiteral("Canonical link to another site");
+    case AuditCode::CanonicalUnusable:
+        return QStringLiteral("Canonical link no crawler can visit");
+    case AuditCode::OgIncomplete:
+        return QStringLiteral("Sharing lines incomplete");
+    case AuditCode::OgRelative:
+        return QStringLiteral("Sharing address not absolute");
+    case AuditCode::OgUnusable:
+        return QStringLiteral("Sharing address no site can visit");
+    case AuditCode::OgUrlMismatch:
+        return QStringLiteral("Sharing address differs from the canonical");
+    case AuditCode::CanonicalNotFound:
+        return QStringLiteral("Canonical page not in the site");
+    case AuditCode::OgImageNotFound:
+        return QStringLiteral("Sharing picture not in the site");
+    }
+    return {};
+}
+
+QString codeInWords(const QString &name)
+{
+    const std::optional<AuditCode> code = pages::auditCodeNamed(name);
+    return code ? QStringLiteral("%1 (%2)").arg(codeWords(*code), name) : name;
+}
+
+} // namespace larkspire::sitewindow

@@ -1,0 +1,17 @@
+#pragma once
+
+// Each finding code in words, as the site window names it to people.
+
+#include "pageaudit.h"
+
+#include <QString>
+
+namespace larkspire::sitewindow {
+
+// "No description element" for description-missing, ...
+QString codeWords(pages::AuditCode code);
+// The code named (as auditCodeName gives it) in words, the name in
+// brackets after them: "No description element (description-missing)".
+QString codeInWords(const QString &name);
+
+} // namespace larkspire::sitewindow
