@@ -238,8 +238,10 @@ private slots:
         const QString about = QStringLiteral("about.html");
         row("relative", {}, false, "docs/index.htm", none, QStringLiteral("../about.html"), in, about);
         row("root-relative", {}, false, "docs/index.htm", none, QStringLiteral("/about.html"), in, about);
-        row("spaces and controls around", {}, false, "index.html", none, QStringLiteral(" \x01" "about.html\n\x1f "), in,
-            about);
+        row("spaces and controls around", {}, false, "index.html", none,
+            QStringLiteral(" \x01"
+                           "about.html\n\x1f "),
+            in, about);
         row("tab and newline inside", {}, false, "index.html", none, QStringLiteral("ab\tout.h\r\ntml"), in, about);
         row("backslash as slash", {}, false, "index.html", none, QStringLiteral("docs\\index.htm"), in,
             QStringLiteral("docs/index.htm"));
