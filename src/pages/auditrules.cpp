@@ -355,7 +355,7 @@ const std::vector<RuleEntry> kAuditRules{
 
 int AuditInput::lineOf(const GumboNode *node) const
 {
-    return lineAt(parsed.text(), sourceSpan(node).start);
+    return lines.lineAt(sourceSpan(node).start);
 }
 
 void RuleFindings::add(int line, AuditCode code, const QString &field, const QString &finding, const GumboNode *node)

@@ -3,6 +3,7 @@
 // The audit's rules, each a small function: it reads what the walk over the
 // page collected and the values found, and adds the findings of its codes.
 
+#include "lineindex.h"
 #include "pageaudit.h"
 #include "pageelements.h"
 
@@ -30,6 +31,7 @@ struct AuditInput
 {
     const ParsedPage &parsed;
     const PageElements &elements;
+    const LineIndex &lines;
     const AuditOptions *options = nullptr; // none: the META tags and the title alone
     int headLine = 0;
     std::vector<NamedMeta> named; // the META elements of the names above, in the page's order

@@ -172,8 +172,9 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
     const ParsedPage parsed(text);
     const PageElements elements = collectElements(parsed);
     const GumboNode *head = parsed.head();
-    AuditInput in{parsed, elements, options ? &*options : nullptr, 0, {}};
-    in.headLine = lineAt(parsed.text(), qMin<qsizetype>(head->v.element.start_pos.offset, parsed.text().size()));
+    const LineIndex lines(parsed.text());
+    AuditInput in{parsed, elements, lines, options ? &*options : nullptr, 0, {}};
+    in.headLine = lines.lineAt(head->v.element.start_pos.offset);
 
     QList<AuditFinding> first;
     if (const std::optional<Finding> encoding = encodingFinding(parsed))
@@ -187,6 +188,8 @@ PageAudit auditPage(QByteArrayView page, const std::optional<AuditOptions> &opti
     readAddresses(in, audit);
     if (options)
         measureWidths(*options, audit);
+    if (options && options->links)
+        audit.links = linksOf(elements, lines);
 
     RuleFindings found;
     for (const RuleEntry &rule : kAuditRules) {

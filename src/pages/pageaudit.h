@@ -5,6 +5,7 @@
 // reads the pages and finds what pages share.
 
 #include "finding.h"
+#include "pagelinks.h"
 #include "textwidth.h"
 
 #include <QByteArrayView>
@@ -77,6 +78,8 @@ struct AuditFinding
     int line = 0; // 1-based: the element concerned, or the head when something is missing
     AuditCode code = AuditCode::DescriptionMissing;
     QString text; // "field: finding"
+    // Of a finding about a link: the link's value as the page holds it.
+    std::optional<QString> href = {};
 };
 
 // Why search engines will not list a page.
@@ -100,6 +103,9 @@ struct AuditOptions
     QString pathBelowRoot = {};
     WidthLimit titleWidth = kTitleWidthLimit;
     WidthLimit descriptionWidth = kDescriptionWidthLimit;
+    // Gather the page's links, base href and fragment names (PageAudit's
+    // links): off when nothing across the site will check them.
+    bool links = true;
 };
 
 struct PageAudit
@@ -138,6 +144,8 @@ struct PageAudit
     std::optional<QUrl> canonicalSiteAddress;
     bool rootNamesFolder = false;
     QList<AuditFinding> findings; // in the order of their lines
+    // With options whose links are wanted: the page's links, as held.
+    PageLinks links;
 };
 
 // Without options: the findings of the META tags and the title alone. With
