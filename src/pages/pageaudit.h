@@ -52,7 +52,12 @@ namespace larkspire::pages {
     X(OgUrlMismatch, "og-url-mismatch")                                                                                \
     /* Found across the site, with a base URL: the site layer's, not auditPage's. */                                   \
     X(CanonicalNotFound, "canonical-not-found")                                                                        \
-    X(OgImageNotFound, "og-image-not-found")
+    X(OgImageNotFound, "og-image-not-found")                                                                           \
+    /* The site's links, checked across its pages: the site layer's link graph. */                                     \
+    X(LinkBroken, "link-broken")                                                                                       \
+    X(LinkFragmentMissing, "link-fragment-missing")                                                                    \
+    X(LinkToRedirect, "link-to-redirect")                                                                              \
+    X(OrphanPage, "orphan-page")
 
 enum class AuditCode {
 #define LARKSPIRE_AUDIT_CODE(code, name) code,

@@ -34,6 +34,20 @@ struct AuditRow
     // them from the row (the canonical link and og:image as written, and this).
     QString ogImageFile; // with og-image-not-found: the file its og:image names
     QByteArray hash;     // with keepHash: pageHash of the bytes audited
+    int linksIn = -1;    // with the link check: how many other pages link to it
+};
+
+// The links to one file that is not there, grouped for the front end.
+struct BrokenTarget
+{
+    QString target; // the path below the site root the links name (else the href)
+    struct From
+    {
+        QString page;
+        int line = 0;
+        QString href;
+    };
+    QList<From> from; // in page and line order
 };
 
 struct SiteAuditOptions
@@ -57,7 +71,14 @@ struct SiteAuditOptions
     // og:image files that do not exist.
     std::optional<SiteAddressing> addressing;
     // Codes dropped from the rows, and so from the counts, as if never found.
+    // With every link code dropped, no link is looked at.
     std::array<bool, pages::kAuditCodeCount> ignored{};
+    // Check every link into the site (with addressing, across pages): the
+    // link codes, linksIn and the link counts.
+    bool links = false;
+    // With the link check: the broken links by target, once, before the
+    // first row.
+    std::function<void(const QList<BrokenTarget> &)> onBrokenTargets;
 };
 
 struct AuditCounts
@@ -66,7 +87,9 @@ struct AuditCounts
     int unreadable = 0; // could not be read at all (a problem, or the audit's notRead)
     int notBegun = 0;   // cancelled
     int findings = 0;
-    int notIndexable = 0; // audited pages search engines will not list
+    int notIndexable = 0;   // audited pages search engines will not list
+    int linksInternal = -1; // links into the site checked; -1: no link check
+    int linksExternal = 0;  // links to other sites, not followed
     std::array<int, pages::kAuditCodeCount> byCode{};
 };
 
