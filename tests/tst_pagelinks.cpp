@@ -74,27 +74,26 @@ void TestPageLinks::extraction_data()
                                              "<img src=pic.png alt=Picture>\n"
                                              "</body></html>\n")
                                << QStringList{"3 stylesheet site.css", "4 icon favicon.ico", "5 script app.js",
-                                              "7 a page.html",         "8 area part.html",   "9 img pic.png"};
+                                              "7 a page.html", "8 area part.html", "9 img pic.png"};
     QTest::newRow("rel as a list of words, any case")
         << QByteArray("<link rel=\"SHORTCUT  Icon\" href=a.ico>\n<link rel=\"preload\tStyleSheet\" href=b.css>\n"
                       "<link rel=\"stylesheet icon\" href=both.css>\n<link rel=alternate href=alt.html>\n"
                       "<link rel=canonical href=c.html>\n<link rel=apple-touch-icon href=t.png>\n"
                       "<link rel=stylesheets href=d.css>\n<link href=norel.css>\n")
         << QStringList{"1 icon a.ico", "2 stylesheet b.css", "3 stylesheet both.css"};
-    QTest::newRow("names in any case") << QByteArray(
-                                              "<A HREF=one.html>1</A>\n<IMG SRC=two.png>\n<Script SrC=3.js></Script>")
+    QTest::newRow("names in any case") << QByteArray("<A HREF=one.html>1</A>\n<IMG SRC=two.png>\n<Script SrC=3.js></Script>")
                                        << QStringList{"1 a one.html", "2 img two.png", "3 script 3.js"};
     QTest::newRow("without the attribute") << QByteArray("<a name=x>x</a><a>y</a><img alt=z><script>1</script>"
                                                          "<area alt=q><link rel=stylesheet>")
                                            << QStringList{};
-    QTest::newRow("empty values still count")
-        << QByteArray("<a href>a</a>\n<img src=\"\">") << QStringList{"1 a ", "2 img "};
+    QTest::newRow("empty values still count") << QByteArray("<a href>a</a>\n<img src=\"\">")
+                                              << QStringList{"1 a ", "2 img "};
     QTest::newRow("as held, references decoded")
         << QByteArray("<a href=\" a b.html?x=1&amp;y=2#f \">x</a>\n<a href='caf&eacute;.html'>y</a>\n"
                       "<a href=\"javascript:void(0)\">z</a>")
         << QStringList{"1 a  a b.html?x=1&y=2#f ", "2 a café.html", "3 a javascript:void(0)"};
-    QTest::newRow("line of the start tag")
-        << QByteArray("<p>\n\n<a\nclass=x\nhref=\"far.html\"\n>far</a>") << QStringList{"3 a far.html"};
+    QTest::newRow("line of the start tag") << QByteArray("<p>\n\n<a\nclass=x\nhref=\"far.html\"\n>far</a>")
+                                           << QStringList{"3 a far.html"};
     QTest::newRow("template left out, noscript kept")
         << QByteArray("<template><a href=tpl.html>t</a><img src=tpl.png></template>\n"
                       "<noscript><img src=ns.png></noscript>")
@@ -123,8 +122,8 @@ void TestPageLinks::baseHref_data()
     QTest::newRow("none") << QByteArray("<title>t</title>") << QStringLiteral("-");
     QTest::newRow("as held") << QByteArray("<base href=\" /docs/ \">") << QStringLiteral(" /docs/ ");
     QTest::newRow("the first only") << QByteArray("<base href=/one/><base href=/two/>") << QStringLiteral("/one/");
-    QTest::newRow("the first with an href")
-        << QByteArray("<base target=_top><base href=/two/>") << QStringLiteral("/two/");
+    QTest::newRow("the first with an href") << QByteArray("<base target=_top><base href=/two/>")
+                                            << QStringLiteral("/two/");
     QTest::newRow("empty href") << QByteArray("<base href><base href=/two/>") << QString();
     QTest::newRow("in the body") << QByteArray("<body><p><base href=https://other.example/>")
                                  << QStringLiteral("https://other.example/");
@@ -149,10 +148,10 @@ void TestPageLinks::fragmentNames_data()
     QTest::newRow("name on other elements is no target")
         << QByteArray("<div name=d></div><input name=i><img name=m><form name=f></form><map name=mm></map>")
         << QStringList{};
-    QTest::newRow("empty ones left out, spaces kept")
-        << QByteArray("<p id><a name=\"\"></a><p id=\" x \">") << QStringList{" x "};
-    QTest::newRow("SVG ids, not the template's")
-        << QByteArray("<svg><g id=shape></g></svg><template><p id=t></template>") << QStringList{"shape"};
+    QTest::newRow("empty ones left out, spaces kept") << QByteArray("<p id><a name=\"\"></a><p id=\" x \">")
+                                                      << QStringList{" x "};
+    QTest::newRow("SVG ids, not the template's") << QByteArray("<svg><g id=shape></g></svg><template><p id=t></template>")
+                                                 << QStringList{"shape"};
     QTest::newRow("references decoded") << QByteArray("<p id=\"caf&eacute;\">") << QStringList{"café"};
 }
 

@@ -15,7 +15,8 @@ class LineIndex
 public:
     explicit LineIndex(QByteArrayView text)
         : m_text(text)
-    {}
+    {
+    }
 
     int lineAt(qsizetype offset) const
     {
