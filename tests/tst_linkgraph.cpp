@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("percent-decoded") << QStringLiteral("other.html#two%20words") << false;
         QTest::newRow("decoded beyond ASCII") << QStringLiteral("other.html#caf%C3%A9") << false;
         QTest::newRow("as written beyond ASCII") << QStringLiteral("other.html#café") << false;
+        QTest::newRow("an id holding percent signs") << QStringLiteral("other.html#impl-From%3CT%3E") << false;
+        QTest::newRow("the same on the page itself") << QStringLiteral("#a%3Cb%3E") << false;
+        QTest::newRow("written plain, encoded as browsers do") << QStringLiteral("other.html#impl-From<T>") << false;
         QTest::newRow("not a page") << QStringLiteral("picture.png#part") << false;
         QTest::newRow("the folder's index") << QStringLiteral("./#intro") << false;
     }
@@ -115,13 +118,13 @@ private slots:
         const LinkGraph::Results results =
             run({{QStringLiteral("index.html"),
                   {nav(7, href)},
-                  {QStringLiteral("intro"), QStringLiteral("old-name")}},
+                  {QStringLiteral("intro"), QStringLiteral("old-name"), QStringLiteral("a%3Cb%3E")}},
                  {QStringLiteral("other.html"),
                   {},
-                  {QStringLiteral("part"), QStringLiteral("two words"), QStringLiteral("café")}}},
+                  {QStringLiteral("part"), QStringLiteral("two words"), QStringLiteral("café"),
+                   QStringLiteral("impl-From%3CT%3E")}}},
                 {QStringLiteral("picture.png")});
-        const QStringList expected =
-            missing ? QStringList{QStringLiteral("7 fragment ") + href} : QStringList{};
+        const QStringList expected = missing ? QStringList{QStringLiteral("7 fragment ") + href} : QStringList{};
         QCOMPARE(described(results.findings.value(0)), expected);
         QVERIFY(!results.findings.contains(1));
     }
@@ -130,23 +133,23 @@ private slots:
     // pages nothing else links to, and what is counted.
     void acrossPages()
     {
-        const LinkGraph::Results results = run(
-            {{QStringLiteral("index.html"),
-              {nav(3, QStringLiteral("a.html")), nav(4, QStringLiteral("moved.html")),
-               nav(5, QStringLiteral("https://example.com/")), nav(6, QStringLiteral("mailto:x@example.com")),
-               resource(7, QStringLiteral("only-pictured.html"))},
-              {}},
-             {QStringLiteral("a.html"),
-              {nav(2, QStringLiteral("gone.html")), resource(3, QStringLiteral("style.css")),
-               resource(4, QStringLiteral("pictures/gone.png")), nav(5, QStringLiteral("a.html")),
-               nav(6, QStringLiteral("index.html")), nav(8, QStringLiteral("gone.html"))},
-              {}},
-             {QStringLiteral("moved.html"), {nav(9, QStringLiteral("moved-again.html"))}, {}, true, false},
-             {QStringLiteral("moved-again.html"), {}, {}, true, false},
-             {QStringLiteral("orphan.html"), {nav(2, QStringLiteral("orphan.html"))}, {}},
-             {QStringLiteral("hidden.html"), {}, {}, false, false},
-             {QStringLiteral("only-pictured.html"), {}, {}}},
-            {QStringLiteral("style.css")});
+        const LinkGraph::Results results =
+            run({{QStringLiteral("index.html"),
+                  {nav(3, QStringLiteral("a.html")), nav(4, QStringLiteral("moved.html")),
+                   nav(5, QStringLiteral("https://example.com/")), nav(6, QStringLiteral("mailto:x@example.com")),
+                   resource(7, QStringLiteral("only-pictured.html"))},
+                  {}},
+                 {QStringLiteral("a.html"),
+                  {nav(2, QStringLiteral("gone.html")), resource(3, QStringLiteral("style.css")),
+                   resource(4, QStringLiteral("pictures/gone.png")), nav(5, QStringLiteral("a.html")),
+                   nav(6, QStringLiteral("index.html")), nav(8, QStringLiteral("gone.html"))},
+                  {}},
+                 {QStringLiteral("moved.html"), {nav(9, QStringLiteral("moved-again.html"))}, {}, true, false},
+                 {QStringLiteral("moved-again.html"), {}, {}, true, false},
+                 {QStringLiteral("orphan.html"), {nav(2, QStringLiteral("orphan.html"))}, {}},
+                 {QStringLiteral("hidden.html"), {}, {}, false, false},
+                 {QStringLiteral("only-pictured.html"), {}, {}}},
+                {QStringLiteral("style.css")});
 
         QCOMPARE(described(results.findings.value(0)), QStringList{QStringLiteral("4 redirect moved.html")});
         QCOMPARE(described(results.findings.value(1)),
@@ -190,9 +193,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty"))));
-        QCOMPARE(siteFiles(dir.path()), (QSet<QString>{QStringLiteral("index.html"),
-                                                      QStringLiteral("my pictures/a b.png"),
-                                                      QStringLiteral(".well-known/x.txt")}));
+        QCOMPARE(siteFiles(dir.path()),
+                 (QSet<QString>{QStringLiteral("index.html"), QStringLiteral("my pictures/a b.png"),
+                                QStringLiteral(".well-known/x.txt")}));
     }
 };
 

@@ -15,8 +15,7 @@ class LineIndex
 public:
     explicit LineIndex(QByteArrayView text)
         : m_text(text)
-    {
-    }
+    {}
 
     int lineAt(qsizetype offset) const
     {

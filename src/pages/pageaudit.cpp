@@ -58,7 +58,7 @@ void readMetas(AuditInput &in, PageAudit &audit)
             audit.ogImageLine = in.lineOf(node);
         }
         if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 && refreshesToAddress(value))
-            in.redirects = true;
+            in.redirects = audit.redirects = true;
         const MetaName name = metaNameOf(attribute(node, "name"));
         if (name == MetaName::Other)
             continue;

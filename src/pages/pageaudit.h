@@ -148,6 +148,9 @@ struct PageAudit
     // other pages' canonicals share that folder: then it names itself.
     std::optional<QUrl> canonicalSiteAddress;
     bool rootNamesFolder = false;
+    // A meta refresh with an address sends readers on, whatever else keeps
+    // the page unlisted (notIndexable gives one reason only).
+    bool redirects = false;
     QList<AuditFinding> findings; // in the order of their lines
     // With options whose links are wanted: the page's links, as held.
     PageLinks links;

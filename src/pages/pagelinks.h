@@ -41,7 +41,7 @@ struct PageLink
 
 struct PageLinks
 {
-    QList<PageLink> links; // in the page's order, what lies inside a template left out
+    QList<PageLink> links;           // in the page's order, what lies inside a template left out
     std::optional<QString> baseHref; // the first <base href>, as held
     // Every element's id and every <a name>, sorted, each once (empty ones
     // left out): what "#name" may point at on this page.

@@ -53,13 +53,15 @@ ResolvedLinks resolveLinks(const SiteAddressing &addressing, const QSet<QString>
         std::optional<QString> fragment = target.fragment;
         if (fragment && isAlwaysThere(*fragment))
             fragment.reset();
+        QString encoded = fragment && target.encodedFragment != *fragment ? target.encodedFragment : QString();
         if (*named == file) {
             // The page's own fragments are known here: nothing to keep.
-            if (fragment && !links.hasFragmentName(*fragment))
+            if (fragment && !links.hasFragmentName(*fragment) && (encoded.isEmpty() || !links.hasFragmentName(encoded)))
                 result.findings.push_back({link.line, LinkProblem::FragmentMissing, link.href, {}});
             continue;
         }
-        result.onward.push_back({link.line, pages::isNavigation(link.kind), link.href, *named, std::move(fragment)});
+        result.onward.push_back(
+            {link.line, pages::isNavigation(link.kind), link.href, *named, std::move(fragment), std::move(encoded)});
     }
     return result;
 }
@@ -103,10 +105,16 @@ void LinkGraph::add(qsizetype row, ResolvedLinks &&links)
         if (!link.fragment && !link.navigation)
             continue;
         m_links.push_back({row, link.line, intern(link.href), target, link.fragment ? intern(*link.fragment) : -1,
-                           link.navigation});
+                           link.encodedFragment.isEmpty() ? -1 : intern(link.encodedFragment), link.navigation});
     }
-    if (!links.findings.empty())
+    if (!links.findings.empty()) {
+        // The same href on many pages: one string for all of them.
+        for (LinkFinding &finding : links.findings) {
+            finding.href = m_texts[intern(finding.href)];
+            finding.target = m_texts[intern(finding.target)];
+        }
         m_findings[row] = std::move(links.findings);
+    }
     m_internal += links.internal;
     m_external += links.external;
 }
@@ -118,7 +126,10 @@ LinkGraph::Results LinkGraph::finish(const std::optional<QString> &rootIndex)
         const Page &page = m_pages[size_t(link.target)];
         if (page.row < 0)
             continue; // not a page audited: its fragments are not known
-        if (link.fragment >= 0 && !std::binary_search(page.fragments.begin(), page.fragments.end(), link.fragment))
+        const auto holds = [&](int name) {
+            return name >= 0 && std::binary_search(page.fragments.begin(), page.fragments.end(), name);
+        };
+        if (link.fragment >= 0 && !holds(link.fragment) && !holds(link.encodedFragment))
             m_findings[link.row].push_back({link.line, LinkProblem::FragmentMissing, m_texts[link.href], {}});
         if (link.navigation && page.redirect)
             m_findings[link.row].push_back({link.line, LinkProblem::ToRedirect, m_texts[link.href], {}});

@@ -44,20 +44,21 @@ struct LinkFinding
 // One page's links once resolved, before the other pages are known.
 struct ResolvedLinks
 {
-    QString file;                         // the page below the site root
-    bool redirect = false;                // a meta refresh sends readers on
-    bool indexable = true;                // search engines may list it
-    QStringList fragmentNames;            // its id and a name values
-    std::vector<LinkFinding> findings;    // known from this page alone
-    int internal = 0;                     // links checked
-    int external = 0;                     // links to other sites, not followed
-    struct Onward                         // a link to a page, for the checks across pages
+    QString file;                      // the page below the site root
+    bool redirect = false;             // a meta refresh sends readers on
+    bool indexable = true;             // search engines may list it
+    QStringList fragmentNames;         // its id and a name values
+    std::vector<LinkFinding> findings; // known from this page alone
+    int internal = 0;                  // links checked
+    int external = 0;                  // links to other sites, not followed
+    struct Onward                      // a link to a page, for the checks across pages
     {
         int line = 0;
         bool navigation = false;
         QString href;
-        QString file;                     // the target below the site root
-        std::optional<QString> fragment;  // decoded; absent or always valid: none
+        QString file;                    // the target below the site root
+        std::optional<QString> fragment; // decoded; absent or always valid: none
+        QString encodedFragment;         // as the address holds it, when not the same
     };
     std::vector<Onward> onward;
 };
@@ -77,7 +78,7 @@ public:
     {
         // Per row: its link findings, in line order.
         QHash<qsizetype, std::vector<LinkFinding>> findings;
-        QList<qsizetype> orphans; // rows of indexable pages no other page links to
+        QList<qsizetype> orphans;      // rows of indexable pages no other page links to
         QHash<qsizetype, int> linksIn; // rows: how many other pages link to each
         int internal = 0;
         int external = 0;
@@ -96,7 +97,8 @@ private:
         int line;
         int href;
         int target;
-        int fragment; // -1: none to check
+        int fragment;        // -1: none to check
+        int encodedFragment; // -1: the same as fragment
         bool navigation;
     };
     struct Page

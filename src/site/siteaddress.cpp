@@ -108,14 +108,15 @@ LinkTarget SiteAddressing::linkTarget(const QUrl &pageAt, const std::optional<QS
     const QUrl site = linkBase();
     const std::optional<QString> below = pages::pathBelowBase(url, site);
     if (!below)
-        return {LinkKind::External, {}, {}};
+        return {LinkKind::External, {}, {}, {}};
     const std::optional<QString> path = decodedBelow(url, site, *below);
     if (!path)
-        return {LinkKind::Broken, {}, {}};
-    LinkTarget target{LinkKind::Internal, *path, {}};
-    if (url.hasFragment())
-        target.fragment =
-            QString::fromUtf8(QByteArray::fromPercentEncoding(url.fragment(QUrl::FullyEncoded).toLatin1()));
+        return {LinkKind::Broken, {}, {}, {}};
+    LinkTarget target{LinkKind::Internal, *path, {}, {}};
+    if (url.hasFragment()) {
+        target.encodedFragment = url.fragment(QUrl::FullyEncoded);
+        target.fragment = QString::fromUtf8(QByteArray::fromPercentEncoding(target.encodedFragment.toLatin1()));
+    }
     return target;
 }
 

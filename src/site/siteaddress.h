@@ -29,6 +29,9 @@ struct LinkTarget
     LinkKind kind = LinkKind::NotChecked;
     QString path;                    // Internal: below the site root, percent-decoded, no leading "/"
     std::optional<QString> fragment; // percent-decoded; "" for a bare "#"
+    // The fragment still percent-encoded: browsers look for an element of
+    // that id first (rustdoc's ids hold "%3C"), then for the decoded one.
+    QString encodedFragment;
 };
 
 struct SiteAddressing

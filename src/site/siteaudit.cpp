@@ -129,7 +129,7 @@ std::optional<ResolvedLinks> resolvedLinks(const QString &page, PageAudit &audit
     if (!file || !at || audit.notRead)
         return std::nullopt;
     ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links);
-    links.redirect = audit.notIndexable == pages::NotIndexable::Redirect;
+    links.redirect = audit.redirects;
     links.indexable = !audit.notIndexable;
     audit.links = {};
     return links;
@@ -156,7 +156,7 @@ void addLinkFindings(QList<AuditRow> &rows, LinkGraph::Results &&results, const 
     for (qsizetype i = 0; i < rows.size(); ++i) {
         AuditRow &row = rows[i];
         row.linksIn = results.linksIn.value(i, -1);
-        for (const LinkFinding &f : results.findings.value(i)) {
+        for (const LinkFinding &f : results.findings.take(i)) {
             const AuditCode code = codeOf(f.problem);
             if (options.ignored[size_t(code)])
                 continue;
