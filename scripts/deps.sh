@@ -13,7 +13,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-
 test=(xvfb xauth xdotool xclip imagemagick x11-utils e2fsprogs desktop-file-utils appstream dpkg-dev
       pulseaudio pulseaudio-utils sox qt6-gtk-platformtheme weston qt6-wayland python3 python3-html5lib gir1.2-atspi-2.0 dbus-x11
       default-jre-headless chromium lintian groff-base libreoffice-calc-nogui valgrind libtsan2 clang
-      libclang-rt-14-dev clang-format-14 libxml2-utils)
+      libclang-rt-14-dev clang-format-14 libxml2-utils ruby-html-proofer)
 bench=(libx11-dev libxdamage-dev xvfb python3 util-linux time)
 
 want=("${build[@]}")

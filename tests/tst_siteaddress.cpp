@@ -14,6 +14,7 @@ using namespace larkspire::site;
 
 Q_DECLARE_METATYPE(larkspire::site::AddressingProblem)
 Q_DECLARE_METATYPE(larkspire::site::SiteAddressing::ImageProblem)
+Q_DECLARE_METATYPE(larkspire::site::LinkKind)
 
 class TestSiteAddress : public QObject
 {
@@ -209,6 +210,127 @@ private slots:
         const AddressingRead read = siteAddressing(base, siteRoot, arguments, false);
         QCOMPARE(read.problem, problem);
         QVERIFY(!read.addressing);
+    }
+
+    // A link as a browser reads it (cleaned, resolved under the page's base
+    // href), and the file it names among those found. "-": no base href, no
+    // fragment, no file.
+    void links_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("cleanUrls");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("baseHref");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<LinkKind>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fragment");
+
+        const QString none = QStringLiteral("-");
+        const QString base = QStringLiteral("https://example.com/docs/");
+        const auto row = [&](const char *name, const QString &siteAt, bool clean, const char *page,
+                             const QString &baseHref, const QString &href, LinkKind kind, const QString &file,
+                             const QString &fragment = QStringLiteral("-")) {
+            QTest::newRow(name) << siteAt << clean << QString::fromUtf8(page) << baseHref << href << kind << file
+                                << fragment;
+        };
+        const LinkKind in = LinkKind::Internal;
+        const QString about = QStringLiteral("about.html");
+        row("relative", {}, false, "docs/index.htm", none, QStringLiteral("../about.html"), in, about);
+        row("root-relative", {}, false, "docs/index.htm", none, QStringLiteral("/about.html"), in, about);
+        row("spaces and controls around", {}, false, "index.html", none,
+            QStringLiteral(" \x01"
+                           "about.html\n\x1f "),
+            in, about);
+        row("tab and newline inside", {}, false, "index.html", none, QStringLiteral("ab\tout.h\r\ntml"), in, about);
+        row("backslash as slash", {}, false, "index.html", none, QStringLiteral("docs\\index.htm"), in,
+            QStringLiteral("docs/index.htm"));
+        row("backslash in the query kept", {}, false, "index.html", none, QStringLiteral("about.html?a\\b#c\\d"), in,
+            about, QStringLiteral("c\\d"));
+        row("backslash under another scheme", {}, false, "index.html", none, QStringLiteral("ftpx:\\about.html"),
+            LinkKind::External, none);
+        row("space and accents", {}, false, "index.html", none, QStringLiteral("my notes/Ünïcode café.htm"), in,
+            QStringLiteral("my notes/Ünïcode café.htm"));
+        row("percent-encoded", {}, false, "index.html", none,
+            QStringLiteral("my%20notes/%C3%9Cn%C3%AFcode%20caf%C3%A9.htm"), in,
+            QStringLiteral("my notes/Ünïcode café.htm"));
+        row("encoded percent, query and hash", {}, false, "index.html", none, QStringLiteral("100%25/a%3Fb%23c.html"),
+            in, QStringLiteral("100%/a?b#c.html"));
+        row("invalid UTF-8 once decoded", {}, false, "index.html", none, QStringLiteral("%FF%FE.html"),
+            LinkKind::Broken, none);
+        row("encoded dot segments stay at the root", {}, false, "docs/index.htm", none,
+            QStringLiteral("%2e%2e/%2E%2E/%2e%2e/about.html"), in, about);
+        row("encoded slash and dots", {}, false, "docs/index.htm", none, QStringLiteral("..%2F..%2Fetc/passwd"),
+            LinkKind::Broken, none);
+        row("above the root stays at it", {}, false, "docs/index.htm", none, QStringLiteral("../../../about.html"), in,
+            about);
+        row("above the base is another site", base, false, "docs/index.htm", none, QStringLiteral("../../x.html"),
+            LinkKind::External, none);
+        row("folder with slash", {}, false, "index.html", none, QStringLiteral("docs/"), in,
+            QStringLiteral("docs/index.htm"));
+        row("folder without slash", {}, false, "index.html", none, QStringLiteral("docs"), in,
+            QStringLiteral("docs/index.htm"));
+        row("index.html before index.htm", {}, false, "index.html", none, QStringLiteral("both/"), in,
+            QStringLiteral("both/index.html"));
+        row("the site root", base, false, "about.html", none, QStringLiteral("./"), in, QStringLiteral("index.html"));
+        row("clean URL", {}, true, "index.html", none, QStringLiteral("about"), in, about);
+        row("no clean URLs", {}, false, "index.html", none, QStringLiteral("about"), in, none);
+        row("query ignored, fragment decoded", {}, false, "index.html", none,
+            QStringLiteral("about.html?x=1#Team%20A%C3%A9"), in, about, QStringLiteral("Team Aé"));
+        row("bare hash", {}, false, "about.html", none, QStringLiteral("#"), in, about, QString(""));
+        row("empty href: the page itself", {}, false, "about.html", none, QString(""), in, about);
+        row("base href", {}, false, "index.html", QStringLiteral(" docs/ "), QStringLiteral("index.htm"), in,
+            QStringLiteral("docs/index.htm"));
+        row("base href on another site", {}, false, "index.html", QStringLiteral("https://example.org/"),
+            QStringLiteral("about.html"), LinkKind::External, none);
+        row("base href javascript:", {}, false, "index.html", QStringLiteral("javascript:void(0)"),
+            QStringLiteral("/about.html"), LinkKind::NotChecked, none);
+        row("absolute under a javascript: base", base, false, "index.html", QStringLiteral("javascript:"),
+            QStringLiteral("https://example.com/docs/about.html"), in, about);
+        row("absolute under the base URL", base, false, "index.html", none,
+            QStringLiteral("HTTPS://Example.COM:443/docs/about.html"), in, about);
+        row("another scheme than the base URL's", base, false, "index.html", none,
+            QStringLiteral("http://example.com/docs/about.html"), LinkKind::External, none);
+        row("absolute without a base URL", {}, false, "index.html", none,
+            QStringLiteral("https://example.com/about.html"), LinkKind::External, none);
+        row("scheme-relative", {}, false, "index.html", none, QStringLiteral("//example.com/about.html"),
+            LinkKind::External, none);
+        row("mailto", {}, false, "index.html", none, QStringLiteral(" mailto:a@example.com"), LinkKind::NotChecked,
+            none);
+        row("tel", {}, false, "index.html", none, QStringLiteral("tel:+123"), LinkKind::NotChecked, none);
+        row("javascript", {}, false, "index.html", none, QStringLiteral("Java\tScript:alert(1)"), LinkKind::NotChecked,
+            none);
+        row("data", {}, false, "index.html", none, QStringLiteral("data:text/html,<p>"), LinkKind::NotChecked, none);
+        row("100,000 characters", {}, false, "index.html", none, QString(100000, QLatin1Char('a')), in, none);
+    }
+
+    void links()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, cleanUrls);
+        QFETCH(QString, page);
+        QFETCH(QString, baseHref);
+        QFETCH(QString, href);
+        QFETCH(LinkKind, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, fragment);
+
+        const QString none = QStringLiteral("-");
+        const AddressingRead read = siteAddressing(base, at(QStringLiteral("site")), {}, cleanUrls);
+        QVERIFY(read.addressing);
+        const std::optional<QUrl> pageAt = read.addressing->linkAddressOf(at(QStringLiteral("site/") + page));
+        QVERIFY(pageAt);
+        const LinkTarget target = read.addressing->linkTarget(
+            *pageAt, baseHref == none ? std::nullopt : std::optional<QString>(baseHref), href);
+        QCOMPARE(target.kind, kind);
+        const QSet<QString> files{QStringLiteral("index.html"),     QStringLiteral("about.html"),
+                                  QStringLiteral("docs/index.htm"), QStringLiteral("both/index.html"),
+                                  QStringLiteral("both/index.htm"), QStringLiteral("my notes/Ünïcode café.htm"),
+                                  QStringLiteral("100%/a?b#c.html")};
+        const std::optional<QString> named =
+            kind == LinkKind::Internal ? read.addressing->fileNamed(target.path, files) : std::nullopt;
+        QCOMPARE(named.value_or(none), file);
+        QCOMPARE(target.fragment.value_or(none), fragment);
     }
 };
 

@@ -106,6 +106,7 @@ private slots:
     void siteWide_data();
     void siteWide();
     void ignored();
+    void links();
     void someAuditedAgain();
     void unreadablePage();
     void cancelled();
@@ -400,6 +401,48 @@ void TestSiteAudit::ignored()
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleDuplicate)], 0);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::DescriptionEmpty)], 0);
     QCOMPARE(r.counts.byCode[size_t(AuditCode::TitleEmpty)], 2);
+}
+
+// The link check through the audit: a redirect known even where its
+// canonical is what keeps it unlisted, files not there, an orphan, and no
+// graph at all when the four codes are ignored.
+void TestSiteAudit::links()
+{
+    write(m_site + "/index.html", "<title>Home</title>\n<a href=\"moved.html\">m</a>\n<a href=\"gone.html\">g</a>\n"
+                                  "<img src=\"x.png\" alt=\"x\">\n");
+    write(m_site + "/moved.html", "<meta http-equiv=\"refresh\" content=\"0; URL=new.html\">\n"
+                                  "<link rel=\"canonical\" href=\"new.html\">\n<a href=\"new.html\">n</a>\n");
+    write(m_site + "/new.html", "<title>New</title>\n");
+    write(m_site + "/lonely.html", "<title>Lonely</title>\n");
+    SiteAuditOptions options;
+    options.head = larkspire::pages::AuditOptions{};
+    options.addressing = siteAddressing({}, m_site, {}, false).addressing;
+    options.links = true;
+    const auto linkFindings = [&](const Run &r) {
+        QStringList shown;
+        for (const AuditRow &row : r.rows) {
+            for (const AuditFinding &f : row.audit.findings) {
+                if (f.code >= AuditCode::LinkBroken)
+                    shown << QStringLiteral("%1:%2 %3 %4")
+                                 .arg(row.page.mid(m_site.size() + 1))
+                                 .arg(f.line)
+                                 .arg(auditCodeName(f.code), f.href.value_or(QStringLiteral("-")));
+            }
+        }
+        return shown;
+    };
+    const Run checked = audit({m_site}, 0, options);
+    QCOMPARE(linkFindings(checked),
+             (QStringList{"index.html:2 link-to-redirect moved.html", "index.html:3 link-broken gone.html",
+                          "index.html:4 link-broken x.png", "lonely.html:1 orphan-page -"}));
+    QCOMPARE(checked.counts.linksInternal, 4);
+    for (const AuditCode code :
+         {AuditCode::LinkBroken, AuditCode::LinkFragmentMissing, AuditCode::LinkToRedirect, AuditCode::OrphanPage})
+        options.ignored[size_t(code)] = true;
+    const Run ignored = audit({m_site}, 0, options);
+    QVERIFY(linkFindings(ignored).isEmpty());
+    QCOMPARE(ignored.counts.linksInternal, -1);
+    QCOMPARE(ignored.rows.front().linksIn, -1);
 }
 
 // A front end that holds every row audits the pages it changed again, alone,

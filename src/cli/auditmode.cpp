@@ -33,6 +33,11 @@ QJsonValue jsonValue(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
+QString linkHref(const pages::AuditFinding &finding)
+{
+    return finding.href.value_or(QString());
+}
+
 // robots.txt's lines as Lighthouse's robots.txt audit words its reasons.
 QString robotsLineText(pages::RobotsLineProblem problem)
 {
@@ -88,6 +93,15 @@ QString findingText(const site::AuditRow &row, const pages::AuditFinding &findin
     case pages::AuditCode::OgImageNotFound:
         return QStringLiteral("og:image: \"%1\" names %2, which does not exist")
             .arg(row.audit.ogImage.value_or(QString()), row.ogImageFile);
+    case pages::AuditCode::LinkBroken:
+        return QStringLiteral("link: \"%1\" names no file of the site").arg(shownName(linkHref(finding)));
+    case pages::AuditCode::LinkFragmentMissing:
+        return QStringLiteral("link: \"%1\": no element there has that id or a name").arg(shownName(linkHref(finding)));
+    case pages::AuditCode::LinkToRedirect:
+        return QStringLiteral("link: \"%1\" leads to a page that sends the reader on")
+            .arg(shownName(linkHref(finding)));
+    case pages::AuditCode::OrphanPage:
+        return QStringLiteral("page: no other page of the site links to it");
     default:
         return finding.text;
     }
@@ -99,20 +113,28 @@ QByteArray formatted(const site::AuditRow &row, AuditFormat format, const QStrin
     switch (format) {
     case AuditFormat::Text: {
         QByteArray text;
-        for (const pages::AuditFinding &f : audit.findings)
+        for (const pages::AuditFinding &f : audit.findings) {
+            // Listed by target before the pages (brokenTargetsText).
+            if (f.code == pages::AuditCode::LinkBroken)
+                continue;
             text += QStringLiteral("%1:%2: %3 [%4]\n")
                         .arg(shownName(row.page))
                         .arg(f.line)
                         .arg(findingText(row, f, crawler), pages::auditCodeName(f.code))
                         .toUtf8();
+        }
         return text;
     }
     case AuditFormat::Json: {
         QJsonArray findings;
-        for (const pages::AuditFinding &f : audit.findings)
-            findings.append(QJsonObject{{QStringLiteral("line"), f.line},
-                                        {QStringLiteral("code"), pages::auditCodeName(f.code)},
-                                        {QStringLiteral("text"), findingText(row, f, crawler)}});
+        for (const pages::AuditFinding &f : audit.findings) {
+            QJsonObject finding{{QStringLiteral("line"), f.line},
+                                {QStringLiteral("code"), pages::auditCodeName(f.code)},
+                                {QStringLiteral("text"), findingText(row, f, crawler)}};
+            if (f.href)
+                finding.insert(QStringLiteral("href"), *f.href);
+            findings.append(finding);
+        }
         const QJsonObject page{{QStringLiteral("page"), row.page},
                                {QStringLiteral("title"), jsonValue(audit.title)},
                                {QStringLiteral("author"), jsonValue(audit.author)},
@@ -164,6 +186,40 @@ QString readReason(site::ReadProblem problem, const QString &systemReason)
 {
     return problem == site::ReadProblem::NotRegularFile ? QStringLiteral("cannot read: not a regular file")
                                                         : QStringLiteral("cannot read: %1").arg(systemReason);
+}
+
+// Each file the site's links name that is not there, once, with every page
+// and line that links to it.
+QByteArray brokenTargetsText(const QList<site::BrokenTarget> &targets)
+{
+    QByteArray text;
+    for (const site::BrokenTarget &target : targets) {
+        text += QStringLiteral("%1: no such file, linked from %2 %3 [%4]\n")
+                    .arg(shownName(target.target))
+                    .arg(target.from.size())
+                    .arg(target.from.size() == 1 ? QStringLiteral("place") : QStringLiteral("places"),
+                         pages::auditCodeName(pages::AuditCode::LinkBroken))
+                    .toUtf8();
+        for (const site::BrokenTarget::From &from : target.from)
+            text += QStringLiteral("  %1:%2: \"%3\"\n")
+                        .arg(shownName(from.page))
+                        .arg(from.line)
+                        .arg(shownName(from.href))
+                        .toUtf8();
+    }
+    return text;
+}
+
+// "; links: 120 checked, 2 broken, 30 to other sites not checked"; nothing
+// without the link check or without a link.
+QString linksSummary(const site::AuditCounts &counts)
+{
+    if (counts.linksInternal <= 0 && counts.linksExternal == 0)
+        return {};
+    return QStringLiteral("; links: %1 checked, %2 broken, %3 to other sites not checked")
+        .arg(counts.linksInternal)
+        .arg(counts.byCode[size_t(pages::AuditCode::LinkBroken)])
+        .arg(counts.linksExternal);
 }
 
 QString readReason(const site::AuditRow &row)
@@ -235,6 +291,11 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
         options.robots = robotsFrom(parser, *addressing);
     const QString crawler = options.robots ? options.robots->crawler : QString();
     options.addressing = std::move(addressing);
+    options.links = true;
+    if (format == AuditFormat::Text)
+        options.onBrokenTargets = [&](const QList<site::BrokenTarget> &targets) {
+            output += brokenTargetsText(targets);
+        };
     const site::AuditCounts counts = site::auditPages(pages, options, [&](site::AuditRow &&row) {
         if (row.problem != site::ReadProblem::None || row.audit.notRead) {
             err.write(QStringLiteral("%1: %2\n").arg(shownName(row.page), readReason(row)).toUtf8());
@@ -268,6 +329,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
         byCode.isEmpty() ? QStringLiteral(", nothing found") : QStringLiteral(": ") + byCode.join(QStringLiteral(", "));
     if (counts.notIndexable > 0)
         line += QStringLiteral("; %1 cannot be indexed").arg(counts.notIndexable);
+    line += linksSummary(counts);
     if (counts.unreadable > 0)
         line += QStringLiteral("; %1 could not be read").arg(counts.unreadable);
     err.write(line.toUtf8() + '\n');

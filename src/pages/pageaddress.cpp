@@ -72,7 +72,70 @@ QString withoutDotSegments(const QString &path)
     return QLatin1Char('/') + out.join(QLatin1Char('/'));
 }
 
+bool isAsciiAlpha(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The scheme an href starts with, in lower case; empty for a relative one.
+QString schemeOf(QStringView href)
+{
+    if (href.isEmpty() || !isAsciiAlpha(href.front()))
+        return {};
+    for (qsizetype i = 1; i < href.size(); ++i) {
+        const QChar c = href[i];
+        if (c == QLatin1Char(':'))
+            return href.first(i).toString().toLower();
+        if (!isAsciiAlpha(c) && !c.isDigit() && c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return {};
+    }
+    return {};
+}
+
+// Schemes the URL standard calls special: their paths take "\\" as "/".
+bool isSpecialScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
+           scheme == QLatin1String("ws") || scheme == QLatin1String("wss") || scheme == QLatin1String("file");
+}
+
 } // namespace
+
+QString cleanedHref(QStringView href)
+{
+    const auto isC0OrSpace = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype from = 0;
+    qsizetype to = href.size();
+    while (from < to && isC0OrSpace(href[from]))
+        ++from;
+    while (to > from && isC0OrSpace(href[to - 1]))
+        --to;
+    QString cleaned;
+    cleaned.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = href[i];
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            cleaned += c;
+    }
+    const QString scheme = schemeOf(cleaned);
+    if (!scheme.isEmpty() && !isSpecialScheme(scheme))
+        return cleaned;
+    // Only up to the query or fragment: a backslash there stays what it is.
+    for (QChar &c : cleaned) {
+        if (c == QLatin1Char('?') || c == QLatin1Char('#'))
+            break;
+        if (c == QLatin1Char('\\'))
+            c = QLatin1Char('/');
+    }
+    return cleaned;
+}
+
+bool isUncheckedLink(QStringView cleaned)
+{
+    const QString scheme = schemeOf(cleaned);
+    return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") ||
+           scheme == QLatin1String("javascript") || scheme == QLatin1String("data");
+}
 
 std::optional<QUrl> checkedAddress(const QString &text, const std::optional<QUrl> &pageAt, QString *why)
 {

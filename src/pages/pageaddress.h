@@ -5,6 +5,7 @@
 // Pure: no files are looked at; the caller says what the folder holds.
 
 #include <QString>
+#include <QStringView>
 #include <QUrl>
 
 #include <optional>
@@ -60,5 +61,15 @@ bool isOutsideBase(const QUrl &url, const QUrl &base);
 // The path of an address below the base URL ("" for the base itself);
 // nothing when it lies outside.
 std::optional<QString> pathBelowBase(const QUrl &url, const QUrl &base);
+
+// An href as browsers read it before parsing it (the URL standard's rules,
+// where QUrl alone differs): leading and trailing spaces and control
+// characters dropped, tabs and line breaks inside dropped, and a backslash
+// before the query read as a slash in an http(s) or relative address.
+QString cleanedHref(QStringView href);
+
+// Whether a cleaned href leads to nothing a site serves: mailto:, tel:,
+// javascript: and data: addresses, which no link check follows.
+bool isUncheckedLink(QStringView cleaned);
 
 } // namespace larkspire::pages

@@ -60,7 +60,7 @@ void readMetas(AuditInput &in, PageAudit &audit)
         if (!audit.modifiedTime && sameAscii(attribute(node, "property"), "article:modified_time"))
             audit.modifiedTime = value.trimmed();
         if (attribute(node, "http-equiv").compare("refresh", Qt::CaseInsensitive) == 0 && refreshesToAddress(value))
-            in.redirects = true;
+            in.redirects = audit.redirects = true;
         const MetaName name = metaNameOf(attribute(node, "name"));
         if (name == MetaName::Other)
             continue;

@@ -62,7 +62,12 @@ namespace larkspire::pages {
     X(NoindexBlocked, "noindex-blocked")                                                                               \
     /* About robots.txt itself, a file of the site's that is not a page. */                                            \
     X(RobotsTxtInvalid, "robots-txt-invalid")                                                                          \
-    X(RobotsTxtNoSitemap, "robots-txt-no-sitemap")
+    X(RobotsTxtNoSitemap, "robots-txt-no-sitemap")                                                                     \
+    /* The site's links, checked across its pages: the site layer's link graph. */                                     \
+    X(LinkBroken, "link-broken")                                                                                       \
+    X(LinkFragmentMissing, "link-fragment-missing")                                                                    \
+    X(LinkToRedirect, "link-to-redirect")                                                                              \
+    X(OrphanPage, "orphan-page")
 
 enum class AuditCode {
 #define LARKSPIRE_AUDIT_CODE(code, name) code,
@@ -161,6 +166,9 @@ struct PageAudit
     // other pages' canonicals share that folder: then it names itself.
     std::optional<QUrl> canonicalSiteAddress;
     bool rootNamesFolder = false;
+    // A meta refresh with an address sends readers on, whatever else keeps
+    // the page unlisted (notIndexable gives one reason only).
+    bool redirects = false;
     QList<AuditFinding> findings; // in the order of their lines
     // With options whose links are wanted: the page's links, as held.
     PageLinks links;

@@ -1,6 +1,7 @@
 #include "siteaudit.h"
 
 #include "csvtable.h"
+#include "linkgraph.h"
 #include "pageaddress.h"
 #include "pagevalues.h"
 #include "workerpool.h"
@@ -127,13 +128,99 @@ void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
     }
 }
 
-AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options)
+// What checking links needs on every thread: the site's files, found once.
+struct LinkCheck
+{
+    const SiteAddressing &addressing;
+    QSet<QString> files;
+};
+
+// A row as the pool hands it back, with its links for the graph.
+struct Audited
 {
     AuditRow row;
+    std::optional<ResolvedLinks> links;
+};
+
+constexpr std::array kLinkCodes{AuditCode::LinkBroken, AuditCode::LinkFragmentMissing, AuditCode::LinkToRedirect,
+                                AuditCode::OrphanPage};
+
+bool checksLinks(const SiteAuditOptions &options)
+{
+    return options.links && options.addressing && options.acrossPages &&
+           std::any_of(kLinkCodes.begin(), kLinkCodes.end(),
+                       [&](AuditCode code) { return !options.ignored[size_t(code)]; });
+}
+
+// The page's links resolved against the site's files, on the page's thread;
+// the page core's list of them is let go.
+std::optional<ResolvedLinks> resolvedLinks(const QString &page, PageAudit &audit, const LinkCheck &check)
+{
+    const std::optional<QString> file = check.addressing.pathBelowRoot(page);
+    const std::optional<QUrl> at = check.addressing.linkAddressOf(page);
+    if (!file || !at || audit.notRead)
+        return std::nullopt;
+    ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links);
+    links.redirect = audit.redirects;
+    links.indexable = !audit.notIndexable;
+    audit.links = {};
+    return links;
+}
+
+AuditCode codeOf(LinkProblem problem)
+{
+    switch (problem) {
+    case LinkProblem::Broken:
+        return AuditCode::LinkBroken;
+    case LinkProblem::FragmentMissing:
+        return AuditCode::LinkFragmentMissing;
+    case LinkProblem::ToRedirect:
+        break;
+    }
+    return AuditCode::LinkToRedirect;
+}
+
+// The graph's findings into the rows, and the broken links by target.
+void addLinkFindings(QList<AuditRow> &rows, LinkGraph::Results &&results, const SiteAuditOptions &options)
+{
+    QList<BrokenTarget> broken;
+    QHash<QString, qsizetype> brokenAt;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AuditRow &row = rows[i];
+        row.linksIn = results.linksIn.value(i, -1);
+        for (const LinkFinding &f : results.findings.take(i)) {
+            const AuditCode code = codeOf(f.problem);
+            if (options.ignored[size_t(code)])
+                continue;
+            row.audit.findings.append({f.line, code, {}, f.href});
+            if (code != AuditCode::LinkBroken)
+                continue;
+            qsizetype at = brokenAt.value(f.target, -1);
+            if (at < 0) {
+                at = broken.size();
+                brokenAt.insert(f.target, at);
+                broken.append(BrokenTarget{f.target, {}});
+            }
+            broken[at].from.append(BrokenTarget::From{row.page, f.line, f.href});
+        }
+    }
+    for (const qsizetype orphan : std::as_const(results.orphans)) {
+        if (!options.ignored[size_t(AuditCode::OrphanPage)])
+            rows[orphan].audit.findings.append({1, AuditCode::OrphanPage, {}, {}});
+    }
+    if (options.onBrokenTargets)
+        options.onBrokenTargets(broken);
+}
+
+Audited auditOne(qsizetype index, const QString &page, const SiteAuditOptions &options, const LinkCheck *links)
+{
+    Audited audited;
+    AuditRow &row = audited.row;
     row.index = index;
     row.page = page;
     std::optional<pages::AuditOptions> head = options.head;
     if (head) {
+        head->links = links != nullptr;
         const SiteAddressing *addressing = options.addressing ? &*options.addressing : nullptr;
         const std::optional<QString> below = addressing ? addressing->pathBelowRoot(page) : std::nullopt;
         head->pathBelowRoot = below ? *below : QFileInfo(page).fileName();
@@ -147,12 +234,14 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
     row.problem = file.problem;
     row.systemReason = file.systemReason;
     if (file.problem != ReadProblem::None)
-        return row;
+        return audited;
     row.audit = pages::auditPage(file.bytes, head);
     if (head && head->baseUrl)
         findMissingImage(row, *options.addressing);
     if (options.robots)
         findBlocked(row, *options.robots);
+    if (links)
+        audited.links = resolvedLinks(page, row.audit, *links);
     dropIgnored(row.audit, options);
     if (options.keepHash)
         row.hash = pageHash(file.bytes);
@@ -163,7 +252,7 @@ AuditRow auditOne(qsizetype index, const QString &page, const SiteAuditOptions &
         row.audit.robots.reset();
         row.audit.firstParagraph.clear();
     }
-    return row;
+    return audited;
 }
 
 QString valueOrEmpty(const std::optional<QString> &value)
@@ -251,19 +340,22 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
         if (onRow)
             onRow(std::move(row));
     };
-    const auto ready = [&](qsizetype i, std::optional<AuditRow> &&row) -> AuditRow {
-        if (row)
-            return std::move(*row);
+    const auto ready = [&](qsizetype i, std::optional<Audited> &&audited) -> AuditRow {
+        if (audited)
+            return std::move(audited->row);
         AuditRow notBegun;
         notBegun.index = i;
         notBegun.page = pages[i];
         notBegun.notBegun = true;
         return notBegun;
     };
-    const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options); };
+    std::optional<LinkCheck> links;
+    if (checksLinks(options))
+        links.emplace(LinkCheck{*options.addressing, siteFiles(options.addressing->root)});
+    const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options, links ? &*links : nullptr); };
 
     if (!options.acrossPages) {
-        runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
+        runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&row) {
             AuditRow r = ready(i, std::move(row));
             sortByLine(r.audit);
             deliver(std::move(r));
@@ -273,9 +365,19 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     // What pages share can be told only once every page is read.
     QList<AuditRow> rows;
     rows.reserve(pages.size());
-    runInPageOrder<AuditRow>(pages.size(), control, work, [&](qsizetype i, std::optional<AuditRow> &&row) {
-        rows.append(ready(i, std::move(row)));
+    LinkGraph graph;
+    runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&audited) {
+        if (audited && audited->links)
+            graph.add(i, std::move(*audited->links));
+        rows.append(ready(i, std::move(audited)));
     });
+    if (links) {
+        LinkGraph::Results results = graph.finish(options.addressing->fileNamed({}, links->files));
+        counts.linksInternal = results.internal;
+        counts.linksExternal = results.external;
+        links.reset(); // the site's files: no longer needed
+        addLinkFindings(rows, std::move(results), options);
+    }
     findShared(rows, options);
     for (AuditRow &row : rows) {
         deliver(std::move(row));

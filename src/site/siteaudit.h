@@ -37,6 +37,20 @@ struct AuditRow
     QString ogImageFile; // with og-image-not-found: the file its og:image names
     int robotsLine = 0;  // with robots-txt-blocked or noindex-blocked: the robots.txt line that blocks it
     QByteArray hash;     // with keepHash: pageHash of the bytes audited
+    int linksIn = -1;    // with the link check: how many other pages link to it
+};
+
+// The links to one file that is not there, grouped for the front end.
+struct BrokenTarget
+{
+    QString target; // the path below the site root the links name (else the href)
+    struct From
+    {
+        QString page;
+        int line = 0;
+        QString href;
+    };
+    QList<From> from; // in page and line order
 };
 
 struct SiteAuditOptions
@@ -63,8 +77,14 @@ struct SiteAuditOptions
     // cannot be indexed, and whose own findings come with the counts.
     std::optional<SiteRobots> robots;
     // Codes dropped from the rows and the files, and so from the counts, as
-    // if never found.
+    // if never found. With every link code dropped, no link is looked at.
     std::array<bool, pages::kAuditCodeCount> ignored{};
+    // Check every link into the site (with addressing, across pages): the
+    // link codes, linksIn and the link counts.
+    bool links = false;
+    // With the link check: the broken links by target, once, before the
+    // first row.
+    std::function<void(const QList<BrokenTarget> &)> onBrokenTargets;
 };
 
 struct AuditCounts
@@ -73,7 +93,9 @@ struct AuditCounts
     int unreadable = 0; // could not be read at all (a problem, or the audit's notRead)
     int notBegun = 0;   // cancelled
     int findings = 0;
-    int notIndexable = 0; // audited pages search engines will not list
+    int notIndexable = 0;   // audited pages search engines will not list
+    int linksInternal = -1; // links into the site checked; -1: no link check
+    int linksExternal = 0;  // links to other sites, not followed
     std::array<int, pages::kAuditCodeCount> byCode{};
     // The site's files that are not pages (robots.txt), with their findings
     // (counted above too); one that could not be read counts as unreadable.
