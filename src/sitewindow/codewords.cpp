@@ -67,6 +67,28 @@ QString codeWords(AuditCode code)
         return QStringLiteral("Canonical page not in the site");
     case AuditCode::OgImageNotFound:
         return QStringLiteral("Sharing picture not in the site");
+    case AuditCode::LinkTextGeneric:
+        return QStringLiteral("Link text that says nothing");
+    case AuditCode::AnchorNotCrawlable:
+        return QStringLiteral("Link crawlers cannot follow");
+    case AuditCode::ImageAltMissing:
+        return QStringLiteral("Picture without a text alternative");
+    case AuditCode::RobotsTxtBlocked:
+        return QStringLiteral("Blocked by robots.txt");
+    case AuditCode::NoindexBlocked:
+        return QStringLiteral("Noindex never read: blocked by robots.txt");
+    case AuditCode::RobotsTxtInvalid:
+        return QStringLiteral("robots.txt line not understood");
+    case AuditCode::RobotsTxtNoSitemap:
+        return QStringLiteral("robots.txt names no sitemap");
+    case AuditCode::LinkBroken:
+        return QStringLiteral("Link to a file not in the site");
+    case AuditCode::LinkFragmentMissing:
+        return QStringLiteral("Link to a place not on the page");
+    case AuditCode::LinkToRedirect:
+        return QStringLiteral("Link to a redirect page");
+    case AuditCode::OrphanPage:
+        return QStringLiteral("No page links here");
     }
     return {};
 }
