@@ -4,8 +4,8 @@
 // walk over the tree. Each list is in the tree's order (the order a browser
 // builds the page in), without what lies inside a template.
 
-#include <QString>
 #include <QByteArrayView>
+#include <QString>
 
 #include <vector>
 
