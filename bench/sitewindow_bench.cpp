@@ -96,6 +96,12 @@ int main(int argc, char *argv[])
     const long before = peakKb();
 
     QElapsedTimer fill;
+    qint64 firstRowsMs = -1;
+    // The first batch of rows, as the user first sees the table fill.
+    QObject::connect(&window.model(), &QAbstractItemModel::rowsInserted, &window, [&] {
+        if (firstRowsMs < 0)
+            firstRowsMs = fill.elapsed();
+    });
     fill.start();
     window.openFolder(folder);
     const qint64 readStall = waitFor(window, &SiteWindow::siteRead, watch);
@@ -121,6 +127,7 @@ int main(int argc, char *argv[])
 
     QJsonObject result{
         {QStringLiteral("pages"), window.model().rowCount()}, {QStringLiteral("fill_ms"), fillMs},
+        {QStringLiteral("first_rows_ms"), firstRowsMs},
         {QStringLiteral("growth_kb"), qlonglong(grown)},      {QStringLiteral("read_stall_ms"), readStall},
         {QStringLiteral("sort_by_width_ms"), sortMs},         {QStringLiteral("sort_stall_ms"), sortStall},
         {QStringLiteral("filter_stall_ms"), filterStall}};

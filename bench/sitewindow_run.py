@@ -6,7 +6,7 @@ command line's audit of the same site (larkspire --audit --format json).
 
 Each run of larkspire_bench_sitewindow opens the window offscreen, reads the
 site into the table, sorts it by title width and filters it, and prints how
-long the table took to fill, how much its peak memory grew, and the longest
+long the first rows and the whole table took to fill, how much its peak memory grew, and the longest
 time its event loop did not answer at each step. Runs alternate with the
 command line's audit (A B B A ...); the figures are medians. The table may
 take 1.3 times the audit's time, and the window's memory may grow by the
@@ -29,6 +29,8 @@ import benchsite
 PAGES = benchsite.PAGES
 PAIRS = 5
 GOAL_FILL = 1.3
+# The first rows show within a second of opening the folder.
+FIRST_ROWS_MS = 1000
 ALLOWED_PER_PAGE = 2048
 # The event loop may not keep a user waiting 100 ms or more.
 LONGEST_WAIT_MS = 99
@@ -72,6 +74,8 @@ def measure(build, quick=False, log=sys.stderr):
         line_growth = statistics.median(kb for _, kb in line) / 1024 - idle
         allowed = line_growth + PAGES * ALLOWED_PER_PAGE / (1024 * 1024)
         rows = [("Site window: fill the table, against --audit (s)", fill_s, line_s, GOAL_FILL),
+                ("Site window: first rows shown, worst run (ms)", max(run["first_rows_ms"] for run in window), None,
+                 FIRST_ROWS_MS),
                 ("Site window: memory growth, against --audit's + 2 KB a page (MB)", middle("growth_kb") / 1024,
                  allowed, 1.0)]
         for label, value in (("reading", max(run["read_stall_ms"] for run in window)),
