@@ -172,6 +172,8 @@ private slots:
     void secondWriterRefused();
     void auditRobots_data();
     void auditRobots();
+    void auditSitemap_data();
+    void auditSitemap();
 
 private:
     QTemporaryDir m_dir;
@@ -2041,6 +2043,109 @@ void TestCommandLine::auditRobots()
         QCOMPARE(result.out, out);
     }
     QCOMPARE(shownUpTo(result.err, err), err);
+}
+
+// --audit with the site root's sitemap.xml: its findings under its name
+// (text) or as one object with each listed address (JSON Lines), none in the
+// CSV; the indexable pages it leaves out as the pages' own findings, unless
+// it is not well-formed; read only with a base URL.
+void TestCommandLine::auditSitemap_data()
+{
+    QTest::addColumn<QByteArray>("sitemap");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // exact; JSON Lines: how the output ends; CSV: a part of it
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray sitemap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                               "<url><loc>https://example.com/a.html</loc></url>\n"
+                               "<url><loc>https://example.com/c.html</loc></url>\n"
+                               "<url><loc>https://example.com/gone%20away.html</loc></url>\n"
+                               "</urlset>\n";
+    const QStringList audit{"--audit", "--base-url", "https://example.com/", "--ignore", "robots-noindex", "site"};
+    const QByteArray notListed =
+        "site/b.html:0: sitemap: the page can be indexed, and sitemap.xml does not list it [not-in-sitemap]\n";
+    const QByteArray fileText = "site/sitemap.xml:4: sitemap: \"https://example.com/c.html\" names a page that "
+                                "cannot be indexed (noindex) [sitemap-unindexable]\n"
+                                "site/sitemap.xml:5: sitemap: \"https://example.com/gone%20away.html\" is the "
+                                "address of no page audited [sitemap-not-found]\n";
+    const QByteArray summary = "larkspire: 3 pages audited: 1 sitemap-not-found, 1 sitemap-unindexable, 1 "
+                               "not-in-sitemap; 1 cannot be indexed\n";
+    QTest::newRow("text") << sitemap << audit << 3 << notListed + fileText << summary;
+    QTest::newRow("JSON Lines: one object for the file, each listed address")
+        << sitemap
+        << (QStringList(audit) << "--format"
+                               << "json")
+        << 3
+        << QByteArray("{\"file\":\"site/sitemap.xml\",\"findings\":[{\"code\":\"sitemap-unindexable\",\"line\":4,"
+                      "\"text\":\"sitemap: \\\"https://example.com/c.html\\\" names a page that cannot be indexed "
+                      "(noindex)\",\"url\":\"https://example.com/c.html\"},{\"code\":\"sitemap-not-found\",\"line\":5,"
+                      "\"text\":\"sitemap: \\\"https://example.com/gone%20away.html\\\" is the address of no page "
+                      "audited\",\"url\":\"https://example.com/gone%20away.html\"}]}\n")
+        << summary;
+    QTest::newRow("CSV: pages only") << sitemap
+                                     << (QStringList(audit) << "--format"
+                                                            << "csv")
+                                     << 3 << QByteArray(",true,not-in-sitemap,") << summary;
+    QTest::newRow("not well-formed: only that")
+        << QByteArray(sitemap).replace("</urlset>", "</url>") << audit << 3
+        << fileText +
+               "site/sitemap.xml:6: sitemap: not well-formed XML: Opening and ending tag mismatch. [sitemap-invalid]\n"
+        << QByteArray("larkspire: 3 pages audited: 1 sitemap-invalid, 1 sitemap-not-found, 1 sitemap-unindexable; "
+                      "1 cannot be indexed\n");
+    QTest::newRow("ignored like any code")
+        << sitemap
+        << QStringList{"--audit",
+                       "--base-url",
+                       "https://example.com/",
+                       "--ignore",
+                       "robots-noindex,sitemap-not-found,sitemap-unindexable,not-in-sitemap",
+                       "site"}
+        << 0 << QByteArray() << QByteArray("larkspire: 3 pages audited, nothing found; 1 cannot be indexed\n");
+    QTest::newRow("no base URL: none read")
+        << sitemap << QStringList{"--audit", "--ignore", "robots-noindex", "site"} << 0 << QByteArray()
+        << QByteArray("larkspire: 3 pages audited, nothing found; 1 cannot be indexed\n");
+}
+
+void TestCommandLine::auditSitemap()
+{
+    QFETCH(QByteArray, sitemap);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    const QByteArray head = "<head>\n<title>%1: hand-made widgets and gadgets</title>\n<meta name=\"description\" "
+                            "content=\"%1: hand-made widgets and gadgets, cut and polished in our own workshop since "
+                            "1921.\">\n%2</head>\n";
+    for (const auto &[name, bytes] :
+         {std::pair{"site/a.html", QByteArray(head).replace("%1", "Acme").replace("%2", "")},
+          std::pair{"site/b.html", QByteArray(head).replace("%1", "Bolt").replace("%2", "")},
+          std::pair{
+              "site/c.html",
+              QByteArray(head).replace("%1", "Cog").replace("%2", "<meta name=\"robots\" content=\"noindex\">\n")},
+          std::pair{"site/robots.txt",
+                    QByteArray("User-agent: *\nAllow: /\nSitemap: https://example.com/sitemap.xml\n")},
+          std::pair{"site/sitemap.xml", sitemap}}) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(name).path()));
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const Run result = runShell(QStringLiteral("cd '%1' && exec \"$0\" \"$@\"").arg(dir.path()), arguments);
+    QCOMPARE(result.status, status);
+    if (arguments.contains("csv")) {
+        QVERIFY2(result.out.contains(out), result.out.constData());
+        QVERIFY(!result.out.contains("sitemap.xml"));
+    } else if (arguments.contains("json")) {
+        QVERIFY2(result.out.endsWith(out), result.out.constData());
+        QCOMPARE(result.out.count('\n'), 5); // the pages, robots.txt and sitemap.xml
+    } else {
+        QCOMPARE(result.out, out);
+    }
+    QCOMPARE(result.err, err);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -114,6 +114,8 @@ private slots:
     void robots_data();
     void robots();
     void robotsUnreadable();
+    void sitemap_data();
+    void sitemap();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -528,6 +530,16 @@ void TestSiteAudit::csvReadsBack()
                                              "canonical", "image", "indexable", "findings", "read-as"}));
 }
 
+// A sitemap of the addresses given, one loc a line from line 3.
+QByteArray urlset(const QList<QByteArray> &locs)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    for (const QByteArray &loc : locs)
+        xml += "<url><loc>" + loc + "</loc></url>\n";
+    return xml + "</urlset>\n";
+}
+
 // robots.txt: which one is read, the pages it keeps the crawler from (the
 // group naming it replacing "*"), and its own findings; ignored codes leave
 // the files as they leave the rows.
@@ -651,6 +663,124 @@ void TestSiteAudit::robotsUnreadable()
     QCOMPARE(r.counts.files[0].problem, ReadProblem::CannotRead);
     QVERIFY(!r.counts.files[0].systemReason.isEmpty());
     QVERIFY(!r.rows[0].audit.notIndexable);
+}
+
+// An existing sitemap.xml (and the part an index names) against the pages:
+// what is wrong with it, the addresses it lists that name no page or one
+// that cannot be indexed, and the indexable pages it leaves out, told only
+// of a sitemap that is well-formed.
+void TestSiteAudit::sitemap_data()
+{
+    QTest::addColumn<QByteArray>("sitemap"); // the site root's sitemap.xml; null: none
+    QTest::addColumn<QByteArray>("part");    // sitemap-1.xml beside it; null: none
+    QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QStringList>("fileFound"); // "file line code url-or-reason"
+    QTest::addColumn<QStringList>("notListed"); // pages with not-in-sitemap
+
+    const QByteArray open = "https://example.com/open.html";
+    const QByteArray other = "https://example.com/other.html";
+    const QByteArray folder = "https://example.com/sub/";
+    const QByteArray hidden = "https://example.com/hidden.html";
+    const QStringList none;
+    QTest::newRow("every indexable page listed, a folder for its index page")
+        << urlset({open, other, folder}) << QByteArray() << none << none << none;
+    QTest::newRow("no sitemap.xml") << QByteArray() << QByteArray() << none << none << none;
+    QTest::newRow("not well-formed: no page told it is not listed")
+        << urlset({open}).replace("</urlset>", "</url>") << QByteArray() << none
+        << QStringList{"sitemap.xml 4 sitemap-invalid NotWellFormed"} << none;
+    QTest::newRow("the wrong namespace: no page told it is not listed")
+        << urlset({open}).replace("sitemaps.org", "sitemaps.com") << QByteArray() << none
+        << QStringList{"sitemap.xml 2 sitemap-invalid WrongNamespace"} << none;
+    QTest::newRow("a loc outside the base, the pages it leaves out")
+        << urlset({open, "https://elsewhere.example/other.html", folder}) << QByteArray() << none
+        << QStringList{"sitemap.xml 4 sitemap-invalid LocNotUnderBase"} << QStringList{"other.html"};
+    QTest::newRow("a listed address no page has")
+        << urlset({open, other, "https://example.com/gone.html", folder}) << QByteArray() << none
+        << QStringList{"sitemap.xml 5 sitemap-not-found https://example.com/gone.html"} << none;
+    QTest::newRow("a listed noindex page, an indexable page not listed")
+        << urlset({open, hidden, folder}) << QByteArray() << none
+        << QStringList{"sitemap.xml 4 sitemap-unindexable noindex"} << QStringList{"other.html"};
+    QTest::newRow("an index followed to its part")
+        << QByteArray("<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                      "<sitemap><loc>https://example.com/sitemap-1.xml</loc></sitemap>\n</sitemapindex>\n")
+        << urlset({other, "https://example.com/gone.html"}) << none
+        << QStringList{"sitemap-1.xml 4 sitemap-not-found https://example.com/gone.html"}
+        << QStringList{"open.html", "sub/index.html"};
+    QTest::newRow("ignored") << urlset({open, hidden, folder}) << QByteArray()
+                             << QStringList{"sitemap-unindexable", "not-in-sitemap"} << none << none;
+}
+
+void TestSiteAudit::sitemap()
+{
+    QFETCH(QByteArray, sitemap);
+    QFETCH(QByteArray, part);
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, fileFound);
+    QFETCH(QStringList, notListed);
+    write(m_site + "/open.html", page("O", kLong));
+    write(m_site + "/other.html", page("P", kLong));
+    write(m_site + "/hidden.html", "<html><head><meta name=robots content=noindex></head></html>");
+    write(m_site + "/sub/index.html", page("S", kLong));
+    if (!sitemap.isNull())
+        write(m_site + "/sitemap.xml", sitemap);
+    if (!part.isNull())
+        write(m_site + "/sitemap-1.xml", part);
+
+    SiteAuditOptions options;
+    options.head = AuditOptions{};
+    options.addressing = siteAddressing("https://example.com/", {}, {m_site}, false).addressing;
+    QVERIFY(options.addressing);
+    options.sitemap = true;
+    for (const QString &name : ignored)
+        options.ignored[size_t(*auditCodeNamed(name))] = true;
+    const Run r = audit({m_site}, 0, options);
+
+    QStringList pages;
+    int sitemapCodes = 0;
+    for (const AuditRow &row : r.rows) {
+        for (const AuditFinding &f : row.audit.findings) {
+            if (f.code != AuditCode::NotInSitemap)
+                continue;
+            QCOMPARE(f.line, 0);
+            pages << row.page.mid(m_site.size() + 1);
+            ++sitemapCodes;
+        }
+    }
+    QCOMPARE(pages, notListed);
+
+    const QStringList faults{"NotWellFormed",  "Declarations",    "WrongRoot",   "WrongNamespace",
+                             "LocNotAbsolute", "LocNotUnderBase", "BadLastmod",  "TooManyUrls",
+                             "TooLarge",       "PartUnreadable",  "IndexInIndex"};
+    QStringList files;
+    for (const SiteFileAudit &file : r.counts.files) {
+        QCOMPARE(file.problem, ReadProblem::None);
+        QCOMPARE(QFileInfo(file.file).absolutePath(), QDir(m_site).absolutePath());
+        for (const FileFinding &f : file.findings) {
+            QString about;
+            if (f.code == AuditCode::SitemapInvalid)
+                about = faults.value(int(*f.sitemapFault));
+            else if (f.code == AuditCode::SitemapUnindexable)
+                about = notIndexableName(*f.notIndexable);
+            else
+                about = f.url->toString();
+            QCOMPARE(f.url.has_value(), f.code != AuditCode::SitemapInvalid);
+            files << QStringLiteral("%1 %2 %3 %4")
+                         .arg(QFileInfo(file.file).fileName())
+                         .arg(f.line)
+                         .arg(auditCodeName(f.code), about);
+            ++sitemapCodes;
+        }
+    }
+    QCOMPARE(files, fileFound);
+    int counted = 0;
+    for (const AuditCode code : {AuditCode::SitemapInvalid, AuditCode::SitemapNotFound, AuditCode::SitemapUnindexable,
+                                 AuditCode::NotInSitemap})
+        counted += r.counts.byCode[size_t(code)];
+    QCOMPARE(counted, sitemapCodes);
+    int all = 0;
+    for (const int n : r.counts.byCode)
+        all += n;
+    QCOMPARE(r.counts.findings, all);
 }
 
 QTEST_GUILESS_MAIN(TestSiteAudit)

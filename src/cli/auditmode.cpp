@@ -61,13 +61,52 @@ QString robotsLineText(pages::RobotsLineProblem problem)
     return QStringLiteral("\"$\" should only be used at the end of the pattern");
 }
 
+// What is wrong with a sitemap file, with the reader's detail.
+QString sitemapFaultText(site::SitemapFault fault, const QString &detail)
+{
+    switch (fault) {
+    case site::SitemapFault::NotWellFormed:
+        return QStringLiteral("not well-formed XML: %1").arg(detail);
+    case site::SitemapFault::Declarations:
+        return QStringLiteral("declares a DTD or entities, which a sitemap never needs: not read");
+    case site::SitemapFault::WrongRoot:
+        return QStringLiteral("the root element is <%1>, not <urlset> or <sitemapindex>").arg(detail);
+    case site::SitemapFault::WrongNamespace:
+        return QStringLiteral("the root element's namespace is \"%1\", not \"%2\"")
+            .arg(detail, QLatin1String(site::kSitemapNamespace));
+    case site::SitemapFault::LocNotAbsolute:
+        return QStringLiteral("loc \"%1\" is not an absolute http or https address").arg(detail);
+    case site::SitemapFault::LocNotUnderBase:
+        return QStringLiteral("loc \"%1\" is not under the base URL").arg(detail);
+    case site::SitemapFault::BadLastmod:
+        return QStringLiteral("lastmod \"%1\" is not a W3C date or date and time").arg(detail);
+    case site::SitemapFault::TooManyUrls:
+        return QStringLiteral("lists more addresses than a sitemap may");
+    case site::SitemapFault::TooLarge:
+        return QStringLiteral("larger than a sitemap may be: not read");
+    case site::SitemapFault::PartUnreadable:
+        return QStringLiteral("a part the index names cannot be read: %1").arg(detail);
+    case site::SitemapFault::IndexInIndex:
+        break;
+    }
+    return QStringLiteral("a part the index names is an index itself: not followed");
+}
+
 QString fileFindingText(const site::FileFinding &finding)
 {
+    const QString url = finding.url ? finding.url->toString(QUrl::FullyEncoded) : QString();
     switch (finding.code) {
     case pages::AuditCode::RobotsTxtInvalid:
         return QStringLiteral("robots.txt: %1").arg(robotsLineText(*finding.robotsProblem));
     case pages::AuditCode::RobotsTxtNoSitemap:
         return QStringLiteral("robots.txt: names no sitemap");
+    case pages::AuditCode::SitemapInvalid:
+        return QStringLiteral("sitemap: %1").arg(sitemapFaultText(*finding.sitemapFault, finding.detail));
+    case pages::AuditCode::SitemapNotFound:
+        return QStringLiteral("sitemap: \"%1\" is the address of no page audited").arg(url);
+    case pages::AuditCode::SitemapUnindexable:
+        return QStringLiteral("sitemap: \"%1\" names a page that cannot be indexed (%2)")
+            .arg(url, pages::notIndexableName(*finding.notIndexable));
     default:
         return {};
     }
@@ -102,6 +141,8 @@ QString findingText(const site::AuditRow &row, const pages::AuditFinding &findin
             .arg(shownName(linkHref(finding)));
     case pages::AuditCode::OrphanPage:
         return QStringLiteral("page: no other page of the site links to it");
+    case pages::AuditCode::NotInSitemap:
+        return QStringLiteral("sitemap: the page can be indexed, and sitemap.xml does not list it");
     default:
         return finding.text;
     }
@@ -292,6 +333,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     const QString crawler = options.robots ? options.robots->crawler : QString();
     options.addressing = std::move(addressing);
     options.links = true;
+    options.sitemap = true;
     if (format == AuditFormat::Text)
         options.onBrokenTargets = [&](const QList<site::BrokenTarget> &targets) {
             output += brokenTargetsText(targets);

@@ -63,6 +63,11 @@ namespace larkspire::pages {
     /* About robots.txt itself, a file of the site's that is not a page. */                                            \
     X(RobotsTxtInvalid, "robots-txt-invalid")                                                                          \
     X(RobotsTxtNoSitemap, "robots-txt-no-sitemap")                                                                     \
+    /* About an existing sitemap.xml, and the pages it leaves out (the site layer's). */                               \
+    X(SitemapInvalid, "sitemap-invalid")                                                                               \
+    X(SitemapNotFound, "sitemap-not-found")                                                                            \
+    X(SitemapUnindexable, "sitemap-unindexable")                                                                       \
+    X(NotInSitemap, "not-in-sitemap")                                                                                  \
     /* The site's links, checked across its pages: the site layer's link graph. */                                     \
     X(LinkBroken, "link-broken")                                                                                       \
     X(LinkFragmentMissing, "link-fragment-missing")                                                                    \

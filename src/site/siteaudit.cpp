@@ -4,6 +4,7 @@
 #include "linkgraph.h"
 #include "pageaddress.h"
 #include "pagevalues.h"
+#include "sitemapcheck.h"
 #include "workerpool.h"
 
 #include <QDir>
@@ -111,20 +112,52 @@ void findBlocked(AuditRow &row, const SiteRobots &robots)
     }
 }
 
-// The site's own files beside the pages, each with its findings.
-void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
+// One of the site's own files beside the pages, with its findings counted.
+void addFile(AuditCounts &counts, SiteFileAudit &&file, const SiteAuditOptions &options)
 {
-    if (options.robots && !options.robots->file.isEmpty())
-        counts.files.append(auditRobotsFile(*options.robots));
-    for (SiteFileAudit &file : counts.files) {
-        if (file.problem != ReadProblem::None) {
-            ++counts.unreadable;
-            continue;
-        }
+    if (file.problem != ReadProblem::None) {
+        ++counts.unreadable;
+    } else {
         file.findings.removeIf([&](const FileFinding &f) { return options.ignored[size_t(f.code)]; });
         for (const FileFinding &f : std::as_const(file.findings))
             ++counts.byCode[size_t(f.code)];
         counts.findings += int(file.findings.size());
+    }
+    counts.files.append(std::move(file));
+}
+
+// The site's own files read before the pages.
+void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
+{
+    if (options.robots && !options.robots->file.isEmpty())
+        addFile(counts, auditRobotsFile(*options.robots), options);
+}
+
+// The site root as the pages are named: from the working folder when it
+// lies below it.
+QString shownRoot(const QString &root)
+{
+    const QString relative = QDir::current().relativeFilePath(root);
+    return relative.startsWith(QLatin1String("..")) ? root : relative;
+}
+
+// The site root's sitemap.xml, when there is one, against the rows: its own
+// findings as files, and each indexable page it leaves out.
+void auditSitemap(QList<AuditRow> &rows, AuditCounts &counts, const SiteAuditOptions &options)
+{
+    const SiteAddressing &addressing = *options.addressing;
+    const SitemapRead read = readSitemaps(addressing.root, shownRoot(addressing.root), *addressing.base);
+    if (!read.found)
+        return;
+    const SitemapCheck check = checkSitemap(read, rows, addressing);
+    for (SiteFileAudit &file : sitemapFileAudits(read, check))
+        addFile(counts, std::move(file), options);
+    if (options.ignored[size_t(AuditCode::NotInSitemap)])
+        return;
+    for (const qsizetype i : check.notListed) {
+        PageAudit &audit = rows[i].audit;
+        audit.findings.append({0, AuditCode::NotInSitemap, {}, {}});
+        sortByLine(audit);
     }
 }
 
@@ -379,6 +412,8 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
         addLinkFindings(rows, std::move(results), options);
     }
     findShared(rows, options);
+    if (options.sitemap && options.addressing && options.addressing->base)
+        auditSitemap(rows, counts, options);
     for (AuditRow &row : rows) {
         deliver(std::move(row));
         row = {}; // handed over: no longer needed

@@ -76,6 +76,10 @@ struct SiteAuditOptions
     // With a base URL: the robots.txt read (siteRobots), whose blocked pages
     // cannot be indexed, and whose own findings come with the counts.
     std::optional<SiteRobots> robots;
+    // With a base URL and across pages: the site root's sitemap.xml read
+    // (following an index) and checked against the pages; none there is no
+    // finding.
+    bool sitemap = false;
     // Codes dropped from the rows and the files, and so from the counts, as
     // if never found. With every link code dropped, no link is looked at.
     std::array<bool, pages::kAuditCodeCount> ignored{};
@@ -97,7 +101,8 @@ struct AuditCounts
     int linksInternal = -1; // links into the site checked; -1: no link check
     int linksExternal = 0;  // links to other sites, not followed
     std::array<int, pages::kAuditCodeCount> byCode{};
-    // The site's files that are not pages (robots.txt), with their findings
+    // The site's files that are not pages (robots.txt, sitemap.xml and its
+    // parts), with their findings
     // (counted above too); one that could not be read counts as unreadable.
     QList<SiteFileAudit> files;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
 // Findings about the site's files that are not pages (robots.txt,
-// sitemap.xml), as data: the front ends word them from the code and what
+// sitemap.xml and its parts), as data: the front ends word them from the code and what
 // each finding carries.
 
 #include "pageaudit.h"
 #include "pagefile.h"
 #include "robotstxt.h"
+#include "sitemapreader.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,12 @@ struct FileFinding
     std::optional<QUrl> url; // the address the file lists that the finding is about
     // robots-txt-invalid: why the line is rejected.
     std::optional<pages::RobotsLineProblem> robotsProblem;
+    // sitemap-invalid: what is wrong, and the reader's detail (the loc, the
+    // lastmod, the element or namespace found).
+    std::optional<SitemapFault> sitemapFault;
+    QString detail;
+    // sitemap-unindexable: why the listed page may not be indexed.
+    std::optional<pages::NotIndexable> notIndexable;
 };
 
 struct SiteFileAudit

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace larkspire::site {
 
 namespace {
@@ -57,6 +59,39 @@ SitemapCheck checkSitemap(const SitemapRead &read, const QList<AuditRow> &rows, 
             check.notListed.append(i);
     }
     return check;
+}
+
+QList<SiteFileAudit> sitemapFileAudits(const SitemapRead &read, const SitemapCheck &check)
+{
+    QList<SiteFileAudit> files;
+    const auto fileOf = [&](const QString &name) -> SiteFileAudit & {
+        for (SiteFileAudit &file : files) {
+            if (file.file == name)
+                return file;
+        }
+        files.append(SiteFileAudit{name, ReadProblem::None, {}, {}});
+        return files.last();
+    };
+    for (const SitemapIssue &issue : read.issues) {
+        FileFinding finding;
+        finding.line = issue.line;
+        finding.code = pages::AuditCode::SitemapInvalid;
+        finding.sitemapFault = issue.fault;
+        finding.detail = issue.detail;
+        fileOf(issue.file).findings.append(finding);
+    }
+    for (const ListedFinding &listed : check.listed) {
+        FileFinding finding;
+        finding.line = listed.listed.line;
+        finding.code = listed.notIndexable ? pages::AuditCode::SitemapUnindexable : pages::AuditCode::SitemapNotFound;
+        finding.url = listed.listed.url;
+        finding.notIndexable = listed.notIndexable;
+        fileOf(listed.listed.file).findings.append(finding);
+    }
+    for (SiteFileAudit &file : files)
+        std::stable_sort(file.findings.begin(), file.findings.end(),
+                         [](const FileFinding &a, const FileFinding &b) { return a.line < b.line; });
+    return files;
 }
 
 } // namespace larkspire::site

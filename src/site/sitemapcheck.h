@@ -33,4 +33,9 @@ struct SitemapCheck
 // are told only of a sitemap that is there and well-formed.
 SitemapCheck checkSitemap(const SitemapRead &read, const QList<AuditRow> &rows, const SiteAddressing &addressing);
 
+// The sitemap's findings as the audit's site files: each under the file
+// (sitemap.xml or a part) it is about, in line order; a listed address's
+// with its url.
+QList<SiteFileAudit> sitemapFileAudits(const SitemapRead &read, const SitemapCheck &check);
+
 } // namespace larkspire::site

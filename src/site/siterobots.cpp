@@ -99,8 +99,11 @@ SiteFileAudit auditRobotsFile(const SiteRobots &robots)
         finding.robotsProblem = issue.problem;
         audit.findings.append(finding);
     }
-    if (robots.robots->sitemaps().isEmpty())
-        audit.findings.prepend({0, pages::AuditCode::RobotsTxtNoSitemap, {}, {}});
+    if (robots.robots->sitemaps().isEmpty()) {
+        FileFinding noSitemap;
+        noSitemap.code = pages::AuditCode::RobotsTxtNoSitemap;
+        audit.findings.prepend(noSitemap);
+    }
     return audit;
 }
 

@@ -81,6 +81,14 @@ QString codeWords(AuditCode code)
         return QStringLiteral("robots.txt line not understood");
     case AuditCode::RobotsTxtNoSitemap:
         return QStringLiteral("robots.txt names no sitemap");
+    case AuditCode::SitemapInvalid:
+        return QStringLiteral("sitemap.xml not read as a sitemap");
+    case AuditCode::SitemapNotFound:
+        return QStringLiteral("sitemap.xml lists an address no page has");
+    case AuditCode::SitemapUnindexable:
+        return QStringLiteral("sitemap.xml lists a page that cannot be indexed");
+    case AuditCode::NotInSitemap:
+        return QStringLiteral("Not listed in sitemap.xml");
     case AuditCode::LinkBroken:
         return QStringLiteral("Link to a file not in the site");
     case AuditCode::LinkFragmentMissing:
