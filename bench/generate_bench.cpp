@@ -177,6 +177,11 @@ public:
     {
         return scripted.messageBox(text, style, title);
     }
+    void tell(const QString &text, const QStringList &details, const QString &title) override
+    {
+        scripted.tell(text, details, title);
+    }
+    std::optional<QString> showOpen(const OpenRequest &request) override { return scripted.showOpen(request); }
     std::optional<QString> showSave(const SaveRequest &request) override { return scripted.showSave(request); }
     bool setClipboardText(const QString &text) override { return desktop.setClipboardText(text); }
     void setBusyPointer(bool busy) override { desktop.setBusyPointer(busy); }
