@@ -140,6 +140,7 @@ private slots:
     void readsTheFolderOffTheWindowsThread();
     void stoppedReadKeepsThePagesRead_data();
     void stoppedReadKeepsThePagesRead();
+    void previewKeepsThePanelsWidth_data();
     void previewKeepsThePanelsWidth();
     void canonicalLinksTellWhichPagesCanBeIndexed();
     void pagesWithoutValuesDoNotBlockApply();
@@ -260,10 +261,38 @@ void TestSiteWindow::stoppedReadKeepsThePagesRead()
     QCOMPARE(window.defaultsForm().defaults().company, QStringLiteral("Typed meanwhile"));
 }
 
+void TestSiteWindow::previewKeepsThePanelsWidth_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<bool>("titleCut");
+    QTest::addColumn<bool>("mobileTitleCut");
+    QTest::addColumn<bool>("addressCut");
+    QTest::addColumn<bool>("descriptionCut");
+
+    const QByteArray words = QByteArray("Installing the widgets on every desk, step by step. ").repeated(12);
+    const QByteArray unbroken = QByteArray("Supercalifragilistic").repeated(20);
+    QTest::newRow("fits, cut on a phone")
+        << QStringLiteral("long.html") << QByteArray("Installing the widgets on every office desk, step by step")
+        << QByteArray("Short.") << false << true << false << false;
+    QTest::newRow("many words") << QStringLiteral("installing/") + QStringLiteral("every-desk-").repeated(12) + ".html"
+                                << words << words << true << true << true << true;
+    QTest::newRow("one unbroken word") << QString::fromLatin1(unbroken.left(200)) + ".html" << unbroken << unbroken
+                                       << true << true << true << true;
+}
+
 void TestSiteWindow::previewKeepsThePanelsWidth()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, description);
+    QFETCH(bool, titleCut);
+    QFETCH(bool, mobileTitleCut);
+    QFETCH(bool, addressCut);
+    QFETCH(bool, descriptionCut);
     Site site;
-    site.write(QStringLiteral("long.html"), page("Installing the widgets on every desk, step by step"));
+    site.write(file, page(title, description));
     ScriptedPlatform platform;
     SiteWindow window(platform);
     window.resize(900, 500);
@@ -280,12 +309,28 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
     splitter->setSizes({700, 200});
     settle();
     const QList<int> sizes = splitter->sizes();
-    const int longRow = rowOf(window.model(), QStringLiteral("long.html"));
-    window.table().setCurrentIndex(
-        window.filter().mapFromSource(window.model().index(longRow, SiteModel::TitleColumn)));
-    QCOMPARE(window.preview().shownTitle(), QStringLiteral("Installing the widgets on every desk, step by step"));
+    const int windowWidth = window.width();
+    const int row = rowOf(window.model(), file);
+    window.table().setCurrentIndex(window.filter().mapFromSource(window.model().index(row, SiteModel::TitleColumn)));
     settle();
     QCOMPARE(splitter->sizes(), sizes);
+    QCOMPARE(window.width(), windowWidth);
+    QVERIFY(window.preview().width() <= sizes.at(1));
+
+    const ResultPreview &preview = window.preview();
+    const auto cut = [](const QString &shown, bool expected) {
+        if (shown.endsWith(QChar(0x2026)) == expected)
+            return true;
+        qWarning("shown: %s", qPrintable(shown));
+        return false;
+    };
+    QVERIFY(cut(preview.shownTitle(), titleCut));
+    QVERIFY(cut(preview.shownTitle(ResultPreview::Mobile), mobileTitleCut));
+    QVERIFY(cut(preview.shownAddress(), addressCut));
+    QVERIFY(cut(preview.shownAddress(ResultPreview::Mobile), addressCut));
+    QVERIFY(cut(preview.shownDescription(), descriptionCut));
+    if (!titleCut)
+        QCOMPARE(preview.shownTitle(), QString::fromUtf8(title));
 }
 
 // A page whose canonical link names itself (as a run with a base URL writes

@@ -192,9 +192,13 @@ Measure measure(EditField field, const QString &value)
 
 QString shownInResult(EditField field, const QString &value)
 {
+    return shownInResult(field == EditField::Title ? pages::kTitleWidthLimit : pages::kDescriptionWidthLimit, value);
+}
+
+QString shownInResult(const pages::WidthLimit &limit, const QString &value)
+{
     const QString flat = value.simplified();
-    const Measure whole = measure(field, flat);
-    if (whole.width <= whole.widthLimit)
+    if (pages::measuredWidth(flat, limit) <= limit.pixels)
         return flat;
     const QString ellipsis(QChar(0x2026));
     // The longest start that fits with the ellipsis after it.
@@ -203,7 +207,7 @@ QString shownInResult(EditField field, const QString &value)
     while (over - fits > 1) {
         const qsizetype middle = (fits + over) / 2;
         const QString start = flat.left(fittingLength(flat, middle));
-        if (measure(field, start + ellipsis).width <= whole.widthLimit)
+        if (pages::measuredWidth(start + ellipsis, limit) <= limit.pixels)
             fits = middle;
         else
             over = middle;

@@ -47,6 +47,8 @@ Measure measure(EditField field, const QString &value);
 // The value as a search result shows it: cut where its width passes the
 // field's limit, with an ellipsis.
 QString shownInResult(EditField field, const QString &value);
+// The same against another width (a narrower screen's).
+QString shownInResult(const pages::WidthLimit &limit, const QString &value);
 
 // "line N: text", or the text alone where it concerns no line (a value
 // the page does not hold yet).

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads the site window's table as a screen reader does, through AT-SPI:
-prints its column headers, then each row's cells, tab-separated."""
+prints its column headers, then each row's cells, tab-separated. Then
+prints the name of each clear button, one a line."""
 import sys
 import time
 
@@ -25,13 +26,32 @@ def find(node, role, name, depth=0):
     return None
 
 
-def table_of_program():
+def program():
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None and app.get_name() == "larkspire":
-            return find(app, Atspi.Role.TABLE, "Pages")
+            return app
     return None
+
+
+def table_of_program():
+    app = program()
+    return find(app, Atspi.Role.TABLE, "Pages") if app else None
+
+
+def names_starting(node, start, depth=0):
+    """The names under node that begin with start, in the tree's order."""
+    if node is None or depth > 40:
+        return []
+    try:
+        name = node.get_name() or ""
+        found = [name] if name.startswith(start) else []
+        for i in range(node.get_child_count()):
+            found += names_starting(node.get_child_at_index(i), start, depth + 1)
+        return found
+    except gi.repository.GLib.Error:
+        return []
 
 
 deadline = time.monotonic() + 20
@@ -46,3 +66,6 @@ columns = Atspi.Table.get_n_columns(table)
 print("\t".join(Atspi.Table.get_column_description(table, c) for c in range(columns)))
 for r in range(Atspi.Table.get_n_rows(table)):
     print("\t".join(Atspi.Table.get_accessible_at(table, r, c).get_name() for c in range(columns)))
+
+for name in names_starting(program(), "Clear "):
+    print(name)
