@@ -85,6 +85,11 @@ struct SiteAuditOptions
     // With the link check: the broken links by target, once, before the
     // first row.
     std::function<void(const QList<BrokenTarget> &)> onBrokenTargets;
+    // The link check with each page alone (acrossPages off), for a caller
+    // that shows rows as they are read: once every row is handed over, each
+    // page's link findings and linksIn, a row a page in page order (none
+    // when the run was cancelled: what links in is then not known).
+    std::function<void(QList<AuditRow> &&)> onLinkRows;
 };
 
 struct AuditCounts

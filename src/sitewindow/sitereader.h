@@ -11,6 +11,7 @@
 namespace larkspire::site {
 struct AuditRow;
 struct SiteAuditOptions;
+struct SiteAddressing;
 } // namespace larkspire::site
 
 namespace larkspire::sitewindow {
@@ -41,6 +42,8 @@ signals:
     // themselves (workOutFindings): what they share with the other pages
     // is for the whole site once read.
     void pagesRead(QList<larkspire::sitewindow::SitePage> pages);
+    // Every page read: what the link check found, after the last pages.
+    void linksRead(QList<larkspire::sitewindow::LinksFound> links);
     // The read ended: every page read (complete), or stopped; then the
     // pages of before not read again are handed back as they were.
     void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain);
@@ -51,8 +54,11 @@ private:
 
 // How the window has the site layer audit the pages under folder: each page
 // alone (the window finds what pages share, edits and all), with its hash,
-// and with the head's checks and widths, each page by its path below folder.
+// and with the head's checks and widths, each page by its path below folder;
+// with the link check, whose findings come once every page is read.
 site::SiteAuditOptions readingOptions(const QString &folder);
+// The addressing of that audit: the folder as the site root, standing for "/".
+site::SiteAddressing readingAddressing(const QString &folder);
 
 // One page's row from the site layer's audit of it with readingOptions; path
 // is below the site folder.
