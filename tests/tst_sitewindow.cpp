@@ -205,6 +205,7 @@ private slots:
     void columnsFitTheFirstSize();
     void linksInCountsThePagesLinkingThere();
     void choosingALinkFindingSelectsItsPage();
+    void robotsTxtBlocksWithABaseUrl();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -1418,6 +1419,35 @@ void TestSiteWindow::choosingALinkFindingSelectsItsPage()
     select(QStringLiteral("more/0.html"));
     QVERIFY(chooseFinding(QStringLiteral("line 1: ") + codeWords(pages::AuditCode::OrphanPage)));
     QCOMPARE(currentPath(), QStringLiteral("more/0.html"));
+}
+
+void TestSiteWindow::robotsTxtBlocksWithABaseUrl()
+{
+    Site site;
+    site.write(QStringLiteral("robots.txt"), "User-agent: *\nDisallow: /news/\n");
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    // Without a base URL no crawler asks for the folder's robots.txt.
+    QVERIFY(openSite(window, site));
+    const auto indexable = [&](const QString &path) {
+        return window.model().index(rowOf(window.model(), path), SiteModel::IndexableColumn);
+    };
+    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("yes"));
+    SiteDefaults defaults;
+    defaults.baseUrl = QStringLiteral("https://www.example.com/");
+    window.defaultsForm().setDefaults(defaults);
+    QVERIFY(openSite(window, site));
+    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("no"));
+    QVERIFY(indexable(QStringLiteral("news/one.html"))
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(pages::notIndexableName(pages::NotIndexable::Blocked)));
+    QVERIFY(window.model()
+                .index(rowOf(window.model(), QStringLiteral("news/one.html")), 0)
+                .data(SiteModel::CodesRole)
+                .toStringList()
+                .contains(QStringLiteral("robots-txt-blocked")));
+    QCOMPARE(indexable(QStringLiteral("about.html")).data().toString(), QStringLiteral("yes"));
 }
 
 QTEST_MAIN(TestSiteWindow)

@@ -96,21 +96,6 @@ void findMissingImage(AuditRow &row, const SiteAddressing &addressing)
     audit.findings.append({audit.ogImageLine, AuditCode::OgImageNotFound, {}});
 }
 
-// A page robots.txt keeps the crawler from is never read: it cannot be
-// indexed, and a noindex in it goes unseen.
-void findBlocked(AuditRow &row, const SiteRobots &robots)
-{
-    PageAudit &audit = row.audit;
-    if (!row.address || !robots.blocks(*row.address, &row.robotsLine))
-        return;
-    if (!audit.notIndexable) {
-        audit.notIndexable = pages::NotIndexable::Blocked;
-        audit.findings.append({0, AuditCode::RobotsTxtBlocked, {}});
-    } else if (*audit.notIndexable == pages::NotIndexable::Noindex) {
-        audit.findings.append({0, AuditCode::NoindexBlocked, {}});
-    }
-}
-
 // The site's own files beside the pages, each with its findings.
 void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
 {
@@ -290,6 +275,19 @@ void findRootNamingItself(QList<AuditRow> &rows)
 }
 
 } // namespace
+
+void findBlocked(AuditRow &row, const SiteRobots &robots)
+{
+    PageAudit &audit = row.audit;
+    if (!row.address || !robots.blocks(*row.address, &row.robotsLine))
+        return;
+    if (!audit.notIndexable) {
+        audit.notIndexable = pages::NotIndexable::Blocked;
+        audit.findings.append({0, AuditCode::RobotsTxtBlocked, {}});
+    } else if (*audit.notIndexable == pages::NotIndexable::Noindex) {
+        audit.findings.append({0, AuditCode::NoindexBlocked, {}});
+    }
+}
 
 void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
 {

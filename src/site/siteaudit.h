@@ -114,6 +114,11 @@ using RowHandler = std::function<void(AuditRow &&)>;
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control = {});
 
+// A page robots.txt keeps the crawler from (row.address) is never read: it
+// cannot be indexed, and a noindex in it goes unseen. auditPages does this
+// with options.robots; a caller that holds rows audited without does it here.
+void findBlocked(AuditRow &row, const SiteRobots &robots);
+
 // The findings across pages of rows the caller holds (after some were
 // audited again alone): those there are replaced, in line order. Titles and
 // descriptions count as shared among pages search engines may list only.

@@ -95,10 +95,14 @@ SiteReader::SiteReader(QObject *parent)
     connect(m_job, &BackgroundJob::progress, this, &SiteReader::progress);
 }
 
-void SiteReader::read(const QString &folder, QList<SitePage> before)
+void SiteReader::read(const QString &folder, QList<SitePage> before, std::optional<site::SiteAddressing> addressed)
 {
     emit progress(0, 0);
-    m_job->start([this, folder, before = std::move(before)](const BackgroundJob::Control &job) {
+    m_job->start([this, folder, before = std::move(before),
+                  addressed = std::move(addressed)](const BackgroundJob::Control &job) {
+        std::optional<site::SiteRobots> robots;
+        if (addressed && addressed->base)
+            robots = site::siteRobots(*addressed, {}, pages::kDefaultCrawler.toString());
         const QList<site::FoundPage> found = site::findPages({folder});
         job.post([this, total = int(found.size())] { emit this->found(total); });
         const QDir root(folder);
@@ -143,6 +147,10 @@ void SiteReader::read(const QString &folder, QList<SitePage> before)
             [&](site::AuditRow &&row) {
                 if (row.notBegun)
                     return; // stopped before it: not in the table
+                if (robots && row.problem == site::ReadProblem::None) {
+                    row.address = addressed->addressOf(row.page);
+                    site::findBlocked(row, *robots);
+                }
                 SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
                 page.outsideFolder = found[row.index].outsideFolders;
                 batch.append(std::move(page));

@@ -4,6 +4,7 @@
 // window's thread, handed over in batches as they are read, with progress
 // and a way to stop that keeps what was read.
 
+#include "siteaddress.h"
 #include "sitepage.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 namespace larkspire::site {
 struct AuditRow;
 struct SiteAuditOptions;
-struct SiteAddressing;
 } // namespace larkspire::site
 
 namespace larkspire::sitewindow {
@@ -28,8 +28,11 @@ public:
 
     // Reads every page under folder; one read at a time (a new one stops
     // the last, and nothing more of it is handed over). before: the pages
-    // of this folder read before, whose edits are kept, by page.
-    void read(const QString &folder, QList<SitePage> before = {});
+    // of this folder read before, whose edits are kept, by page. addressed:
+    // the site's addressing with a base URL, whose robots.txt keeps pages
+    // from search engines as --audit's does.
+    void read(const QString &folder, QList<SitePage> before = {},
+              std::optional<site::SiteAddressing> addressed = std::nullopt);
     // Stops the read: what was read is kept (finished says so).
     void cancel();
     bool isRunning() const;

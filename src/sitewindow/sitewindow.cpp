@@ -372,7 +372,8 @@ void SiteWindow::openFolder(const QString &given)
     }
     m_applyController->setFolder(folder);
     // Read again: the edits still wanted are kept, by page.
-    m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>());
+    m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>(),
+                   siteAddressingOf(m_defaults->defaults(), folder));
     m_model->setPages({}, true);
     updateActions();
 }
