@@ -8,6 +8,7 @@
 #include "commandline.h"
 #include "csvtable.h"
 #include "pageaddress.h"
+#include "pagefindings.h"
 #include "pagevalues.h"
 #include "resultpreview.h"
 #include "scriptedplatform.h"
@@ -32,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -98,6 +100,31 @@ int rowOf(SiteModel &model, const QString &path)
             return row;
     }
     return -1;
+}
+
+// A page of the links fixture: its body holds the links.
+QByteArray linkingPage(const QByteArray &title, const QByteArray &body)
+{
+    return "<!DOCTYPE html>\n<html><head>\n<title>" + title + "</title>\n</head><body>\n" + body + "\n</body></html>\n";
+}
+
+// The links fixture: index and ten more pages link to about (index twice,
+// counted once), about and the first of the ten to index; about's link back
+// names an anchor index lacks, and one a page that is not there. No page
+// links to news/one.
+void writeLinkedSite(Site &site)
+{
+    for (int i = 0; i < 10; ++i) {
+        site.write(QStringLiteral("more/%1.html").arg(i),
+                   linkingPage("More " + QByteArray::number(i),
+                               i == 0 ? "<a href=\"../about.html\">a</a> <a href=\"../\">i</a>"
+                                      : "<a href=\"../about.html\">a</a>"));
+    }
+    site.write(QStringLiteral("index.html"),
+               linkingPage("Home", "<a href=\"about.html\">About</a> <a href=\"/about.html\">Us</a>"));
+    site.write(QStringLiteral("about.html"),
+               linkingPage("About us", "<a href=\"index.html\">Home</a>\n<a href=\"index.html#team\">Team</a>\n"
+                                       "<a href=\"news/gone.html\">Gone</a>"));
 }
 
 bool openSite(SiteWindow &window, const Site &site)
@@ -177,6 +204,9 @@ private slots:
     void windowFitsTheScreen();
     void editedRowStaysInView();
     void columnsFitTheFirstSize();
+    void linksInCountsThePagesLinkingThere();
+    void choosingALinkFindingSelectsItsPage();
+    void robotsTxtBlocksWithABaseUrl();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -1349,9 +1379,120 @@ void TestSiteWindow::columnsFitTheFirstSize()
                                 .arg(header->sectionSizeHint(column))));
         total += header->sectionSize(column);
     }
-    // All six within the table, the findings too.
+    // All seven within the table, the findings too.
     QVERIFY2(total <= window.table().viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(total).arg(window.table().viewport()->width())));
+}
+
+void TestSiteWindow::linksInCountsThePagesLinkingThere()
+{
+    Site site;
+    writeLinkedSite(site);
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    SiteModel &model = window.model();
+    const int index = rowOf(model, QStringLiteral("index.html"));
+    const int about = rowOf(model, QStringLiteral("about.html"));
+    const int orphan = rowOf(model, QStringLiteral("news/one.html"));
+    QCOMPARE(model.index(index, SiteModel::LinksInColumn).data().toString(), QStringLiteral("2"));
+    QCOMPARE(model.index(about, SiteModel::LinksInColumn).data().toString(), QStringLiteral("11"));
+    QCOMPARE(model.index(orphan, SiteModel::LinksInColumn).data().toString(), QStringLiteral("0"));
+    QVERIFY(model.index(orphan, 0).data(SiteModel::CodesRole).toStringList().contains(QStringLiteral("orphan-page")));
+    const QStringList aboutCodes = model.index(about, 0).data(SiteModel::CodesRole).toStringList();
+    QVERIFY(aboutCodes.contains(QStringLiteral("link-fragment-missing")));
+    QVERIFY(aboutCodes.contains(QStringLiteral("link-broken")));
+    // Worded with the link, on its line.
+    const QString tip = model.index(about, SiteModel::FindingsColumn).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("line 7: ") + codeWords(pages::AuditCode::LinkBroken) +
+                          QStringLiteral(": news/gone.html")),
+             qPrintable(tip));
+    // The findings box offers the link codes.
+    QVERIFY(model.codeCounts().contains(QStringLiteral("orphan-page")));
+
+    // Sorted by number (11 after 2), unlinked pages first.
+    window.table().sortByColumn(SiteModel::LinksInColumn, Qt::AscendingOrder);
+    const QAbstractItemModel &shown = *window.table().model();
+    QCOMPARE(shown.index(0, SiteModel::LinksInColumn).data().toString(), QStringLiteral("0"));
+    QCOMPARE(shown.index(11, SiteModel::PageColumn).data().toString(), QStringLiteral("index.html"));
+    QCOMPARE(shown.index(12, SiteModel::PageColumn).data().toString(), QStringLiteral("about.html"));
+}
+
+void TestSiteWindow::choosingALinkFindingSelectsItsPage()
+{
+    Site site;
+    writeLinkedSite(site);
+    // Read against its base href, as the audit reads it: "index.html#team" names the root page.
+    site.write(QStringLiteral("news/one.html"),
+               "<!DOCTYPE html>\n<html><head><base href=\"../\"><title>One</title></head><body>\n"
+               "<a href=\"index.html#team\">Team</a>\n<a href=\"gone.html\">Gone</a>\n</body></html>\n");
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    const auto select = [&](const QString &path) {
+        window.table().setCurrentIndex(
+            window.filter().mapFromSource(window.model().index(rowOf(window.model(), path), SiteModel::PageColumn)));
+    };
+    const auto chooseFinding = [&](const QString &startingWith) {
+        PageFindingsList &list = window.pageFindings();
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.item(i)->text().startsWith(startingWith)) {
+                // Enter, as a double-click does (the offscreen platform
+                // delivers no double-click to a list).
+                list.setCurrentRow(i);
+                QTest::keyClick(&list, Qt::Key_Return);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto currentPath = [&] {
+        return window.model().page(window.filter().mapToSource(window.table().currentIndex()).row()).path;
+    };
+    select(QStringLiteral("news/one.html"));
+    // The page's findings, each on its line.
+    QVERIFY(chooseFinding(QStringLiteral("line 3: ") + codeWords(pages::AuditCode::LinkFragmentMissing)));
+    QCOMPARE(currentPath(), QStringLiteral("index.html"));
+    // A broken link leads nowhere: the row stays, and the status bar says why.
+    select(QStringLiteral("about.html"));
+    QVERIFY(chooseFinding(QStringLiteral("line 7: ") + codeWords(pages::AuditCode::LinkBroken)));
+    QCOMPARE(currentPath(), QStringLiteral("about.html"));
+    QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("news/gone.html")));
+    // A finding not about a link asks for nothing.
+    select(QStringLiteral("more/0.html"));
+    QVERIFY(chooseFinding(QStringLiteral("line 1: ") + codeWords(pages::AuditCode::OrphanPage)));
+    QCOMPARE(currentPath(), QStringLiteral("more/0.html"));
+}
+
+void TestSiteWindow::robotsTxtBlocksWithABaseUrl()
+{
+    Site site;
+    site.write(QStringLiteral("robots.txt"), "User-agent: *\nDisallow: /news/\n");
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    // Without a base URL no crawler asks for the folder's robots.txt.
+    QVERIFY(openSite(window, site));
+    const auto indexable = [&](const QString &path) {
+        return window.model().index(rowOf(window.model(), path), SiteModel::IndexableColumn);
+    };
+    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("yes"));
+    SiteDefaults defaults;
+    defaults.baseUrl = QStringLiteral("https://www.example.com/");
+    window.defaultsForm().setDefaults(defaults);
+    QVERIFY(openSite(window, site));
+    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("no"));
+    QVERIFY(indexable(QStringLiteral("news/one.html"))
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(pages::notIndexableName(pages::NotIndexable::Blocked)));
+    QVERIFY(window.model()
+                .index(rowOf(window.model(), QStringLiteral("news/one.html")), 0)
+                .data(SiteModel::CodesRole)
+                .toStringList()
+                .contains(QStringLiteral("robots-txt-blocked")));
+    QCOMPARE(indexable(QStringLiteral("about.html")).data().toString(), QStringLiteral("yes"));
 }
 
 QTEST_MAIN(TestSiteWindow)

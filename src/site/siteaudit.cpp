@@ -97,21 +97,6 @@ void findMissingImage(AuditRow &row, const SiteAddressing &addressing)
     audit.findings.append({audit.ogImageLine, AuditCode::OgImageNotFound, {}});
 }
 
-// A page robots.txt keeps the crawler from is never read: it cannot be
-// indexed, and a noindex in it goes unseen.
-void findBlocked(AuditRow &row, const SiteRobots &robots)
-{
-    PageAudit &audit = row.audit;
-    if (!row.address || !robots.blocks(*row.address, &row.robotsLine))
-        return;
-    if (!audit.notIndexable) {
-        audit.notIndexable = pages::NotIndexable::Blocked;
-        audit.findings.append({0, AuditCode::RobotsTxtBlocked, {}});
-    } else if (*audit.notIndexable == pages::NotIndexable::Noindex) {
-        audit.findings.append({0, AuditCode::NoindexBlocked, {}});
-    }
-}
-
 // One of the site's own files beside the pages, with its findings counted.
 void addFile(AuditCounts &counts, SiteFileAudit &&file, const SiteAuditOptions &options)
 {
@@ -180,7 +165,7 @@ constexpr std::array kLinkCodes{AuditCode::LinkBroken, AuditCode::LinkFragmentMi
 
 bool checksLinks(const SiteAuditOptions &options)
 {
-    return options.links && options.addressing && options.acrossPages &&
+    return options.links && options.addressing && (options.acrossPages || options.onLinkRows) &&
            std::any_of(kLinkCodes.begin(), kLinkCodes.end(),
                        [&](AuditCode code) { return !options.ignored[size_t(code)]; });
 }
@@ -196,7 +181,10 @@ std::optional<ResolvedLinks> resolvedLinks(const QString &page, PageAudit &audit
     ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links);
     links.redirect = audit.redirects;
     links.indexable = !audit.notIndexable;
-    audit.links = {};
+    // The base href stays, so that a front end reads a finding's href as the check did.
+    pages::PageLinks kept;
+    kept.baseHref = std::move(audit.links.baseHref);
+    audit.links = std::move(kept);
     return links;
 }
 
@@ -321,6 +309,19 @@ void findRootNamingItself(QList<AuditRow> &rows)
 
 } // namespace
 
+void findBlocked(AuditRow &row, const SiteRobots &robots)
+{
+    PageAudit &audit = row.audit;
+    if (!row.address || !robots.blocks(*row.address, &row.robotsLine))
+        return;
+    if (!audit.notIndexable) {
+        audit.notIndexable = pages::NotIndexable::Blocked;
+        audit.findings.append({0, AuditCode::RobotsTxtBlocked, {}});
+    } else if (*audit.notIndexable == pages::NotIndexable::Noindex) {
+        audit.findings.append({0, AuditCode::NoindexBlocked, {}});
+    }
+}
+
 void findShared(QList<AuditRow> &rows, const SiteAuditOptions &options)
 {
     Sharing descriptions;
@@ -387,30 +388,48 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
         links.emplace(LinkCheck{*options.addressing, siteFiles(options.addressing->root)});
     const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options, links ? &*links : nullptr); };
 
-    if (!options.acrossPages) {
-        runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&row) {
-            AuditRow r = ready(i, std::move(row));
-            sortByLine(r.audit);
-            deliver(std::move(r));
-        });
-        return counts;
-    }
-    // What pages share can be told only once every page is read.
-    QList<AuditRow> rows;
-    rows.reserve(pages.size());
     LinkGraph graph;
-    runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&audited) {
-        if (audited && audited->links)
-            graph.add(i, std::move(*audited->links));
-        rows.append(ready(i, std::move(audited)));
-    });
-    if (links) {
+    const auto finishLinks = [&](QList<AuditRow> &rows) {
         LinkGraph::Results results = graph.finish(options.addressing->fileNamed({}, links->files));
         counts.linksInternal = results.internal;
         counts.linksExternal = results.external;
         links.reset(); // the site's files: no longer needed
         addLinkFindings(rows, std::move(results), options);
+    };
+    if (!options.acrossPages) {
+        runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&row) {
+            if (row && row->links)
+                graph.add(i, std::move(*row->links));
+            AuditRow r = ready(i, std::move(row));
+            sortByLine(r.audit);
+            deliver(std::move(r));
+        });
+        if (links && counts.notBegun == 0) {
+            QList<AuditRow> rows(pages.size());
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                rows[i].index = i;
+                rows[i].page = pages[i];
+            }
+            finishLinks(rows);
+            for (const AuditRow &row : std::as_const(rows)) {
+                for (const AuditFinding &f : row.audit.findings)
+                    ++counts.byCode[size_t(f.code)];
+                counts.findings += int(row.audit.findings.size());
+            }
+            options.onLinkRows(std::move(rows));
+        }
+        return counts;
     }
+    // What pages share can be told only once every page is read.
+    QList<AuditRow> rows;
+    rows.reserve(pages.size());
+    runInPageOrder<Audited>(pages.size(), control, work, [&](qsizetype i, std::optional<Audited> &&audited) {
+        if (audited && audited->links)
+            graph.add(i, std::move(*audited->links));
+        rows.append(ready(i, std::move(audited)));
+    });
+    if (links)
+        finishLinks(rows);
     findShared(rows, options);
     if (options.sitemap && options.addressing && options.addressing->base)
         auditSitemap(rows, counts, options);

@@ -89,6 +89,11 @@ struct SiteAuditOptions
     // With the link check: the broken links by target, once, before the
     // first row.
     std::function<void(const QList<BrokenTarget> &)> onBrokenTargets;
+    // The link check with each page alone (acrossPages off), for a caller
+    // that shows rows as they are read: once every row is handed over, each
+    // page's link findings and linksIn, a row a page in page order (none
+    // when the run was cancelled: what links in is then not known).
+    std::function<void(QList<AuditRow> &&)> onLinkRows;
 };
 
 struct AuditCounts
@@ -113,6 +118,11 @@ using RowHandler = std::function<void(AuditRow &&)>;
 // known (with acrossPages, after every page is read).
 AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options, const RowHandler &onRow,
                        const RunControl &control = {});
+
+// A page robots.txt keeps the crawler from (row.address) is never read: it
+// cannot be indexed, and a noindex in it goes unseen. auditPages does this
+// with options.robots; a caller that holds rows audited without does it here.
+void findBlocked(AuditRow &row, const SiteRobots &robots);
 
 // The findings across pages of rows the caller holds (after some were
 // audited again alone): those there are replaced, in line order. Titles and

@@ -107,4 +107,12 @@ QString codeInWords(const QString &name)
     return code ? QStringLiteral("%1 (%2)").arg(codeWords(*code), name) : name;
 }
 
+QString findingWords(const pages::AuditFinding &finding)
+{
+    if (!finding.text.isEmpty())
+        return finding.text;
+    const QString words = codeWords(finding.code);
+    return finding.href ? QStringLiteral("%1: %2").arg(words, *finding.href) : words;
+}
+
 } // namespace larkspire::sitewindow

@@ -13,5 +13,8 @@ QString codeWords(pages::AuditCode code);
 // The code named (as auditCodeName gives it) in words, the name in
 // brackets after them: "No description element (description-missing)".
 QString codeInWords(const QString &name);
+// A finding in words: its text, or where the site layer leaves it unworded
+// (the codes found across pages), the code in words, with the link named.
+QString findingWords(const pages::AuditFinding &finding);
 
 } // namespace larkspire::sitewindow

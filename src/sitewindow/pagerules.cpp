@@ -1,5 +1,7 @@
 #include "pagerules.h"
 
+#include "codewords.h"
+
 #include "fieldlimits.h"
 #include "inputcheck.h"
 #include "linebreaks.h"
@@ -281,7 +283,7 @@ QString cellFindingsText(const SitePage &page, std::optional<EditField> field)
     QStringList lines;
     for (const AuditFinding &f : page.findings) {
         if (!field || pages::auditCodeName(f.code).startsWith(fieldName(*field) + QLatin1Char('-')))
-            lines << onLine(f.line, f.text);
+            lines << onLine(f.line, findingWords(f));
     }
     if (field && !page.problems[size_t(*field)].isEmpty())
         lines.prepend(QStringLiteral("Cannot be applied: ") + page.problems[size_t(*field)]);

@@ -26,12 +26,14 @@ PagesTable::PagesTable(QAbstractItemModel *model, QWidget *parent)
     // with the findings beside them at the window's first size (1100 by
     // 650); what is cut is in the cell's tooltip. The saved layout replaces this.
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 9}, std::pair{SiteModel::TitleColumn, 14},
-                                      std::pair{SiteModel::DescriptionColumn, 16},
+    for (const auto &[column, ems] : {std::pair{SiteModel::PageColumn, 8}, std::pair{SiteModel::TitleColumn, 13},
+                                      std::pair{SiteModel::DescriptionColumn, 13},
                                       std::pair{SiteModel::RobotsColumn, 5}, std::pair{SiteModel::IndexableColumn, 5}})
         header->resizeSection(column, qMax(ems * em, header->fontMetrics().horizontalAdvance(
                                                          model->headerData(column, Qt::Horizontal).toString()) +
                                                          4 * em));
+    // A count: its name is all the room it needs.
+    header->resizeSection(SiteModel::LinksInColumn, header->sectionSizeHint(SiteModel::LinksInColumn));
     // Room for the mark of an edited row, so that marking it does not shift the table.
     verticalHeader()->setMinimumWidth(2 * em);
     header->setSectionsMovable(true);

@@ -1,5 +1,6 @@
 #include "sitemodel.h"
 
+#include "codewords.h"
 #include "editcommand.h"
 #include "pagerules.h"
 
@@ -21,7 +22,8 @@ QString findingLines(const SitePage &page)
     if (!page.readError.isEmpty())
         lines << page.readError;
     for (const AuditFinding &finding : page.findings)
-        lines << onLine(finding.line, finding.text) + QStringLiteral(" [%1]").arg(pages::auditCodeName(finding.code));
+        lines << onLine(finding.line, findingWords(finding)) +
+                     QStringLiteral(" [%1]").arg(pages::auditCodeName(finding.code));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -76,6 +78,26 @@ void SiteModel::shareFindings()
         emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
         emit headerDataChanged(Qt::Vertical, row, row);
     }
+    emit editsChanged();
+}
+
+void SiteModel::setLinks(const QList<LinksFound> &links)
+{
+    QHash<QString, int> rowOf;
+    for (qsizetype row = 0; row < m_pages.size(); ++row)
+        rowOf.insert(m_pages[row].path, int(row));
+    QList<int> rows;
+    for (const LinksFound &found : links) {
+        const int row = rowOf.value(found.path, -1);
+        if (row < 0)
+            continue;
+        SitePage &page = m_pages[row];
+        page.linksIn = found.linksIn;
+        page.pageFindings += found.findings;
+        rows.append(row);
+    }
+    for (const int row : workOutFindingsAfterEdit(m_pages, rows))
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
     emit editsChanged();
 }
 
@@ -210,6 +232,8 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
             if (!page.readError.isEmpty())
                 return QString();
             return page.indexable ? QStringLiteral("yes") : QStringLiteral("no");
+        case LinksInColumn:
+            return page.linksIn < 0 ? QString() : QString::number(page.linksIn);
         case FindingsColumn:
             return page.readError.isEmpty() ? findingCodes(page).join(QLatin1Char(' ')) : QStringLiteral("unreadable");
         }
@@ -221,6 +245,8 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
             return page.widths[size_t(*field)];
         case IndexableColumn:
             return page.indexable;
+        case LinksInColumn:
+            return page.linksIn;
         case FindingsColumn:
             return int(page.findings.size());
         default:
@@ -287,7 +313,8 @@ QVariant SiteModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     static const std::array<QString, kColumnCount> kHeaders{QStringLiteral("Page"),        QStringLiteral("Title"),
                                                             QStringLiteral("Description"), QStringLiteral("Robots"),
-                                                            QStringLiteral("Indexable"),   QStringLiteral("Findings")};
+                                                            QStringLiteral("Indexable"),   QStringLiteral("Links in"),
+                                                            QStringLiteral("Findings")};
     return kHeaders[size_t(section)];
 }
 

@@ -20,7 +20,15 @@ class SiteModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { PageColumn, TitleColumn, DescriptionColumn, RobotsColumn, IndexableColumn, FindingsColumn };
+    enum Column {
+        PageColumn,
+        TitleColumn,
+        DescriptionColumn,
+        RobotsColumn,
+        IndexableColumn,
+        LinksInColumn,
+        FindingsColumn
+    };
     static constexpr int kColumnCount = FindingsColumn + 1;
 
     enum Role {
@@ -45,6 +53,9 @@ public:
     // with the others.
     void appendPages(QList<SitePage> pages);
     void shareFindings();
+    // What the link check found, once every page is read: its findings
+    // join each page's own.
+    void setLinks(const QList<LinksFound> &links);
     const QList<SitePage> &pages() const { return m_pages; }
     const SitePage &page(int row) const { return m_pages[row]; }
 

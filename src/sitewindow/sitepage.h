@@ -64,6 +64,10 @@ struct SitePage
     // The audit's findings about the page itself, without those about what
     // it shares with other pages.
     QList<AuditFinding> pageFindings;
+    // How many other pages link to it, once every page is read; -1: not known.
+    int linksIn = -1;
+    // The page's <base href>, against which its links' findings name pages.
+    std::optional<QString> baseHref;
     // The values an opened values file gave that the table does not show
     // (company, keywords, canonical, image), kept to be applied and saved
     // back; its title, description and robots are edits.
@@ -92,6 +96,14 @@ struct SitePage
     }
     QString text(EditField field) const { return value(field).value_or(QString()); }
     bool edited() const { return edits[0] || edits[1] || edits[2]; }
+};
+
+// What the link check found of one page, once every page is read.
+struct LinksFound
+{
+    QString path; // below the site folder, with '/'
+    int linksIn = -1;
+    QList<AuditFinding> findings;
 };
 
 } // namespace larkspire::sitewindow

@@ -32,10 +32,16 @@ site::SiteAuditOptions readingOptions(const QString &folder)
     // A canonical link naming the page itself is told from one naming
     // another page by the page's path below the folder.
     options.head = pages::AuditOptions{};
+    options.addressing = readingAddressing(folder);
+    options.links = true;
+    return options;
+}
+
+site::SiteAddressing readingAddressing(const QString &folder)
+{
     site::SiteAddressing addressing;
     addressing.root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    options.addressing = addressing;
-    return options;
+    return addressing;
 }
 
 SitePage sitePageOf(site::AuditRow &&row, const QString &path)
@@ -67,6 +73,7 @@ SitePage sitePageOf(site::AuditRow &&row, const QString &path)
     page.canonicalSiteAddress = audit.canonicalSiteAddress;
     page.rootNamesFolder = audit.rootNamesFolder;
     page.firstParagraph = std::move(audit.firstParagraph);
+    page.baseHref = std::move(audit.links.baseHref);
     page.read = {std::move(audit.title), std::move(audit.description), std::move(audit.robots)};
     page.lines = {audit.titleLine, audit.descriptionLine, 0};
     for (const AuditFinding &f : std::as_const(audit.findings)) {
@@ -88,10 +95,14 @@ SiteReader::SiteReader(QObject *parent)
     connect(m_job, &BackgroundJob::progress, this, &SiteReader::progress);
 }
 
-void SiteReader::read(const QString &folder, QList<SitePage> before)
+void SiteReader::read(const QString &folder, QList<SitePage> before, std::optional<site::SiteAddressing> addressed)
 {
     emit progress(0, 0);
-    m_job->start([this, folder, before = std::move(before)](const BackgroundJob::Control &job) {
+    m_job->start([this, folder, before = std::move(before),
+                  addressed = std::move(addressed)](const BackgroundJob::Control &job) {
+        std::optional<site::SiteRobots> robots;
+        if (addressed && addressed->base)
+            robots = site::siteRobots(*addressed, {}, pages::kDefaultCrawler.toString());
         const QList<site::FoundPage> found = site::findPages({folder});
         job.post([this, total = int(found.size())] { emit this->found(total); });
         const QDir root(folder);
@@ -111,7 +122,20 @@ void SiteReader::read(const QString &folder, QList<SitePage> before)
             batch = {};
             sinceHanded.restart();
         };
-        const site::SiteAuditOptions options = readingOptions(folder);
+        site::SiteAuditOptions options = readingOptions(folder);
+        options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
+            // After the last pages, so that every row is there to take them.
+            if (!batch.isEmpty())
+                handOver();
+            QList<LinksFound> links;
+            links.reserve(rows.size());
+            for (site::AuditRow &row : rows) {
+                if (row.linksIn >= 0 || !row.audit.findings.isEmpty())
+                    links.append(
+                        {root.relativeFilePath(found[row.index].path), row.linksIn, std::move(row.audit.findings)});
+            }
+            job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
+        };
         site::RunControl control;
         control.cancel = job.cancelFlag();
         control.progress = [&job](site::Progress p) {
@@ -123,6 +147,10 @@ void SiteReader::read(const QString &folder, QList<SitePage> before)
             [&](site::AuditRow &&row) {
                 if (row.notBegun)
                     return; // stopped before it: not in the table
+                if (robots && row.problem == site::ReadProblem::None) {
+                    row.address = addressed->addressOf(row.page);
+                    site::findBlocked(row, *robots);
+                }
                 SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
                 page.outsideFolder = found[row.index].outsideFolders;
                 batch.append(std::move(page));

@@ -4,6 +4,7 @@
 // window's thread, handed over in batches as they are read, with progress
 // and a way to stop that keeps what was read.
 
+#include "siteaddress.h"
 #include "sitepage.h"
 
 #include <QObject>
@@ -27,8 +28,11 @@ public:
 
     // Reads every page under folder; one read at a time (a new one stops
     // the last, and nothing more of it is handed over). before: the pages
-    // of this folder read before, whose edits are kept, by page.
-    void read(const QString &folder, QList<SitePage> before = {});
+    // of this folder read before, whose edits are kept, by page. addressed:
+    // the site's addressing with a base URL, whose robots.txt keeps pages
+    // from search engines as --audit's does.
+    void read(const QString &folder, QList<SitePage> before = {},
+              std::optional<site::SiteAddressing> addressed = std::nullopt);
     // Stops the read: what was read is kept (finished says so).
     void cancel();
     bool isRunning() const;
@@ -41,6 +45,8 @@ signals:
     // themselves (workOutFindings): what they share with the other pages
     // is for the whole site once read.
     void pagesRead(QList<larkspire::sitewindow::SitePage> pages);
+    // Every page read: what the link check found, after the last pages.
+    void linksRead(QList<larkspire::sitewindow::LinksFound> links);
     // The read ended: every page read (complete), or stopped; then the
     // pages of before not read again are handed back as they were.
     void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain);
@@ -51,8 +57,11 @@ private:
 
 // How the window has the site layer audit the pages under folder: each page
 // alone (the window finds what pages share, edits and all), with its hash,
-// and with the head's checks and widths, each page by its path below folder.
+// and with the head's checks and widths, each page by its path below folder;
+// with the link check, whose findings come once every page is read.
 site::SiteAuditOptions readingOptions(const QString &folder);
+// The addressing of that audit: the folder as the site root, standing for "/".
+site::SiteAddressing readingAddressing(const QString &folder);
 
 // One page's row from the site layer's audit of it with readingOptions; path
 // is below the site folder.

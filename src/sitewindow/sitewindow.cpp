@@ -3,6 +3,7 @@
 #include "applycontroller.h"
 #include "findingsfilter.h"
 #include "pageaddress.h"
+#include "pagefindings.h"
 #include "pagerules.h"
 #include "pagestable.h"
 #include "platform.h"
@@ -14,6 +15,8 @@
 #include "textwidth.h"
 #include "windowplace.h"
 #include "windowtext.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +86,7 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &SiteWindow::updateSummary);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &SiteWindow::updateSummary);
     connect(m_filter, &QAbstractItemModel::modelReset, this, &SiteWindow::updateSummary);
+    connect(m_reader, &SiteReader::linksRead, m_model, &SiteModel::setLinks);
     connect(m_reader, &SiteReader::finished, this, &SiteWindow::readEnded);
     connect(m_applyController, &ApplyController::writingProgress, this, [this](int done, int total) {
         showProgress(done, total);
@@ -157,6 +161,10 @@ void SiteWindow::createLayout()
     m_preview = new ResultPreview(this);
     auto *previewBox = new QGroupBox(QStringLiteral("Search result"), this);
     (new QVBoxLayout(previewBox))->addWidget(m_preview);
+    m_pageFindings = new PageFindingsList(this);
+    connect(m_pageFindings, &PageFindingsList::linkChosen, this, &SiteWindow::selectLinkedPage);
+    auto *findingsBox = new QGroupBox(QStringLiteral("Findings of the page"), this);
+    (new QVBoxLayout(findingsBox))->addWidget(m_pageFindings);
     m_defaults = new DefaultsForm(this);
     auto *defaultsBox = new QGroupBox(QStringLiteral("Site defaults"), this);
     (new QVBoxLayout(defaultsBox))->addWidget(m_defaults);
@@ -164,8 +172,8 @@ void SiteWindow::createLayout()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(previewBox);
+    rightLayout->addWidget(findingsBox, 1);
     rightLayout->addWidget(defaultsBox);
-    rightLayout->addStretch();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setAccessibleName(QStringLiteral("Pages and preview"));
@@ -364,7 +372,8 @@ void SiteWindow::openFolder(const QString &given)
     }
     m_applyController->setFolder(folder);
     // Read again: the edits still wanted are kept, by page.
-    m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>());
+    m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>(),
+                   siteAddressingOf(m_defaults->defaults(), folder));
     m_model->setPages({}, true);
     updateActions();
 }
@@ -409,14 +418,40 @@ void SiteWindow::updateCurrent()
     const QModelIndex current = m_filter->mapToSource(m_table->currentIndex());
     if (!current.isValid()) {
         m_preview->showResult({}, {}, {});
+        m_pageFindings->showPage(nullptr);
         return;
     }
     const SitePage &page = m_model->page(current.row());
+    m_pageFindings->showPage(&page);
     const std::optional<site::SiteAddressing> addressing = siteAddressingOf(m_defaults->defaults(), m_folder);
     const std::optional<QUrl> address = addressing ? addressing->addressOf(page.file) : std::nullopt;
     m_preview->showResult(page.text(EditField::Title), address ? address->toString(QUrl::FullyEncoded) : page.path,
                           page.text(EditField::Description));
     statusBar()->showMessage(cellFindingsText(page, SiteModel::fieldOf(current.column())));
+}
+
+void SiteWindow::selectLinkedPage(const QString &href)
+{
+    const QModelIndex current = m_filter->mapToSource(m_table->currentIndex());
+    if (!current.isValid())
+        return;
+    const std::optional<QString> path =
+        linkedPage(readingAddressing(m_folder), m_model->page(current.row()), href, m_model->pages());
+    const auto &pages = m_model->pages();
+    const auto found =
+        path ? std::find_if(pages.cbegin(), pages.cend(), [&](const SitePage &p) { return p.path == *path; })
+             : pages.cend();
+    const QModelIndex shown =
+        found == pages.cend()
+            ? QModelIndex()
+            : m_filter->mapFromSource(m_model->index(int(found - pages.cbegin()), SiteModel::PageColumn));
+    if (!shown.isValid()) {
+        statusBar()->showMessage(path ? QStringLiteral("%1 is not shown: the filter hides it").arg(*path)
+                                      : QStringLiteral("%1 leads to no page of the site").arg(href));
+        return;
+    }
+    m_table->setCurrentIndex(shown);
+    m_table->scrollTo(shown);
 }
 
 void SiteWindow::showProgress(int done, int total)

@@ -26,6 +26,7 @@ namespace larkspire::sitewindow {
 class ApplyController;
 class DefaultsForm;
 class FindingsFilter;
+class PageFindingsList;
 class ResultPreview;
 class SiteFilter;
 class SiteModel;
@@ -53,6 +54,7 @@ public:
     QTableView &table() { return *m_table; }
     QUndoStack &undoStack() { return *m_undo; }
     ResultPreview &preview() { return *m_preview; }
+    PageFindingsList &pageFindings() { return *m_pageFindings; }
     DefaultsForm &defaultsForm() { return *m_defaults; }
 
     // The selected rows of the model, in order.
@@ -86,6 +88,7 @@ private:
     void readEnded(bool complete, QList<SitePage> notReadAgain);
     void updateSummary();
     void updateCurrent();
+    void selectLinkedPage(const QString &href);
     void updateActions();
     void openInBrowser();
     void showProgress(int done, int total);
@@ -109,6 +112,7 @@ private:
     QLineEdit *m_textFilter;
     FindingsFilter *m_codeFilter;
     ResultPreview *m_preview;
+    PageFindingsList *m_pageFindings;
     DefaultsForm *m_defaults;
     QSplitter *m_splitter;
     QProgressBar *m_progress;
