@@ -127,10 +127,9 @@ int main(int argc, char *argv[])
 
     QJsonObject result{
         {QStringLiteral("pages"), window.model().rowCount()}, {QStringLiteral("fill_ms"), fillMs},
-        {QStringLiteral("first_rows_ms"), firstRowsMs},
-        {QStringLiteral("growth_kb"), qlonglong(grown)},      {QStringLiteral("read_stall_ms"), readStall},
-        {QStringLiteral("sort_by_width_ms"), sortMs},         {QStringLiteral("sort_stall_ms"), sortStall},
-        {QStringLiteral("filter_stall_ms"), filterStall}};
+        {QStringLiteral("first_rows_ms"), firstRowsMs},       {QStringLiteral("growth_kb"), qlonglong(grown)},
+        {QStringLiteral("read_stall_ms"), readStall},         {QStringLiteral("sort_by_width_ms"), sortMs},
+        {QStringLiteral("sort_stall_ms"), sortStall},         {QStringLiteral("filter_stall_ms"), filterStall}};
 
     if (args.contains(QStringLiteral("--apply"))) {
         window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});
