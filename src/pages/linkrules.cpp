@@ -189,7 +189,7 @@ PageUrls pageUrls(const AuditInput &in)
                     : pageAddress(QUrl(QStringLiteral("http://site.invalid/")), in.options->pathBelowRoot);
     urls.base = urls.page;
     if (in.elements.base) {
-        const QUrl base = urls.page.resolved(QUrl(cleanedAddress(attributeText(in.elements.base, "href"))));
+        const QUrl base = urls.page.resolved(QUrl(cleanedHref(attributeText(in.elements.base, "href"))));
         if (base.isValid())
             urls.base = base;
     }
@@ -207,7 +207,7 @@ QString anchorHref(const GumboNode *anchor)
 // a mail address or a place on this very page.
 bool leadsElsewhere(const QString &href, const PageUrls &urls)
 {
-    const QString cleaned = cleanedAddress(href);
+    const QString cleaned = cleanedHref(href);
     if (cleaned.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) ||
         cleaned.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return false;
@@ -266,11 +266,11 @@ void anchorNotCrawlable(const AuditInput &in, const PageAudit &, RuleFindings &o
             why = QStringLiteral("names a file on the reader's own computer");
         else if (html && !scriptTrimmed(attributeText(anchor, "name")).isEmpty())
             continue;
-        else if (html ? !hasRawHref : (hrefOf(anchor) && refusedAsUrl(cleanedAddress(anchorHref(anchor)), scheme)))
+        else if (html ? !hasRawHref : (hrefOf(anchor) && refusedAsUrl(cleanedHref(anchorHref(anchor)), scheme)))
             why = html ? QStringLiteral("has no href") : QStringLiteral("has no usable address");
         else if (javaScriptVoid.match(raw).hasMatch())
             why = QStringLiteral("runs a script instead of naming an address");
-        else if (refusedAsUrl(cleanedAddress(raw), scheme))
+        else if (refusedAsUrl(cleanedHref(raw), scheme))
             why = QStringLiteral("holds no valid address");
         if (!why.isEmpty())
             addFinding(out, in, anchor, AuditCode::AnchorNotCrawlable,

@@ -1,5 +1,7 @@
 #include "pageaddress.h"
 
+#include "urlsyntax.h"
+
 #include <QStringList>
 
 namespace larkspire::pages {
@@ -90,13 +92,6 @@ QString schemeOf(QStringView href)
             return {};
     }
     return {};
-}
-
-// Schemes the URL standard calls special: their paths take "\\" as "/".
-bool isSpecialScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp") ||
-           scheme == QLatin1String("ws") || scheme == QLatin1String("wss") || scheme == QLatin1String("file");
 }
 
 } // namespace

@@ -10,15 +10,6 @@ namespace larkspire::pages {
 
 namespace {
 
-bool isSpecialScheme(QStringView scheme)
-{
-    for (const char *special : {"http", "https", "ws", "wss", "ftp", "file"}) {
-        if (scheme == QLatin1String(special))
-            return true;
-    }
-    return false;
-}
-
 bool isAsciiAlpha(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -168,21 +159,13 @@ bool validAuthority(QStringView authority, bool special)
 
 } // namespace
 
-QString cleanedAddress(QStringView href)
+bool isSpecialScheme(QStringView scheme)
 {
-    qsizetype from = 0;
-    qsizetype to = href.size();
-    while (from < to && href[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && href[to - 1].unicode() <= 0x20)
-        --to;
-    QString cleaned;
-    cleaned.reserve(to - from);
-    for (QChar c : href.sliced(from, to - from)) {
-        if (c != u'\t' && c != u'\n' && c != u'\r')
-            cleaned.append(c);
+    for (const char *special : {"http", "https", "ws", "wss", "ftp", "file"}) {
+        if (scheme == QLatin1String(special))
+            return true;
     }
-    return cleaned;
+    return false;
 }
 
 bool refusedAsUrl(QStringView href, QStringView pageScheme)
