@@ -324,7 +324,7 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     // The CSV's read-as column: --values leaves a page changed since alone.
     options.keepHash = format == AuditFormat::Csv;
     // The options go together (checked before), so each value is there.
-    options.head = pages::AuditOptions{};
+    options.head.emplace();
     options.head->titleWidth = *widthLimit(parser, kTitleWidth, pages::kTitleWidthLimit);
     options.head->descriptionWidth = *widthLimit(parser, kDescriptionWidth, pages::kDescriptionWidthLimit);
     options.ignored = *ignoredCodes(parser, nullptr);
