@@ -118,20 +118,12 @@ void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
         addFile(counts, auditRobotsFile(*options.robots), options);
 }
 
-// The site root as the pages are named: from the working folder when it
-// lies below it.
-QString shownRoot(const QString &root)
-{
-    const QString relative = QDir::current().relativeFilePath(root);
-    return relative.startsWith(QLatin1String("..")) ? root : relative;
-}
-
 // The site root's sitemap.xml, when there is one, against the rows: its own
 // findings as files, and each indexable page it leaves out.
 void auditSitemap(QList<AuditRow> &rows, AuditCounts &counts, const SiteAuditOptions &options)
 {
     const SiteAddressing &addressing = *options.addressing;
-    const SitemapRead read = readSitemaps(addressing.root, shownRoot(addressing.root), *addressing.base);
+    const SitemapRead read = readSitemaps(addressing.root, shownPath(addressing.root), *addressing.base);
     if (!read.found)
         return;
     const SitemapCheck check = checkSitemap(read, rows, addressing);

@@ -17,6 +17,10 @@
 
 namespace larkspire::site {
 
+// A file or folder of the site named as the user reads it: from the working
+// folder when it lies below it, else as given (as the pages are named).
+QString shownPath(const QString &path);
+
 struct FileFinding
 {
     int line = 0; // 1-based; 0: the file as a whole

@@ -16,9 +16,7 @@ namespace {
 // working folder when it lies below it.
 QString rootRobotsFile(const QString &root)
 {
-    const QString path = QDir(root).filePath(QStringLiteral("robots.txt"));
-    const QString relative = QDir::current().relativeFilePath(path);
-    return relative.startsWith(QLatin1String("../")) ? path : relative;
+    return shownPath(QDir(root).filePath(QStringLiteral("robots.txt")));
 }
 
 // Reads no more than crawlers do (and one byte over, to know it was more).
