@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A screen reader reads the site window's table through AT-SPI: its column
-# headers, and each page's path, title, description, robots, indexability
-# and findings, and the names of the clear buttons.
+# headers, and each page's path, title, description, robots, indexability,
+# the pages linking to it and its findings, and the names of the clear buttons.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 /usr/bin/python3 -c "import gi; gi.require_version('Atspi', '2.0')" 2>/dev/null || { echo "SKIP: no AT-SPI"; exit 77; }
@@ -22,9 +22,9 @@ PROGRAM_PID=$!
 window_named "site - META Tag Larkspire Site" >/dev/null
 
 /usr/bin/python3 "$(dirname "$0")/site_atspi.py" >"$WORK/read.txt" || fail "the table could not be read"
-printf 'Page\tTitle\tDescription\tRobots\tIndexable\tFindings\n' >"$WORK/expected.txt"
-printf 'index.html\tHome\tFresh bread\t\tyes\ttitle-short description-short\n' >>"$WORK/expected.txt"
-printf 'old.html\tOld news\t\tnoindex\tno\tdescription-missing title-short robots-noindex\n' >>"$WORK/expected.txt"
+printf 'Page\tTitle\tDescription\tRobots\tIndexable\tLinks in\tFindings\n' >"$WORK/expected.txt"
+printf 'index.html\tHome\tFresh bread\t\tyes\t0\ttitle-short description-short\n' >>"$WORK/expected.txt"
+printf 'old.html\tOld news\t\tnoindex\tno\t0\tdescription-missing title-short robots-noindex\n' >>"$WORK/expected.txt"
 # Each clear button says what it clears.
 printf 'Clear %s\n' Company Keywords Robots "Base URL" Image "filter text" >>"$WORK/expected.txt"
 diff "$WORK/expected.txt" "$WORK/read.txt" || fail "AT-SPI reads another table"
