@@ -8,9 +8,11 @@
 #include "pagestable.h"
 #include "platform.h"
 #include "resultpreview.h"
+#include "siteactions.h"
 #include "sitefilter.h"
 #include "sitemodel.h"
 #include "sitereader.h"
+#include "sitestatus.h"
 #include "tableedits.h"
 #include "textwidth.h"
 #include "windowplace.h"
@@ -18,8 +20,6 @@
 
 #include <algorithm>
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,32 +28,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace larkspire::sitewindow {
-
-namespace {
-
-QAction *menuAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, QObject *parent)
-{
-    auto *action = new QAction(text, parent);
-    action->setShortcut(shortcut);
-    menu->addAction(action);
-    return action;
-}
-
-} // namespace
 
 SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     : QMainWindow(parent)
@@ -72,10 +57,15 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     m_edits = new TableEdits(*m_model, *m_defaults, m_platform, this);
     connect(m_edits, &TableEdits::statusMessage, statusBar(), &QStatusBar::showMessage);
     connect(m_edits, &TableEdits::statusMessage, this, &SiteWindow::updateActions);
-    createActions();
+    m_actions = new SiteActions(*this, m_platform);
+    connect(m_actions, &SiteActions::filterAsked, this, [this] {
+        m_textFilter->setFocus();
+        m_textFilter->selectAll();
+    });
+    connect(m_actions, &SiteActions::browserAsked, this, &SiteWindow::openInBrowser);
 
     connect(m_reader, &SiteReader::progress, this, [this](int done, int total) {
-        showProgress(done, total);
+        m_status->showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Reading %1 of %2 pages…").arg(done).arg(total));
     });
     connect(m_reader, &SiteReader::found, this, [this](int total) { m_read = {0, total}; });
@@ -89,11 +79,11 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     connect(m_reader, &SiteReader::linksRead, m_model, &SiteModel::setLinks);
     connect(m_reader, &SiteReader::finished, this, &SiteWindow::readEnded);
     connect(m_applyController, &ApplyController::writingProgress, this, [this](int done, int total) {
-        showProgress(done, total);
+        m_status->showProgress(done, total);
         statusBar()->showMessage(QStringLiteral("Writing %1 of %2 pages…").arg(done).arg(total));
     });
     connect(m_applyController, &ApplyController::writeEnded, this, [this] {
-        hideProgress();
+        m_status->hideProgress();
         updateActions();
         if (m_closeAfterWrite)
             closeWhenSettled();
@@ -103,7 +93,7 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     connect(m_applyController, &ApplyController::undone, this, [this] { openFolder(m_folder); });
     connect(m_applyController, &ApplyController::statusMessage, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
-    connect(m_cancel, &QPushButton::clicked, this, &SiteWindow::cancelWork);
+    connect(m_status, &SiteStatus::cancelClicked, this, &SiteWindow::cancelWork);
     connect(m_model, &SiteModel::editsChanged, this, [this] {
         m_codeFilter->updateChoices(*m_model);
         updateCurrent();
@@ -183,104 +173,7 @@ void SiteWindow::createLayout()
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
-    m_progress->setVisible(false);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelWork"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
-    m_cancel->setVisible(false);
-    m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("siteSummary"));
-    // A gap, so that a long message never runs into the summary.
-    m_summary->setContentsMargins(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')), 0, 0, 0);
-    m_summary->setAccessibleName(QStringLiteral("Site summary"));
-    statusBar()->addPermanentWidget(m_summary);
-    statusBar()->addPermanentWidget(m_progress);
-    statusBar()->addPermanentWidget(m_cancel);
-}
-
-void SiteWindow::createActions()
-{
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    m_openFolder = menuAction(file, QStringLiteral("&Open Folder…"), QKeySequence::Open, this);
-    connect(m_openFolder, &QAction::triggered, this, &SiteWindow::chooseFolder);
-    QAction *openValues =
-        menuAction(file, QStringLiteral("Open &Values…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
-    connect(openValues, &QAction::triggered, this, [this] { m_edits->askOpenValues(m_folder); });
-    QAction *saveValues = menuAction(file, QStringLiteral("&Save Values…"), QKeySequence::Save, this);
-    connect(saveValues, &QAction::triggered, this, [this] { m_edits->askSaveValues(m_folder); });
-    file->addSeparator();
-    QAction *quit = menuAction(file, QStringLiteral("&Quit"), QKeySequence::Quit, this);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    m_undoAction = m_undo->createUndoAction(this, QStringLiteral("&Undo"));
-    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_redoAction = m_undo->createRedoAction(this, QStringLiteral("&Redo"));
-    m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    edit->addAction(m_undoAction);
-    edit->addAction(m_redoAction);
-    edit->addSeparator();
-    m_titlePattern = menuAction(edit, QStringLiteral("&Title Pattern…"), QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(m_titlePattern, &QAction::triggered, this, [this] { m_edits->askTitlePattern(selectedRows()); });
-    m_descriptionPattern =
-        menuAction(edit, QStringLiteral("&Description Pattern…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this);
-    connect(m_descriptionPattern, &QAction::triggered, this,
-            [this] { m_edits->askDescriptionPattern(selectedRows()); });
-    m_findReplace = menuAction(edit, QStringLiteral("Find and R&eplace…"), QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    connect(m_findReplace, &QAction::triggered, this, [this] { m_edits->askFindReplace(selectedRows()); });
-    m_revertRows =
-        menuAction(edit, QStringLiteral("Re&vert Rows"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
-    connect(m_revertRows, &QAction::triggered, this, [this] { m_edits->revertRows(selectedRows()); });
-    edit->addSeparator();
-    QAction *find = menuAction(edit, QStringLiteral("&Filter"), QKeySequence::Find, this);
-    connect(find, &QAction::triggered, this, [this] {
-        m_textFilter->setFocus();
-        m_textFilter->selectAll();
-    });
-
-    QMenu *site = menuBar()->addMenu(QStringLiteral("&Site"));
-    m_auditAgain = menuAction(site, QStringLiteral("&Audit Again"), QKeySequence::Refresh, this);
-    connect(m_auditAgain, &QAction::triggered, this, [this] {
-        if (!m_folder.isEmpty())
-            openFolder(m_folder);
-    });
-    // Reading stopped keeps the pages read; writing stopped leaves every page whole.
-    m_stop = menuAction(site, QStringLiteral("S&top"), QKeySequence(Qt::Key_Escape), this);
-    connect(m_stop, &QAction::triggered, this, &SiteWindow::cancelWork);
-    m_openInBrowser =
-        menuAction(site, QStringLiteral("Open Page in &Browser"), QKeySequence(Qt::CTRL | Qt::Key_B), this);
-    connect(m_openInBrowser, &QAction::triggered, this, &SiteWindow::openInBrowser);
-    site->addSeparator();
-    m_apply = menuAction(site, QStringLiteral("A&pply…"), QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(m_apply, &QAction::triggered, this, [this] {
-        if (applyBlocker().isEmpty())
-            m_applyController->start();
-    });
-    // Not Ctrl+Z: that undoes edits in the table, never a write to the site.
-    m_undoApply =
-        menuAction(site, QStringLiteral("&Undo Apply…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), this);
-    connect(m_undoApply, &QAction::triggered, m_applyController, &ApplyController::confirmUndo);
-
-    QToolBar *tools = addToolBar(QStringLiteral("Site"));
-    tools->setObjectName(QStringLiteral("siteToolBar"));
-    tools->setAccessibleName(QStringLiteral("Site actions"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->addActions({m_openFolder, m_auditAgain, m_apply, m_undoApply});
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction *helpPage = menuAction(help, QStringLiteral("Site Window &Help"), QKeySequence::HelpContents, this);
-    connect(helpPage, &QAction::triggered, this, [this] {
-        m_platform.messageBox(siteWindowHelp(), MessageStyle::Information, QStringLiteral("Site Window Help"));
-    });
-    QAction *about = menuAction(help, QStringLiteral("&About"), {}, this);
-    connect(about, &QAction::triggered, this, [this] {
-        m_platform.messageBox(QStringLiteral("%1 %2\n\nAudits a folder of web pages, edits each page's title, "
-                                             "description and robots line, and writes them into the pages.")
-                                  .arg(siteWindowTitle(), QApplication::applicationVersion()),
-                              MessageStyle::Information, QStringLiteral("About ") + siteWindowTitle());
-    });
+    m_status = new SiteStatus(*statusBar());
 }
 
 void SiteWindow::saveSettings() const
@@ -390,7 +283,7 @@ void SiteWindow::addPages(QList<SitePage> pages)
 
 void SiteWindow::readEnded(bool complete, QList<SitePage> notReadAgain)
 {
-    hideProgress();
+    m_status->hideProgress();
     m_partial = !complete;
     // Stopped while reading again: the pages not reached stay as they were.
     addPages(std::move(notReadAgain));
@@ -399,14 +292,7 @@ void SiteWindow::readEnded(bool complete, QList<SitePage> notReadAgain)
         complete ? counted(m_model->rowCount(), QStringLiteral("page read"), QStringLiteral("pages read"))
                  : QStringLiteral("Reading stopped; Audit Again reads every page"),
         5000);
-    // Kept in the status bar, once: without its font no width is measured,
-    // and every width finding is missing.
-    if (const pages::WidthFont font = pages::widthFont(); !font.readable && !m_fontNote) {
-        m_fontNote = new QLabel(
-            QStringLiteral("Cannot read the font %1 (Debian's fonts-liberation2): no width is measured").arg(font.file),
-            this);
-        statusBar()->addPermanentWidget(m_fontNote);
-    }
+    m_status->noteUnreadableFont();
     updateActions();
     if (m_closeAfterWrite)
         closeWhenSettled();
@@ -454,20 +340,6 @@ void SiteWindow::selectLinkedPage(const QString &href)
     m_table->scrollTo(shown);
 }
 
-void SiteWindow::showProgress(int done, int total)
-{
-    m_progress->setRange(0, total);
-    m_progress->setValue(done);
-    m_progress->setVisible(true);
-    m_cancel->setVisible(true);
-}
-
-void SiteWindow::hideProgress()
-{
-    m_progress->setVisible(false);
-    m_cancel->setVisible(false);
-}
-
 void SiteWindow::cancelWork()
 {
     m_reader->cancel();
@@ -476,40 +348,29 @@ void SiteWindow::cancelWork()
 
 void SiteWindow::updateActions()
 {
-    const bool reading = m_reader->isRunning() || m_applyController->isRunning();
-    const bool anySelected = !selectedRows().isEmpty();
-    m_auditAgain->setEnabled(!reading && !m_folder.isEmpty());
-    m_stop->setEnabled(reading);
+    const bool busy = m_reader->isRunning() || m_applyController->isRunning();
     m_openPrompt->setVisible(m_folder.isEmpty());
     m_table->setVisible(!m_folder.isEmpty());
-    m_titlePattern->setEnabled(!reading && anySelected);
-    m_descriptionPattern->setEnabled(!reading && m_model->rowCount() > 0);
-    m_findReplace->setEnabled(!reading && anySelected);
-    m_revertRows->setEnabled(!reading && anySelected);
-    m_openInBrowser->setEnabled(m_table->currentIndex().isValid());
-    const QString blocker = applyBlocker();
-    m_apply->setEnabled(blocker.isEmpty());
-    m_undoApply->setEnabled(!reading && m_applyController->nextUndoStep().has_value());
-    m_undoApply->setText(m_applyController->undoText());
-    m_apply->setToolTip(blocker.isEmpty() ? QStringLiteral("Shows what would change, then writes the pages") : blocker);
-    m_apply->setStatusTip(m_apply->toolTip());
+    m_actions->update({busy, !m_folder.isEmpty(), m_model->rowCount() > 0, !selectedRows().isEmpty(),
+                       m_table->currentIndex().isValid(), applyBlocker(), m_applyController->nextUndoStep().has_value(),
+                       m_applyController->undoText()});
     updateSummary();
 }
 
 void SiteWindow::updateSummary()
 {
-    const int rows = m_model->rowCount();
-    const QString pages = counted(rows, QStringLiteral("page"), QStringLiteral("pages"));
-    QStringList parts;
-    if (m_partial)
-        parts << QStringLiteral("Partial read: %1 of %2 pages").arg(m_read.done).arg(m_read.total);
-    if (m_filter->rowCount() != rows)
-        parts << QStringLiteral("Showing %1 of %2").arg(m_filter->rowCount()).arg(pages);
-    else if (!m_partial && rows > 0)
-        parts << pages;
-    if (rows > 0)
-        parts << QStringLiteral("%1 edited").arg(m_model->editedRows());
-    m_summary->setText(parts.join(QStringLiteral("; ")));
+    m_status->showSummary(
+        {m_model->rowCount(), m_filter->rowCount(), m_model->editedRows(), m_partial, m_read.done, m_read.total});
+}
+
+QAction &SiteWindow::applyAction()
+{
+    return m_actions->apply();
+}
+
+QAction &SiteWindow::undoApplyAction()
+{
+    return m_actions->undoApply();
 }
 
 QList<int> SiteWindow::selectedRows() const

@@ -9,9 +9,7 @@
 #include <QMainWindow>
 
 class QAction;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -27,6 +25,8 @@ class ApplyController;
 class DefaultsForm;
 class FindingsFilter;
 class PageFindingsList;
+class SiteActions;
+class SiteStatus;
 class ResultPreview;
 class SiteFilter;
 class SiteModel;
@@ -63,8 +63,8 @@ public:
     TableEdits &tableEdits() { return *m_edits; }
     // Why Apply cannot run now, or empty.
     QString applyBlocker() const;
-    QAction &applyAction() { return *m_apply; }
-    QAction &undoApplyAction() { return *m_undoApply; }
+    QAction &applyAction();
+    QAction &undoApplyAction();
 
     // Apply and Undo Apply; the site is read again after each.
     ApplyController &applyController() { return *m_applyController; }
@@ -78,7 +78,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createActions();
     void createLayout();
     void saveSettings() const;
     bool mayDropEdits();
@@ -91,8 +90,6 @@ private:
     void selectLinkedPage(const QString &href);
     void updateActions();
     void openInBrowser();
-    void showProgress(int done, int total);
-    void hideProgress();
 
     Platform &m_platform;
     QString m_folder;
@@ -115,26 +112,11 @@ private:
     PageFindingsList *m_pageFindings;
     DefaultsForm *m_defaults;
     QSplitter *m_splitter;
-    QProgressBar *m_progress;
-    QPushButton *m_cancel;
     QPushButton *m_openPrompt;
-    QLabel *m_summary;
-    QLabel *m_fontNote = nullptr;   // says the width font cannot be read
+    SiteStatus *m_status;
+    SiteActions *m_actions;
     bool m_closeAfterWrite = false; // asked to close while the pages were written
     bool m_askingToStop = false;    // that question is open
-
-    QAction *m_openFolder;
-    QAction *m_auditAgain;
-    QAction *m_stop;
-    QAction *m_undoAction;
-    QAction *m_redoAction;
-    QAction *m_titlePattern;
-    QAction *m_descriptionPattern;
-    QAction *m_findReplace;
-    QAction *m_revertRows;
-    QAction *m_openInBrowser;
-    QAction *m_apply;
-    QAction *m_undoApply;
 };
 
 } // namespace larkspire::sitewindow
