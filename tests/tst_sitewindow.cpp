@@ -7,6 +7,7 @@
 #include "codewords.h"
 #include "commandline.h"
 #include "csvtable.h"
+#include "findingsfilter.h"
 #include "pageaddress.h"
 #include "pagefindings.h"
 #include "pagevalues.h"
@@ -206,6 +207,7 @@ private slots:
     void columnsFitTheFirstSize();
     void linksInCountsThePagesLinkingThere();
     void choosingALinkFindingSelectsItsPage();
+    void robotsTxtBlocksWithABaseUrl_data();
     void robotsTxtBlocksWithABaseUrl();
 };
 
@@ -1466,33 +1468,72 @@ void TestSiteWindow::choosingALinkFindingSelectsItsPage()
     QCOMPARE(currentPath(), QStringLiteral("more/0.html"));
 }
 
+// The Indexable cell of each page: blocked where robots.txt keeps a page
+// from crawlers, which its own robots line cannot undo; a page that also
+// says noindex is not indexable for its own reason first, as --audit says.
+void TestSiteWindow::robotsTxtBlocksWithABaseUrl_data()
+{
+    QTest::addColumn<bool>("baseUrl");
+    QTest::addColumn<QByteArray>("newsRobots"); // news/one.html's robots line
+    QTest::addColumn<QString>("news");          // its cell
+    QTest::addColumn<QString>("about");
+    // Without a base URL no crawler asks for the folder's robots.txt.
+    QTest::newRow("no base URL") << false << QByteArray() << "yes"
+                                 << "yes";
+    QTest::newRow("blocked") << true << QByteArray() << "blocked"
+                             << "yes";
+    QTest::newRow("blocked and noindex") << true << QByteArray("noindex") << "no"
+                                         << "yes";
+}
+
 void TestSiteWindow::robotsTxtBlocksWithABaseUrl()
 {
+    QFETCH(bool, baseUrl);
+    QFETCH(QByteArray, newsRobots);
     Site site;
     site.write(QStringLiteral("robots.txt"), "User-agent: *\nDisallow: /news/\n");
+    if (!newsRobots.isEmpty())
+        site.write(QStringLiteral("news/one.html"),
+                   "<!DOCTYPE html>\n<html><head>\n<title>News one</title>\n<meta name=\"robots\" content=\"" +
+                       newsRobots + "\">\n</head><body><p>Text</p></body></html>\n");
     ScriptedPlatform platform;
     SiteWindow window(platform);
-    // Without a base URL no crawler asks for the folder's robots.txt.
     QVERIFY(openSite(window, site));
+    if (baseUrl) {
+        // Read again with the site's base URL, as typed into its defaults.
+        SiteDefaults defaults;
+        defaults.baseUrl = QStringLiteral("https://www.example.com/");
+        window.defaultsForm().setDefaults(defaults);
+        QVERIFY(openSite(window, site));
+    }
     const auto indexable = [&](const QString &path) {
         return window.model().index(rowOf(window.model(), path), SiteModel::IndexableColumn);
     };
-    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("yes"));
-    SiteDefaults defaults;
-    defaults.baseUrl = QStringLiteral("https://www.example.com/");
-    window.defaultsForm().setDefaults(defaults);
-    QVERIFY(openSite(window, site));
-    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("no"));
+    QTEST(indexable(QStringLiteral("news/one.html")).data().toString(), "news");
+    QTEST(indexable(QStringLiteral("about.html")).data().toString(), "about");
+    QTEST(indexable(QStringLiteral("index.html")).data().toString(), "about");
+    const QStringList codes = window.model()
+                                  .index(rowOf(window.model(), QStringLiteral("news/one.html")), 0)
+                                  .data(SiteModel::CodesRole)
+                                  .toStringList();
+    QCOMPARE(codes.contains(QStringLiteral("robots-txt-blocked")),
+             indexable(QStringLiteral("news/one.html")).data() == QStringLiteral("blocked"));
+    if (!baseUrl || !newsRobots.isEmpty())
+        return;
     QVERIFY(indexable(QStringLiteral("news/one.html"))
                 .data(Qt::ToolTipRole)
                 .toString()
                 .contains(pages::notIndexableName(pages::NotIndexable::Blocked)));
-    QVERIFY(window.model()
-                .index(rowOf(window.model(), QStringLiteral("news/one.html")), 0)
-                .data(SiteModel::CodesRole)
-                .toStringList()
-                .contains(QStringLiteral("robots-txt-blocked")));
-    QCOMPARE(indexable(QStringLiteral("about.html")).data().toString(), QStringLiteral("yes"));
+    // Sorted by the column, the blocked page stands apart from those indexable.
+    window.table().sortByColumn(SiteModel::IndexableColumn, Qt::AscendingOrder);
+    QCOMPARE(window.filter().index(0, SiteModel::IndexableColumn).data().toString(), QStringLiteral("blocked"));
+    window.table().sortByColumn(SiteModel::IndexableColumn, Qt::DescendingOrder);
+    QCOMPARE(window.filter().index(2, SiteModel::IndexableColumn).data().toString(), QStringLiteral("blocked"));
+    // The findings box finds it by its finding.
+    auto *findings = window.findChild<FindingsFilter *>();
+    findings->setCurrentIndex(findings->findData(QStringLiteral("robots-txt-blocked")));
+    QCOMPARE(window.filter().rowCount(), 1);
+    QCOMPARE(window.filter().index(0, SiteModel::PageColumn).data().toString(), QStringLiteral("news/one.html"));
 }
 
 QTEST_MAIN(TestSiteWindow)

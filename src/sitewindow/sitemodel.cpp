@@ -36,6 +36,18 @@ QString measureText(const Measure &m)
         .arg(qRound(m.widthLimit));
 }
 
+// The Indexable cell: a page robots.txt blocks says so, as no robots line
+// of its own could undo that; the sort orders by the word, which groups them.
+QString indexableWord(const SitePage &page)
+{
+    if (!page.readError.isEmpty())
+        return QString();
+    if (page.indexable)
+        return QStringLiteral("yes");
+    const QString blocked = pages::notIndexableName(pages::NotIndexable::Blocked);
+    return page.otherNoindexReason == blocked ? blocked : QStringLiteral("no");
+}
+
 } // namespace
 
 SiteModel::SiteModel(QObject *parent)
@@ -229,9 +241,7 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
         case PageColumn:
             return page.path;
         case IndexableColumn:
-            if (!page.readError.isEmpty())
-                return QString();
-            return page.indexable ? QStringLiteral("yes") : QStringLiteral("no");
+            return indexableWord(page);
         case LinksInColumn:
             return page.linksIn < 0 ? QString() : QString::number(page.linksIn);
         case FindingsColumn:
@@ -243,8 +253,6 @@ QVariant SiteModel::data(const QModelIndex &index, int role) const
         case TitleColumn:
         case DescriptionColumn:
             return page.widths[size_t(*field)];
-        case IndexableColumn:
-            return page.indexable;
         case LinksInColumn:
             return page.linksIn;
         case FindingsColumn:
