@@ -209,6 +209,8 @@ private slots:
     void choosingALinkFindingSelectsItsPage();
     void robotsTxtBlocksWithABaseUrl_data();
     void robotsTxtBlocksWithABaseUrl();
+    void siteFilesInTheSummary_data();
+    void siteFilesInTheSummary();
 };
 
 void TestSiteWindow::readsTheFolderOffTheWindowsThread()
@@ -1534,6 +1536,81 @@ void TestSiteWindow::robotsTxtBlocksWithABaseUrl()
     findings->setCurrentIndex(findings->findData(QStringLiteral("robots-txt-blocked")));
     QCOMPARE(window.filter().rowCount(), 1);
     QCOMPARE(window.filter().index(0, SiteModel::PageColumn).data().toString(), QStringLiteral("news/one.html"));
+}
+
+// With a base URL, the findings about robots.txt and sitemap.xml are
+// counted beside the summary, on a button the keyboard reaches, which
+// lists them in words.
+void TestSiteWindow::siteFilesInTheSummary_data()
+{
+    QTest::addColumn<bool>("baseUrl");
+    QTest::addColumn<QByteArray>("robots");
+    QTest::addColumn<QByteArray>("sitemap"); // none when null
+    QTest::addColumn<QString>("counts");     // the button's text; empty: hidden
+    QTest::addColumn<QString>("listed");     // a line of its list
+
+    const QByteArray named = "User-agent: *\nAllow: /\nSitemap: https://www.example.com/sitemap.xml\n";
+    const QByteArray sitemap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                               "<url><loc>https://www.example.com/about.html</loc></url>\n"
+                               "<url><loc>https://www.example.com/gone.html</loc></url>\n"
+                               "</urlset>\n";
+    QTest::newRow("no base URL") << false << QByteArray("User-agent: *\nDisalow: /\n") << QByteArray() << QString()
+                                 << QString();
+    QTest::newRow("robots.txt") << true << QByteArray("User-agent: *\nDisalow: /\n") << QByteArray()
+                                << "robots.txt: 2 findings"
+                                << "robots.txt: line 2: " + codeWords(pages::AuditCode::RobotsTxtInvalid);
+    QTest::newRow("sitemap.xml") << true << named << sitemap << "robots.txt: 0 findings; sitemap.xml: 1 finding"
+                                 << "sitemap.xml: line 4: " + codeWords(pages::AuditCode::SitemapNotFound) +
+                                        ": https://www.example.com/gone.html";
+    QTest::newRow("robots.txt a folder") << true << QByteArray() << QByteArray() << "robots.txt: cannot be read"
+                                         << "robots.txt: cannot be read: not a regular file";
+}
+
+void TestSiteWindow::siteFilesInTheSummary()
+{
+    QFETCH(bool, baseUrl);
+    QFETCH(QByteArray, robots);
+    QFETCH(QByteArray, sitemap);
+    QFETCH(QString, counts);
+    QFETCH(QString, listed);
+    Site site;
+    if (robots.isEmpty())
+        QVERIFY(QDir(site.dir.path()).mkdir(QStringLiteral("robots.txt")));
+    else
+        site.write(QStringLiteral("robots.txt"), robots);
+    if (!sitemap.isNull())
+        site.write(QStringLiteral("sitemap.xml"), sitemap);
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(openSite(window, site));
+    if (baseUrl) {
+        SiteDefaults defaults;
+        defaults.baseUrl = QStringLiteral("https://www.example.com/");
+        window.defaultsForm().setDefaults(defaults);
+        QVERIFY(openSite(window, site));
+    }
+    auto *files = window.findChild<QPushButton *>(QStringLiteral("siteFiles"));
+    QVERIFY(files);
+    QCOMPARE(files->isVisible(), !counts.isEmpty());
+    if (counts.isEmpty())
+        return;
+    QCOMPARE(files->text(), counts);
+    // The list is the button's description, read out by a screen reader.
+    const QStringList lines = files->accessibleDescription().split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(listed), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(files->focusPolicy() & Qt::TabFocus);
+    // Pressed from the keyboard, it shows the list.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Space);
+    QCOMPARE(platform.messages.size(), 1);
+    QVERIFY(platform.messages.first().text.split(QLatin1Char('\n')).contains(listed));
+    // Reading another folder drops what was said of this one's files.
+    Site other;
+    QVERIFY(openSite(window, other));
+    QVERIFY(files->isHidden());
 }
 
 QTEST_MAIN(TestSiteWindow)

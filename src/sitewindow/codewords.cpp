@@ -1,5 +1,7 @@
 #include "codewords.h"
 
+#include "pagerules.h"
+
 namespace larkspire::sitewindow {
 
 using pages::AuditCode;
@@ -113,6 +115,16 @@ QString findingWords(const pages::AuditFinding &finding)
         return finding.text;
     const QString words = codeWords(finding.code);
     return finding.href ? QStringLiteral("%1: %2").arg(words, *finding.href) : words;
+}
+
+QString fileFindingWords(const site::FileFinding &finding)
+{
+    QString words = codeWords(finding.code);
+    if (finding.url)
+        words += QStringLiteral(": ") + finding.url->toString(QUrl::FullyEncoded);
+    else if (!finding.detail.isEmpty())
+        words += QStringLiteral(": ") + finding.detail;
+    return onLine(finding.line, words);
 }
 
 } // namespace larkspire::sitewindow

@@ -3,6 +3,7 @@
 // Each finding code in words, as the site window names it to people.
 
 #include "pageaudit.h"
+#include "sitefile.h"
 
 #include <QString>
 
@@ -16,5 +17,8 @@ QString codeInWords(const QString &name);
 // A finding in words: its text, or where the site layer leaves it unworded
 // (the codes found across pages), the code in words, with the link named.
 QString findingWords(const pages::AuditFinding &finding);
+// A finding about robots.txt or sitemap.xml in words, on its line, with
+// the address or the reader's detail it is about.
+QString fileFindingWords(const site::FileFinding &finding);
 
 } // namespace larkspire::sitewindow

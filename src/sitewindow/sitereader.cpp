@@ -5,6 +5,7 @@
 #include "backgroundjob.h"
 #include "pagerules.h"
 #include "siteaudit.h"
+#include "sitemapcheck.h"
 #include "sitemodel.h"
 #include "sitepages.h"
 
@@ -21,6 +22,50 @@ namespace {
 // this old.
 constexpr qsizetype kMostInBatch = 500;
 constexpr qint64 kBatchMs = 100;
+
+// The job's cancel and progress, for the site layer's run.
+site::RunControl runControl(const BackgroundJob::Control &job)
+{
+    site::RunControl control;
+    control.cancel = job.cancelFlag();
+    control.progress = [&job](site::Progress p) {
+        if (!job.cancelled())
+            job.progress(p.done, p.total);
+    };
+    return control;
+}
+
+// What the sitemap check needs of a page's row, kept once the row is a page.
+site::AuditRow listedRow(const site::AuditRow &row)
+{
+    site::AuditRow kept;
+    kept.page = row.page;
+    kept.address = row.address;
+    kept.problem = row.problem;
+    kept.audit.notRead = row.audit.notRead;
+    kept.audit.notIndexable = row.audit.notIndexable;
+    return kept;
+}
+
+// robots.txt's own findings, and, once every page is read, the site root's
+// sitemap.xml against them, as --audit finds them; each file named by its
+// path below root, as the pages are.
+QList<site::SiteFileAudit> siteFiles(const QDir &root, const std::optional<site::SiteRobots> &robots,
+                                     const site::SiteAddressing &addressing, const QList<site::AuditRow> *rows)
+{
+    QList<site::SiteFileAudit> files;
+    if (robots && !robots->file.isEmpty())
+        files.append(site::auditRobotsFile(*robots));
+    if (rows) {
+        const site::SitemapRead read =
+            site::readSitemaps(addressing.root, site::shownPath(addressing.root), *addressing.base);
+        if (read.found)
+            files += site::sitemapFileAudits(read, site::checkSitemap(read, *rows, addressing));
+    }
+    for (site::SiteFileAudit &file : files)
+        file.file = root.relativeFilePath(file.file);
+    return files;
+}
 
 } // namespace
 
@@ -122,6 +167,7 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
             batch = {};
             sinceHanded.restart();
         };
+        QList<site::AuditRow> listed; // with a base URL: for the sitemap check
         site::SiteAuditOptions options = readingOptions(folder);
         options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
             // After the last pages, so that every row is there to take them.
@@ -136,12 +182,6 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
             }
             job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
         };
-        site::RunControl control;
-        control.cancel = job.cancelFlag();
-        control.progress = [&job](site::Progress p) {
-            if (!job.cancelled())
-                job.progress(p.done, p.total);
-        };
         const site::AuditCounts counts = site::auditPages(
             site::pagePaths(found), options,
             [&](site::AuditRow &&row) {
@@ -151,16 +191,21 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
                     row.address = addressed->addressOf(row.page);
                     site::findBlocked(row, *robots);
                 }
+                if (robots)
+                    listed.append(listedRow(row));
                 SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
                 page.outsideFolder = found[row.index].outsideFolders;
                 batch.append(std::move(page));
                 if (batch.size() >= kMostInBatch || sinceHanded.elapsed() >= kBatchMs)
                     handOver();
             },
-            control);
+            runControl(job));
         if (!batch.isEmpty())
             handOver();
         const bool complete = counts.notBegun == 0 && !job.cancelled();
+        // A sitemap checked against part of the site would list pages as missing.
+        job.post([this, files = robots ? siteFiles(root, robots, *addressed, complete ? &listed : nullptr)
+                                       : QList<site::SiteFileAudit>()] { emit siteFilesRead(files); });
         QList<SitePage> notReadAgain;
         for (const SitePage &page : before) {
             if (!complete && !readAgain.contains(page.path))

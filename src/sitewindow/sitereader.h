@@ -5,6 +5,7 @@
 // and a way to stop that keeps what was read.
 
 #include "siteaddress.h"
+#include "sitefile.h"
 #include "sitepage.h"
 
 #include <QObject>
@@ -47,6 +48,10 @@ signals:
     void pagesRead(QList<larkspire::sitewindow::SitePage> pages);
     // Every page read: what the link check found, after the last pages.
     void linksRead(QList<larkspire::sitewindow::LinksFound> links);
+    // Before finished: with a base URL, robots.txt's own findings, and, when
+    // every page was read, those of the site root's sitemap.xml and its
+    // parts, each file named by its path below the folder; none without.
+    void siteFilesRead(QList<larkspire::site::SiteFileAudit> files);
     // The read ended: every page read (complete), or stopped; then the
     // pages of before not read again are handed back as they were.
     void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain);

@@ -1,5 +1,7 @@
 #include "sitestatus.h"
 
+#include "codewords.h"
+#include "platform.h"
 #include "textwidth.h"
 #include "windowtext.h"
 
@@ -10,10 +12,12 @@
 
 namespace larkspire::sitewindow {
 
-SiteStatus::SiteStatus(QStatusBar &bar)
+SiteStatus::SiteStatus(QStatusBar &bar, Platform &platform)
     : QObject(&bar)
     , m_bar(bar)
+    , m_platform(platform)
     , m_summary(new QLabel(&bar))
+    , m_siteFiles(new QPushButton(&bar))
     , m_progress(new QProgressBar(&bar))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), &bar))
 {
@@ -27,7 +31,16 @@ SiteStatus::SiteStatus(QStatusBar &bar)
     // A gap, so that a long message never runs into the summary.
     m_summary->setContentsMargins(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')), 0, 0, 0);
     m_summary->setAccessibleName(QStringLiteral("Site summary"));
+    m_siteFiles->setObjectName(QStringLiteral("siteFiles"));
+    m_siteFiles->setFlat(true);
+    m_siteFiles->setAccessibleName(QStringLiteral("Site files"));
+    m_siteFiles->setVisible(false);
+    connect(m_siteFiles, &QPushButton::clicked, this, [this] {
+        m_platform.messageBox(m_siteFiles->accessibleDescription(), MessageStyle::Information,
+                              QStringLiteral("Site files"));
+    });
     bar.addPermanentWidget(m_summary);
+    bar.addPermanentWidget(m_siteFiles);
     bar.addPermanentWidget(m_progress);
     bar.addPermanentWidget(m_cancel);
 }
@@ -45,6 +58,34 @@ void SiteStatus::showSummary(const Figures &figures)
     if (figures.rows > 0)
         parts << QStringLiteral("%1 edited").arg(figures.edited);
     m_summary->setText(parts.join(QStringLiteral("; ")));
+}
+
+void SiteStatus::showSiteFiles(const QList<site::SiteFileAudit> &files)
+{
+    QStringList counts;
+    QStringList lines;
+    for (const site::SiteFileAudit &file : files) {
+        if (file.problem != site::ReadProblem::None) {
+            counts << QStringLiteral("%1: cannot be read").arg(file.file);
+            lines << QStringLiteral("%1: cannot be read: %2")
+                         .arg(file.file, file.problem == site::ReadProblem::NotRegularFile
+                                             ? QStringLiteral("not a regular file")
+                                             : file.systemReason);
+            continue;
+        }
+        counts << QStringLiteral("%1: %2").arg(
+            file.file, counted(file.findings.size(), QStringLiteral("finding"), QStringLiteral("findings")));
+        for (const site::FileFinding &finding : file.findings)
+            lines << QStringLiteral("%1: %2").arg(file.file, fileFindingWords(finding));
+    }
+    if (lines.isEmpty())
+        lines << QStringLiteral("No findings about the site's files");
+    m_siteFiles->setText(counts.join(QStringLiteral("; ")));
+    // Heard as it reads; named even while hidden, with no file to count.
+    m_siteFiles->setAccessibleName(files.isEmpty() ? QStringLiteral("Site files") : m_siteFiles->text());
+    m_siteFiles->setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    m_siteFiles->setToolTip(m_siteFiles->accessibleDescription());
+    m_siteFiles->setVisible(!files.isEmpty());
 }
 
 void SiteStatus::showProgress(int done, int total)

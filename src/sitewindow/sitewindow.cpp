@@ -69,6 +69,7 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
         statusBar()->showMessage(QStringLiteral("Reading %1 of %2 pages…").arg(done).arg(total));
     });
     connect(m_reader, &SiteReader::found, this, [this](int total) { m_read = {0, total}; });
+    connect(m_reader, &SiteReader::siteFilesRead, m_status, &SiteStatus::showSiteFiles);
     connect(m_reader, &SiteReader::pagesRead, this, [this](QList<SitePage> pages) {
         m_read.done += int(pages.size());
         addPages(std::move(pages));
@@ -173,7 +174,7 @@ void SiteWindow::createLayout()
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
 
-    m_status = new SiteStatus(*statusBar());
+    m_status = new SiteStatus(*statusBar(), m_platform);
 }
 
 void SiteWindow::saveSettings() const
@@ -207,7 +208,7 @@ void SiteWindow::closeEvent(QCloseEvent *event)
             closeWhenSettled();
         return;
     }
-    if (!mayDropEdits()) {
+    if (!m_edits->mayDropEdits(m_folder)) {
         event->ignore();
         return;
     }
@@ -229,11 +230,6 @@ void SiteWindow::closeWhenSettled()
     });
 }
 
-bool SiteWindow::mayDropEdits()
-{
-    return m_edits->mayDropEdits(m_folder);
-}
-
 void SiteWindow::chooseFolder()
 {
     QSettings settings;
@@ -251,10 +247,11 @@ void SiteWindow::openFolder(const QString &given)
     // address and the values file's page cells follow from it.
     const QString folder = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     const bool sameSite = folder == m_folder;
-    if (!sameSite && !mayDropEdits())
+    if (!sameSite && !m_edits->mayDropEdits(m_folder))
         return;
     m_read = {};
     m_partial = false;
+    m_status->showSiteFiles({}); // until this read says
     m_undo->clear();
     if (!sameSite) {
         // Set now, not when the read ends, so what is typed meanwhile stays.

@@ -80,7 +80,6 @@ protected:
 private:
     void createLayout();
     void saveSettings() const;
-    bool mayDropEdits();
     // Closes the window once a write asked to end at closing, and the read after it, are done.
     void closeWhenSettled();
     void addPages(QList<SitePage> pages);
