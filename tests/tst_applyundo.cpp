@@ -96,6 +96,7 @@ private slots:
     void storeReplacedByALinkIsLeftAlone();
     void keepsTheLastSteps();
     void editsComeBackWithTheirPages();
+    void fileTheApplyMadeIsRemovedOnlyAsWritten();
 };
 
 // Two windows applying at once (the first then cancelled): each step holds
@@ -326,6 +327,30 @@ void TestApplyUndo::editsComeBackWithTheirPages()
     QCOMPARE(outcome.edits[0].page, site.names[1]);
     QCOMPARE(outcome.edits[0].edits, edits);
     QCOMPARE(read(one), Site::original(site.names[1]));
+}
+
+// A file an Apply made (sitemap.xml, robots.txt) is removed again, but only
+// while it holds what the Apply wrote; one changed since is named and kept.
+void TestApplyUndo::fileTheApplyMadeIsRemovedOnlyAsWritten()
+{
+    Site site;
+    UndoRecorder undo(site.root);
+    const QString sitemap = site.path(QStringLiteral("sitemap.xml"));
+    const QString robots = site.path(QStringLiteral("robots.txt"));
+    for (const QString &file : {sitemap, robots})
+        QVERIFY(undo.keepFile(file, std::nullopt, "made by the apply\n").isEmpty() &&
+                write(file, "made by the apply\n"));
+    QString why;
+    QVERIFY(undo.finish(false, &why));
+    QCOMPARE(undoSteps(site.root).value(0).files, 2);
+    QCOMPARE(undoSteps(site.root).value(0).pages, 0);
+    QVERIFY(write(robots, "edited since\n"));
+
+    const UndoOutcome outcome = undoStep(site.root, undoSteps(site.root).value(0));
+    QCOMPARE(outcome.restored, QStringList{sitemap});
+    QCOMPARE(outcome.changedSince, QStringList{robots});
+    QVERIFY(!QFile::exists(sitemap));
+    QCOMPARE(read(robots), QByteArray("edited since\n"));
 }
 
 QTEST_GUILESS_MAIN(TestApplyUndo)

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -147,6 +148,16 @@ bool giveEveryPageValues(SiteWindow &window)
     return true;
 }
 
+// The control of that accessible name, or null.
+template<class Control> Control *named(QWidget &parent, const QString &name)
+{
+    for (Control *control : parent.findChildren<Control *>()) {
+        if (control->accessibleName() == name)
+            return control;
+    }
+    return nullptr;
+}
+
 void selectRows(SiteWindow &window, const QList<int> &rows)
 {
     QTableView &table = window.table();
@@ -191,8 +202,15 @@ private slots:
     void valuesFileRefused();
     void pictureRefusedAsTheCommandLineRefusesIt_data();
     void pictureRefusedAsTheCommandLineRefusesIt();
+    void crawlerRefusedAsTheCommandLineRefusesIt_data();
+    void crawlerRefusedAsTheCommandLineRefusesIt();
+    void sitemapAndCrawlerRemembered();
     void bothFrontEndsWriteTheSamePages_data();
     void bothFrontEndsWriteTheSamePages();
+    void undoPutsBackTheSitemapAndRobotsTxt_data();
+    void undoPutsBackTheSitemapAndRobotsTxt();
+    void sitemapNotWrittenIsSaid_data();
+    void sitemapNotWrittenIsSaid();
     void valuesFileReadAsGuardsItsPages();
     void valuesSavedOnlyOverAWritableFile();
     void missingFontIsSaid();
@@ -988,6 +1006,73 @@ void TestSiteWindow::pictureRefusedAsTheCommandLineRefusesIt()
     }
 }
 
+void TestSiteWindow::crawlerRefusedAsTheCommandLineRefusesIt_data()
+{
+    QTest::addColumn<QString>("crawler");
+    QTest::newRow("none: the default") << QString();
+    QTest::newRow("a product token") << "bingbot";
+    QTest::newRow("dash and underscore") << "Some-Bot_2";
+    QTest::newRow("a space") << "Google bot";
+    QTest::newRow("a version") << "Googlebot/2.1";
+    QTest::newRow("an accent") << QString::fromUtf8("Caf\u00e9bot");
+}
+
+void TestSiteWindow::crawlerRefusedAsTheCommandLineRefusesIt()
+{
+    QFETCH(QString, crawler);
+    Site site;
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    QVERIFY(giveEveryPageValues(window));
+    SiteDefaults defaults = window.defaultsForm().defaults();
+    defaults.baseUrl = QStringLiteral("https://www.example.com/");
+    defaults.crawler = crawler;
+    window.defaultsForm().setDefaults(defaults);
+    const QString said = window.applyBlocker();
+
+    QStringList arguments{"larkspire", "--audit", site.dir.path(), "--base-url", defaults.baseUrl};
+    if (!crawler.isEmpty())
+        arguments << "--crawler" << crawler;
+    QByteArray none;
+    QBuffer in(&none);
+    QBuffer out;
+    QBuffer err;
+    QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && err.open(QIODevice::WriteOnly));
+    const bool refused = runCommandLine(arguments, QDate::currentDate(), in, out, err) == 2;
+    QCOMPARE(!said.isEmpty(), refused);
+    if (refused) {
+        QVERIFY2(said.startsWith(QStringLiteral("Crawler: ")), qPrintable(said));
+        auto *box = named<QLineEdit>(window.defaultsForm(), QStringLiteral("Crawler"));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleDescription(), said);
+    }
+}
+
+// Ticked and typed in the form, kept for the folder: a new window on it
+// shows them again.
+void TestSiteWindow::sitemapAndCrawlerRemembered()
+{
+    Site site;
+    ScriptedPlatform platform;
+    {
+        SiteWindow window(platform);
+        QVERIFY(openSite(window, site));
+        auto *sitemap = named<QCheckBox>(window.defaultsForm(), QStringLiteral("Sitemap"));
+        auto *crawler = named<QLineEdit>(window.defaultsForm(), QStringLiteral("Crawler"));
+        QVERIFY(sitemap && crawler);
+        sitemap->setChecked(true);
+        crawler->setText(QStringLiteral("bingbot"));
+        QCOMPARE(window.defaultsForm().defaults().crawler, QStringLiteral("bingbot"));
+    }
+    SiteWindow again(platform);
+    QVERIFY(openSite(again, site));
+    QVERIFY(again.defaultsForm().defaults().sitemap);
+    QCOMPARE(again.defaultsForm().defaults().crawler, QStringLiteral("bingbot"));
+    QCOMPARE(crawlerOf(again.defaultsForm().defaults()), QStringLiteral("bingbot"));
+    QCOMPARE(crawlerOf({}), QStringLiteral("Googlebot"));
+}
+
 // The window's Apply and --insert, given the same values, write the same
 // bytes: one site opened by a relative name in the window, a copy run
 // through the command line from the same working folder.
@@ -996,13 +1081,24 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages_data()
     QTest::addColumn<QString>("baseUrl");
     QTest::addColumn<bool>("cleanUrls");
     QTest::addColumn<QString>("image"); // in the site folder, or an address; empty: no social lines
+    QTest::addColumn<bool>("sitemap");
+    QTest::addColumn<QByteArray>("robotsTxt"); // the site's before; null: none
 
-    QTest::newRow("base URL") << "https://www.example.com/" << false << QString();
-    QTest::newRow("a path prefix") << "HTTPS://WWW.Example.com:443/docs/3.11" << false << QString();
-    QTest::newRow("clean URLs") << "https://www.example.com/docs/" << true << QString();
-    QTest::newRow("a picture file") << "https://www.example.com/docs/" << false << "pictures/logo.png";
+    const QByteArray blocking = "User-agent: *\nDisallow: /guide/install.htm\n";
+    QTest::newRow("base URL") << "https://www.example.com/" << false << QString() << false << QByteArray();
+    QTest::newRow("a path prefix") << "HTTPS://WWW.Example.com:443/docs/3.11" << false << QString() << false
+                                   << QByteArray();
+    QTest::newRow("clean URLs") << "https://www.example.com/docs/" << true << QString() << false << QByteArray();
+    QTest::newRow("a picture file") << "https://www.example.com/docs/" << false << "pictures/logo.png" << false
+                                    << QByteArray();
     QTest::newRow("a picture address, clean URLs")
-        << "https://www.example.com/" << true << "https://cdn.example.com/a/../logo.png";
+        << "https://www.example.com/" << true << "https://cdn.example.com/a/../logo.png" << false << QByteArray();
+    QTest::newRow("sitemap, robots.txt given its line")
+        << "https://www.example.com/" << false << QString() << true << blocking;
+    QTest::newRow("sitemap, a new robots.txt, clean URLs")
+        << "https://www.example.com/" << true << QString() << true << QByteArray();
+    QTest::newRow("sitemap under a path: robots.txt left alone")
+        << "https://www.example.com/docs/" << false << QString() << true << blocking;
 }
 
 void TestSiteWindow::bothFrontEndsWriteTheSamePages()
@@ -1010,6 +1106,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     QFETCH(QString, baseUrl);
     QFETCH(bool, cleanUrls);
     QFETCH(QString, image);
+    QFETCH(bool, sitemap);
+    QFETCH(QByteArray, robotsTxt);
     QTemporaryDir dir;
     const QMap<QString, QByteArray> pages{
         {QStringLiteral("index.html"), page("Home")},
@@ -1029,6 +1127,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         QVERIFY(QDir().mkpath(dir.filePath(site + QStringLiteral("/pictures"))));
         QFile picture(dir.filePath(site + QStringLiteral("/pictures/logo.png")));
         QVERIFY(picture.open(QIODevice::WriteOnly));
+        QFile robots(dir.filePath(site + QStringLiteral("/robots.txt")));
+        QVERIFY(robotsTxt.isNull() || (robots.open(QIODevice::WriteOnly) && robots.write(robotsTxt) > 0));
     }
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
@@ -1040,7 +1140,7 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     window.openFolder(QStringLiteral("window/"));
     QVERIFY(read.wait(10000));
     window.defaultsForm().setDefaults(
-        {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, baseUrl, !image.isEmpty(), image, cleanUrls});
+        {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, baseUrl, !image.isEmpty(), image, cleanUrls, sitemap});
     for (int row = 0; row < window.model().rowCount(); ++row)
         QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
                                        QStringLiteral("Shared words")));
@@ -1054,6 +1154,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
                           "a, b",      "--description", "Shared words", "--base-url", baseUrl};
     if (cleanUrls)
         arguments << "--clean-urls";
+    if (sitemap)
+        arguments << "--sitemap";
     if (!image.isEmpty())
         arguments << "--social"
                   << "--image" << (pages::isAbsoluteAddress(image) ? image : QStringLiteral("command/") + image);
@@ -1074,6 +1176,160 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         QVERIFY2(written != it.value(), qPrintable(it.key()));
         QCOMPARE(written, commandPage.readAll());
     }
+    // The files beside the pages, as --sitemap writes them (or leaves them).
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("window/sitemap.xml"))) == sitemap);
+    for (const QString &name : {QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")}) {
+        QFile windowFile(dir.filePath(QStringLiteral("window/") + name));
+        QFile commandFile(dir.filePath(QStringLiteral("command/") + name));
+        QCOMPARE(windowFile.exists(), commandFile.exists());
+        if (windowFile.exists()) {
+            QVERIFY(windowFile.open(QIODevice::ReadOnly) && commandFile.open(QIODevice::ReadOnly));
+            QCOMPARE(windowFile.readAll(), commandFile.readAll());
+        }
+    }
+}
+
+// sitemap.xml and robots.txt, as they were before the Apply or not there at
+// all, come back byte for byte at Undo Apply, also in a window opened after.
+void TestSiteWindow::undoPutsBackTheSitemapAndRobotsTxt_data()
+{
+    QTest::addColumn<QByteArray>("robotsTxt"); // null: none before
+    QTest::addColumn<QByteArray>("sitemapXml");
+    QTest::newRow("neither there") << QByteArray() << QByteArray();
+    QTest::newRow("both there") << QByteArray("User-agent: *\r\nDisallow: /news/\r\n")
+                                << QByteArray("<?xml version=\"1.0\"?>\n<urlset/>\n");
+    QTest::newRow("robots.txt there") << QByteArray("User-agent: *\nAllow: /") << QByteArray();
+}
+
+void TestSiteWindow::undoPutsBackTheSitemapAndRobotsTxt()
+{
+    QFETCH(QByteArray, robotsTxt);
+    QFETCH(QByteArray, sitemapXml);
+    Site site;
+    if (!robotsTxt.isNull())
+        site.write(QStringLiteral("robots.txt"), robotsTxt);
+    if (!sitemapXml.isNull())
+        site.write(QStringLiteral("sitemap.xml"), sitemapXml);
+    ScriptedPlatform platform;
+    {
+        SiteWindow window(platform);
+        QVERIFY(openSite(window, site));
+        QVERIFY(giveEveryPageValues(window));
+        SiteDefaults defaults = window.defaultsForm().defaults();
+        defaults.baseUrl = QStringLiteral("https://www.example.com/");
+        defaults.sitemap = true;
+        window.defaultsForm().setDefaults(defaults);
+
+        // The preview lists both files with the pages.
+        QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+        window.applyController().dryRun(false);
+        QVERIFY(dry.wait(10000));
+        const auto dryRun = dry.takeFirst().at(0).value<ApplyRun>();
+        QMap<QString, QString> previewed;
+        for (const PreviewRow &row : previewRows(dryRun, window.model().pages(), defaults))
+            previewed.insert(row.path, row.outcome);
+        QCOMPARE(previewed.value(QStringLiteral("sitemap.xml")),
+                 sitemapXml.isNull() ? QStringLiteral("new") : QStringLiteral("to update"));
+        QCOMPARE(previewed.value(QStringLiteral("robots.txt")),
+                 robotsTxt.isNull() ? QStringLiteral("new") : QStringLiteral("to update"));
+        QVERIFY(!QFile::exists(site.path(QStringLiteral("sitemap.xml"))) ||
+                site.read(QStringLiteral("sitemap.xml")) == sitemapXml);
+
+        QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+        window.applyController().writePages(false);
+        QVERIFY(applied.wait(10000));
+        // Blocked by robots.txt, news/one.html is not listed.
+        const QByteArray written = site.read(QStringLiteral("sitemap.xml"));
+        QVERIFY2(written.contains("<loc>https://www.example.com/about.html</loc>"), written.constData());
+        QCOMPARE(written.contains("news/one.html"), !robotsTxt.contains("/news/"));
+        QVERIFY(site.read(QStringLiteral("robots.txt")).contains("\nSitemap: https://www.example.com/sitemap.xml"));
+        const QList<UndoStep> steps = undoSteps(site.dir.path());
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps[0].pages, 3);
+        QCOMPARE(steps[0].files, 2);
+    }
+    // A window opened later finds the step in the store and puts all back.
+    SiteWindow later(platform);
+    QVERIFY(openSite(later, site));
+    const UndoOutcome outcome = later.applyController().undoLast();
+    QVERIFY2(outcome.refused.isEmpty() && outcome.failed.isEmpty() && outcome.changedSince.isEmpty(),
+             qPrintable((outcome.refused + outcome.failed + outcome.changedSince).join(u'|')));
+    for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
+        QCOMPARE(site.read(it.key()), it.value());
+    QCOMPARE(QFile::exists(site.path(QStringLiteral("robots.txt"))), !robotsTxt.isNull());
+    QCOMPARE(QFile::exists(site.path(QStringLiteral("sitemap.xml"))), !sitemapXml.isNull());
+    if (!robotsTxt.isNull())
+        QCOMPARE(site.read(QStringLiteral("robots.txt")), robotsTxt);
+    if (!sitemapXml.isNull())
+        QCOMPARE(site.read(QStringLiteral("sitemap.xml")), sitemapXml);
+    QVERIFY(undoSteps(site.dir.path()).isEmpty());
+}
+
+// Without a base URL, or over a read-only file, the pages are written and
+// the sitemap is not; the preview and the result say why.
+void TestSiteWindow::sitemapNotWrittenIsSaid_data()
+{
+    QTest::addColumn<QString>("baseUrl");
+    QTest::addColumn<QString>("readOnly"); // a file there before, made read-only
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no base URL") << QString() << QString()
+                                 << "No sitemap: it lists each page's address, which needs "
+                                    "the base URL; only the pages are written.";
+    QTest::newRow("read-only sitemap.xml") << "https://www.example.com/"
+                                           << "sitemap.xml"
+                                           << "sitemap.xml cannot be written: Permission denied; left as it is";
+    QTest::newRow("read-only robots.txt") << "https://www.example.com/"
+                                          << "robots.txt"
+                                          << "robots.txt cannot be written: Permission denied; left as it is";
+}
+
+void TestSiteWindow::sitemapNotWrittenIsSaid()
+{
+    QFETCH(QString, baseUrl);
+    QFETCH(QString, readOnly);
+    QFETCH(QString, said);
+    Site site;
+    const QByteArray before = "User-agent: *\nDisallow:\n";
+    if (!readOnly.isEmpty()) {
+        site.write(readOnly, before);
+        QVERIFY(QFile::setPermissions(site.path(readOnly), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    ScriptedPlatform platform;
+    SiteWindow window(platform);
+    QVERIFY(openSite(window, site));
+    QVERIFY(giveEveryPageValues(window));
+    SiteDefaults defaults = window.defaultsForm().defaults();
+    defaults.baseUrl = baseUrl;
+    defaults.sitemap = true;
+    window.defaultsForm().setDefaults(defaults);
+    QCOMPARE(window.applyBlocker(), QString());
+
+    QSignalSpy dry(&window.applyController(), &ApplyController::dryRunDone);
+    window.applyController().dryRun(false);
+    QVERIFY(dry.wait(10000));
+    ApplyDialog dialog;
+    const auto dryRun = dry.takeFirst().at(0).value<ApplyRun>();
+    dialog.showRun(previewRows(dryRun, window.model().pages(), defaults), dryRun);
+    QLabel *summary = named<QLabel>(dialog, QStringLiteral("What would change"));
+    QVERIFY(summary);
+    QVERIFY2(summary->text().contains(said), qPrintable(summary->text()));
+
+    QSignalSpy applied(&window.applyController(), &ApplyController::applied);
+    window.applyController().writePages(false);
+    QVERIFY(applied.wait(10000));
+    QCOMPARE(applied.takeFirst().at(0).value<ApplyRun>().counts.updated, 3);
+    for (auto it = site.pages.cbegin(); it != site.pages.cend(); ++it)
+        QVERIFY(site.read(it.key()) != it.value());
+    // Nothing half-written: sitemap.xml first, and nothing after a file refused.
+    for (const QString &name : {QStringLiteral("sitemap.xml"), QStringLiteral("robots.txt")}) {
+        if (name == readOnly)
+            QCOMPARE(site.read(name), before);
+        else if (readOnly != QStringLiteral("robots.txt"))
+            QVERIFY2(!QFile::exists(site.path(name)), qPrintable(name));
+    }
+    QCOMPARE(platform.messages.size(), 1);
+    QVERIFY2(platform.messages[0].details.join(u'\n').contains(said),
+             qPrintable(platform.messages[0].details.join(u'\n')));
 }
 
 void TestSiteWindow::valuesFileReadAsGuardsItsPages()
@@ -1536,6 +1792,16 @@ void TestSiteWindow::robotsTxtBlocksWithABaseUrl()
     findings->setCurrentIndex(findings->findData(QStringLiteral("robots-txt-blocked")));
     QCOMPARE(window.filter().rowCount(), 1);
     QCOMPARE(window.filter().index(0, SiteModel::PageColumn).data().toString(), QStringLiteral("news/one.html"));
+
+    // Read for the crawler the defaults name: its own group replaces "*".
+    site.write(QStringLiteral("robots.txt"),
+               "User-agent: *\nDisallow: /news/\n\nUser-agent: bingbot\nDisallow: /about.html\n");
+    SiteDefaults defaults = window.defaultsForm().defaults();
+    defaults.crawler = QStringLiteral("bingbot");
+    window.defaultsForm().setDefaults(defaults);
+    QVERIFY(openSite(window, site));
+    QCOMPARE(indexable(QStringLiteral("news/one.html")).data().toString(), QStringLiteral("yes"));
+    QCOMPARE(indexable(QStringLiteral("about.html")).data().toString(), QStringLiteral("blocked"));
 }
 
 // With a base URL, the findings about robots.txt and sitemap.xml are

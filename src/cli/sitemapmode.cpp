@@ -104,38 +104,34 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
         }
     }
 
-    const QString folder = QFileInfo(addressing->root).canonicalFilePath();
     const auto shown = [&](const QString &name) {
         return shownName(QDir::toNativeSeparators(QDir(addressing->root).filePath(name)));
     };
     // Which pages robots.txt blocks: the file --robots-txt names, or the
-    // site root's where it is the host's.
+    // site root's where it is the host's. The folder's robots.txt gains the
+    // Sitemap line only where no other file stands for it.
     site::SitemapOptions options;
     options.robots = robotsFrom(parser, *addressing);
-    if (options.robots->problem != site::ReadProblem::None) {
+    options.addressing = *addressing;
+    options.values = table;
+    options.lastmodFromMtime = parser.value(kLastmodFrom) == QLatin1String("mtime");
+    site::SitemapWriting writing;
+    writing.robotsTxt = !parser.isSet(kRobotsTxt);
+    writing.dryRun = dryRun;
+    const site::SitemapRun run = site::writeSitemap(pages, options, writing);
+    if (run.robotsUnread) {
         say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
                      .arg(shownName(options.robots->file), options.robots->problem == site::ReadProblem::NotRegularFile
                                                                ? QStringLiteral("not a regular file")
                                                                : options.robots->systemReason));
         return kExitPageUnreadable;
     }
-    // The folder's robots.txt gains the Sitemap line only where it is the
-    // host's and no other file stands for it; read whole, to be kept whole.
-    const bool hostsRobots = site::robotsTxtIsHosts(*addressing->base);
-    const bool writeRobots = hostsRobots && !parser.isSet(kRobotsTxt);
-    site::RobotsTxtFile robotsFile;
-    if (writeRobots) {
-        robotsFile = site::readRobotsTxt(folder);
-        if (robotsFile.error != 0) {
-            say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
-                         .arg(shown(QLatin1String(site::kRobotsTxtName)), site::systemText(robotsFile.error)));
-            return kExitPageUnreadable;
-        }
+    if (run.robotsTxtError != 0) {
+        say(err, QStringLiteral("larkspire: cannot read %1: %2\n")
+                     .arg(shown(QLatin1String(site::kRobotsTxtName)), site::systemText(run.robotsTxtError)));
+        return kExitPageUnreadable;
     }
-    options.addressing = *addressing;
-    options.values = table;
-    options.lastmodFromMtime = parser.value(kLastmodFrom) == QLatin1String("mtime");
-    const site::SitemapBuild build = site::buildSitemap(pages, options);
+    const site::SitemapBuild &build = run.build;
     if (!build.unreadable.isEmpty()) {
         for (const site::AuditRow &row : build.unreadable)
             say(err, QStringLiteral("%1: %2\n").arg(shownName(row.page), unreadText(row)));
@@ -145,13 +141,8 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
         return kExitPageUnreadable;
     }
 
-    const QUrl sitemapUrl = site::sitemapAddress(*addressing->base);
-    QList<site::SitemapFile> files = site::inWritingOrder(build.files);
-    if (writeRobots) {
-        if (std::optional<site::SitemapFile> robotsTxt = site::robotsTxtNamingSitemap(robotsFile, sitemapUrl))
-            files.append(std::move(*robotsTxt));
-    }
-    const QList<site::SiteFileWrite> writes = site::writeSiteFiles(folder, files, dryRun);
+    const QUrl &sitemapUrl = run.sitemap;
+    const QList<site::SiteFileWrite> &writes = run.writes;
     int status = kExitDone;
     bool changed = false;
     for (const site::SiteFileWrite &write : writes) {
@@ -165,11 +156,10 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
             say(out, QStringLiteral("%1: would write\n").arg(shown(write.name)));
         }
     }
-    const int parts = build.files.size() > 1 ? int(build.files.size()) - 1 : 0;
-    for (const QString &left : site::leftoverParts(folder, parts))
+    for (const QString &left : run.leftover)
         say(err, QStringLiteral("larkspire: note: %1 is left from an earlier run; %2 no longer names it\n")
                      .arg(shown(left), shown(QLatin1String(site::kSitemapName))));
-    if (!hostsRobots)
+    if (!run.hostsRobots)
         say(err, QStringLiteral("larkspire: note: the base URL has a path, so %1 is not the host's; add the line "
                                 "\"Sitemap: %2\" to the host's robots.txt\n")
                      .arg(shown(QLatin1String(site::kRobotsTxtName)), sitemapUrl.toString(QUrl::FullyEncoded)));

@@ -389,6 +389,21 @@ ReplaceResult replaceBeneath(const PagePlace &place, const QByteArray &bytes, co
     return putInPlace(parent, file, unnamed);
 }
 
+ReplaceResult removeBeneath(const PagePlace &place, const FileStamp &expected)
+{
+    const Parent parent = openParent(place);
+    if (!parent.folder.valid())
+        return failure(parent.error);
+    const Opened page = openPage(parent);
+    if (!expected.isValid())
+        return failure(EINVAL);
+    if (const ReplaceResult may = checkPage(parent, page, expected); !may.replaced())
+        return may;
+    if (::unlinkat(parent.folder.get(), parent.name.constData(), 0) != 0)
+        return failure(errno);
+    return {};
+}
+
 void setBeforeReplaceHook(std::function<void(const PagePlace &)> hook)
 {
     const std::lock_guard<std::mutex> hold(hookMutex);

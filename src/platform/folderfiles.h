@@ -88,6 +88,11 @@ ReplaceResult replaceBeneath(const PagePlace &place, const QByteArray &bytes, co
 // The same refusals as replaceBeneath's, without writing (for a dry run).
 ReplaceResult checkReplaceableBeneath(const PagePlace &place, const FileStamp &expected);
 
+// Removes a file beneath its folder, with the same refusals as
+// replaceBeneath's, while it is still the file stamped (Undo Apply's way to
+// take back a file an Apply made).
+ReplaceResult removeBeneath(const PagePlace &place, const FileStamp &expected);
+
 // For tests: called in replaceBeneath after the new file is written and
 // before the page is checked and replaced, so that a test can change the
 // page or its folders at exactly that moment. Empty: none. Not for the

@@ -142,7 +142,8 @@ QList<SitemapFile> inWritingOrder(QList<SitemapFile> files)
     return files;
 }
 
-QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFile> &files, bool dryRun)
+QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFile> &files, bool dryRun,
+                                    const BeforeFileReplace &beforeReplace)
 {
     QList<SiteFileWrite> results;
     bool going = true;
@@ -162,11 +163,21 @@ QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFi
             results.append(result);
             continue;
         }
-        result.changed = read.error == ENOENT || read.bytes != file.bytes;
+        result.existed = read.error != ENOENT;
+        result.changed = !result.existed || read.bytes != file.bytes;
         if (result.changed) {
-            const files::FileStamp stamp = read.error == ENOENT ? files::FileStamp{} : read.stamp;
-            const files::ReplaceResult replace =
-                dryRun ? files::checkReplaceableBeneath(place, stamp) : files::replaceBeneath(place, file.bytes, stamp);
+            const files::FileStamp stamp = result.existed ? read.stamp : files::FileStamp{};
+            files::ReplaceResult replace = files::checkReplaceableBeneath(place, stamp);
+            if (replace.replaced() && !dryRun && beforeReplace)
+                result.refused =
+                    beforeReplace(place.path(), result.existed ? std::optional(read.bytes) : std::nullopt, file.bytes);
+            if (!result.refused.isEmpty()) {
+                going = false;
+                results.append(result);
+                continue;
+            }
+            if (replace.replaced() && !dryRun)
+                replace = files::replaceBeneath(place, file.bytes, stamp);
             if (replace.replaced()) {
                 result.written = !dryRun;
             } else {
@@ -178,6 +189,42 @@ QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFi
         results.append(result);
     }
     return results;
+}
+
+SitemapRun writeSitemap(const QStringList &pages, const SitemapOptions &options, const SitemapWriting &writing,
+                        const RunControl &control)
+{
+    SitemapRun run;
+    const QUrl &base = *options.addressing.base;
+    run.sitemap = sitemapAddress(base);
+    run.hostsRobots = robotsTxtIsHosts(base);
+    if (options.robots && options.robots->problem != ReadProblem::None) {
+        run.robotsUnread = true;
+        return run;
+    }
+    const QString folder = QFileInfo(options.addressing.root).canonicalFilePath();
+    // Read whole, to be kept whole.
+    const bool robotsTxt = writing.robotsTxt && run.hostsRobots;
+    RobotsTxtFile robotsFile;
+    if (robotsTxt) {
+        robotsFile = readRobotsTxt(folder);
+        if (robotsFile.error != 0) {
+            run.robotsTxtError = robotsFile.error;
+            return run;
+        }
+    }
+    run.build = buildSitemap(pages, options, control);
+    if (!run.build.unreadable.isEmpty() || run.build.notBegun > 0)
+        return run;
+    QList<SitemapFile> files = inWritingOrder(run.build.files);
+    if (robotsTxt) {
+        if (std::optional<SitemapFile> robots = robotsTxtNamingSitemap(robotsFile, run.sitemap))
+            files.append(std::move(*robots));
+    }
+    run.writes = writeSiteFiles(folder, files, writing.dryRun, writing.beforeReplace);
+    const int parts = run.build.files.size() > 1 ? int(run.build.files.size()) - 1 : 0;
+    run.leftover = leftoverParts(folder, parts);
+    return run;
 }
 
 QStringList leftoverParts(const QString &folder, int parts)

@@ -98,16 +98,57 @@ std::optional<SitemapFile> robotsTxtNamingSitemap(const RobotsTxtFile &robots, c
 struct SiteFileWrite
 {
     QString name;         // "sitemap.xml", "robots.txt", ...
+    bool existed = false; // a file of that name was there
     bool changed = false; // its bytes differ from those there (or none are there)
     bool written = false; // changed and replaced (never in a dry run)
     int error = 0;        // could not be read or written: errno (0 with written false: not tried)
+    QString refused;      // the hook before the replace refused it: why
 };
+
+// Called just before a file beside the site root is replaced, with its path,
+// its bytes now (nothing: there is no such file) and those it will hold; a
+// reason given back leaves it, and the files after it, as they are.
+using BeforeFileReplace =
+    std::function<QString(const QString &file, const std::optional<QByteArray> &before, const QByteArray &after)>;
 
 // Each file, in order, compared with the one in the folder (a real path)
 // and, unless dryRun, replaced when it differs through the one atomic
 // replace. The first that cannot be written stops the rest, so sitemap.xml
 // (last in files when it names parts) never names a part not written.
-QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFile> &files, bool dryRun);
+QList<SiteFileWrite> writeSiteFiles(const QString &folder, const QList<SitemapFile> &files, bool dryRun,
+                                    const BeforeFileReplace &beforeReplace = {});
+
+// How a run writes the files beside the site root.
+struct SitemapWriting
+{
+    // The folder's robots.txt gains its Sitemap line, where it is the host's.
+    bool robotsTxt = true;
+    bool dryRun = false;
+    BeforeFileReplace beforeReplace = {};
+};
+
+// One whole run of the sitemap, the same for --sitemap and the site
+// window's Apply: built from the pages as they are, then written.
+struct SitemapRun
+{
+    // options.robots could not be read, or (robotsTxtError, errno) the
+    // folder's robots.txt to be given its line: nothing built or written.
+    bool robotsUnread = false;
+    int robotsTxtError = 0;
+    bool hostsRobots = false; // robots.txt in the site root is the host's
+    QUrl sitemap;             // the address sitemap.xml is served at
+    SitemapBuild build;
+    // In writing order; none when a page could not be read or the run was
+    // cancelled (build.unreadable, build.notBegun).
+    QList<SiteFileWrite> writes;
+    QStringList leftover; // numbered parts left from an earlier, larger run (leftoverParts)
+};
+
+// Builds the sitemap of pages (all below options.addressing's root, which
+// has a base URL) and writes sitemap.xml, its parts and robots.txt's line
+// in the site root.
+SitemapRun writeSitemap(const QStringList &pages, const SitemapOptions &options, const SitemapWriting &writing,
+                        const RunControl &control = {});
 
 // The files to write in order: the parts before the index that names them.
 QList<SitemapFile> inWritingOrder(QList<SitemapFile> files);

@@ -138,14 +138,24 @@ void ApplyController::finished(ApplyRun run)
     }
     const bool kept = run.undoKept;
     const QString why = run.undoProblem;
-    const QString summary = QStringLiteral("%1 pages updated, %2 already current, %3 left as they are")
-                                .arg(run.counts.updated)
-                                .arg(run.counts.current)
-                                .arg(leftAlone.size());
+    QString summary = QStringLiteral("%1 pages updated, %2 already current, %3 left as they are")
+                          .arg(run.counts.updated)
+                          .arg(run.counts.current)
+                          .arg(leftAlone.size());
+    QStringList files;
+    if (run.sitemap.run) {
+        for (const site::SiteFileWrite &write : std::as_const(run.sitemap.run->writes))
+            files << QStringLiteral("%1 %2").arg(write.name, siteFileOutcome(write, false));
+    }
+    if (!files.isEmpty())
+        summary += QStringLiteral("; ") + files.join(QStringLiteral(", "));
+    for (const QString &note : sitemapNotes(run.sitemap))
+        summary += QLatin1Char(' ') + note;
+    const QStringList sitemapProblems = sitemapNotes(run.sitemap, true);
     emit applied(run);
     emit statusMessage(summary);
-    if ((!leftAlone.isEmpty() || !kept) && !m_closing) {
-        QStringList details = leftAlone;
+    if ((!leftAlone.isEmpty() || !kept || !sitemapProblems.isEmpty()) && !m_closing) {
+        QStringList details = sitemapProblems + leftAlone;
         if (!kept)
             details.prepend(QStringLiteral("Undo Apply will not be possible: ") + why);
         m_platform.tell(summary + QLatin1Char('.'), details, siteWindowTitle());
@@ -212,8 +222,9 @@ void ApplyController::confirmUndo()
     if (steps.isEmpty())
         return;
     const UndoStep &step = steps.first();
-    QString question = QStringLiteral("Put back the %1 pages the apply of %2 changed, as they were before it?")
+    QString question = QStringLiteral("Put back the %1 pages%2 the apply of %3 changed, as they were before it?")
                            .arg(step.pages)
+                           .arg(step.files > 0 ? QStringLiteral(" and sitemap.xml or robots.txt") : QString())
                            .arg(stepTime(step));
     if (step.state == StepState::CutShort)
         question += QStringLiteral(" That apply was cut short: the pages it did not reach are left as they are.");

@@ -1,6 +1,7 @@
 #include "applydialog.h"
 
 #include "applyplan.h"
+#include "pagefile.h"
 #include "pagevalues.h"
 
 #include <QButtonGroup>
@@ -60,7 +61,65 @@ QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages,
         add(run.rows.value(int(result.index)), outcomeText(result));
     for (const LackingPage &page : run.lacking)
         add(page.row, lackingText(page));
+    if (run.sitemap.run) {
+        for (const site::SiteFileWrite &write : run.sitemap.run->writes) {
+            const QString outcome = siteFileOutcome(write, run.dryRun);
+            rows.append({-1, write.name, outcome,
+                         outcome + QStringLiteral("\n\nWritten after the pages, as --sitemap writes it.")});
+        }
+    }
     return rows;
+}
+
+QString siteFileOutcome(const site::SiteFileWrite &write, bool dryRun)
+{
+    if (write.error != 0)
+        return QStringLiteral("cannot be written: %1; left as it is").arg(site::systemText(write.error));
+    if (!write.refused.isEmpty())
+        return write.refused + QStringLiteral("; left as it is");
+    if (!write.changed)
+        return write.existed ? QStringLiteral("already current")
+                             : QStringLiteral("not written: the file before it could not be");
+    if (dryRun)
+        return write.existed ? QStringLiteral("to update") : QStringLiteral("new");
+    return write.existed ? QStringLiteral("updated") : QStringLiteral("written, new");
+}
+
+QStringList sitemapNotes(const SitemapApply &sitemap, bool problemsOnly)
+{
+    if (!sitemap.wanted)
+        return {};
+    if (sitemap.noBaseUrl)
+        return {QStringLiteral("No sitemap: it lists each page's address, which needs the base URL; only the pages "
+                               "are written.")};
+    if (!sitemap.run)
+        return {};
+    const site::SitemapRun &run = *sitemap.run;
+    const QString robotsTxt = QLatin1String(site::kRobotsTxtName);
+    if (run.robotsUnread)
+        return {QStringLiteral("No sitemap: cannot read %1: %2.")
+                    .arg(robotsTxt, sitemap.robots->problem == site::ReadProblem::NotRegularFile
+                                        ? QStringLiteral("not a regular file")
+                                        : sitemap.robots->systemReason)};
+    if (run.robotsTxtError != 0)
+        return {QStringLiteral("No sitemap: cannot read %1: %2.").arg(robotsTxt, site::systemText(run.robotsTxtError))};
+    if (!run.build.unreadable.isEmpty())
+        return {QStringLiteral("No sitemap: %1 pages cannot be read; sitemap.xml is left as it was.")
+                    .arg(run.build.unreadable.size())};
+    QStringList notes;
+    for (const site::SiteFileWrite &write : run.writes) {
+        if (write.error != 0 || !write.refused.isEmpty())
+            notes << QStringLiteral("%1 %2; the pages are written.").arg(write.name, siteFileOutcome(write, false));
+    }
+    if (problemsOnly)
+        return notes;
+    for (const QString &left : run.leftover)
+        notes << QStringLiteral("%1 is left from an earlier run; sitemap.xml no longer names it.").arg(left);
+    if (!run.hostsRobots)
+        notes << QStringLiteral("The base URL has a path, so the folder's %1 is not the host's; add the line "
+                                "\"Sitemap: %2\" to the host's robots.txt.")
+                     .arg(robotsTxt, run.sitemap.toString(QUrl::FullyEncoded));
+    return notes;
 }
 
 QString nothingToWrite(const ApplyRun &run, ApplyScope scope)
@@ -193,6 +252,8 @@ void ApplyDialog::showRun(const QList<PreviewRow> &rows, const ApplyRun &run)
                           .arg(run.counts.untouched + run.counts.skipped + run.counts.notBegun + run.lacking.size());
     if (const QString why = nothingToWrite(run, scope()); !why.isEmpty())
         summary += QLatin1Char(' ') + why;
+    for (const QString &note : sitemapNotes(run.sitemap))
+        summary += QLatin1Char(' ') + note;
     m_summary->setText(summary);
     m_summary->setAccessibleDescription(summary);
     m_pages->clear();

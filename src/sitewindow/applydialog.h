@@ -22,19 +22,28 @@ namespace larkspire::sitewindow {
 // in full each value before and after and why a page is left as it is.
 struct PreviewRow
 {
-    int row = 0; // in the table
+    int row = 0; // in the table; -1 for a file beside the pages (sitemap.xml, robots.txt)
     QString path;
     QString outcome;
     QString details;
 };
 
 // The preview's pages: those the run reached, then those in scope left out
-// for a missing value.
+// for a missing value, then sitemap.xml and robots.txt when they are written.
 QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages, const SiteDefaults &defaults);
 
 // Why a run in scope writes nothing, in words; empty when it writes a page
 // (or could not be planned: its problem says why).
 QString nothingToWrite(const ApplyRun &run, ApplyScope scope);
+
+// What became (or, in a dry run, would become) of a file beside the pages:
+// "new", "to update", "already current", "updated", or why it is not written.
+QString siteFileOutcome(const site::SiteFileWrite &write, bool dryRun);
+
+// Why the sitemap the defaults ask for is not (or would not be) written in
+// full; unless problemsOnly, also the notes --sitemap gives (a part left
+// from an earlier run, robots.txt under a path). Empty when all is well.
+QStringList sitemapNotes(const SitemapApply &sitemap, bool problemsOnly = false);
 
 // The scope the user chose last, kept with the window's settings.
 ApplyScope rememberedScope();

@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace larkspire::sitewindow {
@@ -21,11 +22,14 @@ namespace {
 
 const QString kStepFile = QStringLiteral("step.json");
 const QLatin1String kEntrySuffix(".page");
+const QLatin1String kFileEntrySuffix(".file");
 const QString kWriting = QStringLiteral("writing");
 const QString kComplete = QStringLiteral("complete");
 const QString kCancelled = QStringLiteral("cancelled");
 const QString kUndone = QStringLiteral("undone");
 const QString kEdits = QStringLiteral("edits");
+// A file entry's mark for a file the Apply made: it had no earlier bytes.
+const QString kAbsent = QStringLiteral("absent");
 
 QString realPath(const QString &path)
 {
@@ -58,9 +62,9 @@ bool isPlainRelativePath(const QString &path)
     });
 }
 
-QString entryName(const QString &relativePage)
+QString entryName(const QString &relativePage, bool pageEntry = true)
 {
-    return hashName(relativePage.toUtf8()) + kEntrySuffix;
+    return hashName(relativePage.toUtf8()) + (pageEntry ? kEntrySuffix : kFileEntrySuffix);
 }
 
 bool writeStepFile(const QString &step, const QString &root, const QDateTime &started, const QString &state,
@@ -116,6 +120,17 @@ bool UndoRecorder::begin()
 QString UndoRecorder::keep(const QString &file, const QByteArray &before, const QByteArray &after,
                            const PageEdits &edits)
 {
+    return keepEntry(file, before, after, edits, true);
+}
+
+QString UndoRecorder::keepFile(const QString &file, const std::optional<QByteArray> &before, const QByteArray &after)
+{
+    return keepEntry(file, before, after, {}, false);
+}
+
+QString UndoRecorder::keepEntry(const QString &file, const std::optional<QByteArray> &before, const QByteArray &after,
+                                const PageEdits &edits, bool pageEntry)
+{
     QString step;
     {
         QMutexLocker lock(&m_lock);
@@ -127,10 +142,11 @@ QString UndoRecorder::keep(const QString &file, const QByteArray &before, const 
     if (!page.startsWith(m_root + QLatin1Char('/')))
         return QStringLiteral("outside the site: Undo Apply could not put it back");
     const QString relative = page.mid(m_root.size() + 1);
-    const QString copy = QDir(step).filePath(hashName(before));
-    QJsonObject entry{{QStringLiteral("page"), relative},
-                      {QStringLiteral("before"), hashName(before)},
-                      {QStringLiteral("written"), hashName(after)}};
+    QJsonObject entry{{QStringLiteral("page"), relative}, {QStringLiteral("written"), hashName(after)}};
+    if (before)
+        entry.insert(QStringLiteral("before"), hashName(*before));
+    else
+        entry.insert(kAbsent, true);
     QJsonObject edited;
     for (int f = 0; f < kEditFieldCount; ++f) {
         if (edits[size_t(f)])
@@ -140,8 +156,9 @@ QString UndoRecorder::keep(const QString &file, const QByteArray &before, const 
         entry.insert(kEdits, edited);
     QString why;
     // The copy first: an entry on disk always has its copy.
-    if ((QFileInfo::exists(copy) || writeStoreFile(copy, before, &why)) &&
-        writeStoreFile(QDir(step).filePath(entryName(relative)), QJsonDocument(entry).toJson(), &why))
+    const QString copy = before ? QDir(step).filePath(hashName(*before)) : QString();
+    if ((!before || QFileInfo::exists(copy) || writeStoreFile(copy, *before, &why)) &&
+        writeStoreFile(QDir(step).filePath(entryName(relative, pageEntry)), QJsonDocument(entry).toJson(), &why))
         return {};
     QMutexLocker lock(&m_lock);
     if (m_problem.isEmpty())
@@ -182,10 +199,12 @@ QList<UndoStep> undoSteps(const QString &siteRoot)
         const QStringList files = stepFiles(folder);
         step.pages = int(std::count_if(files.cbegin(), files.cend(),
                                        [](const QString &file) { return file.endsWith(kEntrySuffix); }));
+        step.files = int(std::count_if(files.cbegin(), files.cend(),
+                                       [](const QString &file) { return file.endsWith(kFileEntrySuffix); }));
         step.state = state == kComplete    ? StepState::Complete
                      : state == kCancelled ? StepState::Cancelled
                                            : StepState::CutShort;
-        if (step.pages > 0)
+        if (step.pages + step.files > 0)
             steps << step;
     }
     return steps;
@@ -211,7 +230,8 @@ void keepEdits(const QString &relative, const QJsonObject &entry, UndoOutcome &o
         outcome.edits << restored;
 }
 
-// One entry of a step put back, or named with why it is not.
+// One entry of a step put back, or named with why it is not. A file entry
+// marked absent names a file the Apply made: put back, it is gone again.
 void undoEntry(const QString &root, const QString &step, const QString &entryFile, UndoOutcome &outcome)
 {
     QString why;
@@ -221,29 +241,37 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
     };
     if (!entry)
         return refuse(QDir(step).filePath(entryFile), why);
+    const bool pageEntry = entryFile.endsWith(kEntrySuffix);
     const QString relative = entry->value(QStringLiteral("page")).toString();
+    const bool absent = !pageEntry && entry->value(kAbsent).toBool();
     const QString before = entry->value(QStringLiteral("before")).toString();
     const QString written = entry->value(QStringLiteral("written")).toString();
-    if (!isPlainRelativePath(relative) || entryName(relative) != entryFile)
+    if (!isPlainRelativePath(relative) || entryName(relative, pageEntry) != entryFile)
         return refuse(relative.isEmpty() ? entryFile : relative, QStringLiteral("not a page below the site's folder"));
     const QString page = root + QLatin1Char('/') + relative;
     // A link anywhere on the way could lead out of the site.
     if (const QString real = QFileInfo(page).canonicalFilePath(); !real.isEmpty() && real != page)
         return refuse(page, QStringLiteral("not a page below the site's folder (a link on the way?)"));
-    if (!isHashName(before) || !isHashName(written))
+    if ((!absent && !isHashName(before)) || !isHashName(written))
         return refuse(page, QStringLiteral("its entry in the undo is damaged"));
     QByteArray copy;
-    if (!readStoreFile(QDir(step).filePath(before), &copy, &why))
-        return refuse(QDir(step).filePath(before), why);
-    if (hashName(copy) != before)
-        return refuse(QDir(step).filePath(before), QStringLiteral("the saved copy does not hash to its name"));
+    if (!absent) {
+        if (!readStoreFile(QDir(step).filePath(before), &copy, &why))
+            return refuse(QDir(step).filePath(before), why);
+        if (hashName(copy) != before)
+            return refuse(QDir(step).filePath(before), QStringLiteral("the saved copy does not hash to its name"));
+    }
     // Read and replaced beneath the site's folder, never through a link that appears meanwhile.
     const files::PagePlace place{root, relative};
     const files::FileRead now = files::readBeneath(place);
+    if (absent && now.error == ENOENT) {
+        outcome.restored << page; // gone already
+        return;
+    }
     if (now.notRegular || now.error != 0)
         return refuse(page, now.notRegular ? QStringLiteral("not a regular file") : site::systemText(now.error));
     const QString nowHash = hashName(now.bytes);
-    if (nowHash == before) {
+    if (!absent && nowHash == before) {
         // Cut short between its entry and its replace: it holds its earlier bytes already.
         outcome.restored << page;
         keepEdits(relative, *entry, outcome);
@@ -253,7 +281,8 @@ void undoEntry(const QString &root, const QString &step, const QString &entryFil
         outcome.changedSince << page;
         return;
     }
-    const files::ReplaceResult result = files::replaceBeneath(place, copy, now.stamp);
+    const files::ReplaceResult result =
+        absent ? files::removeBeneath(place, now.stamp) : files::replaceBeneath(place, copy, now.stamp);
     if (result.replaced()) {
         outcome.restored << page;
         keepEdits(relative, *entry, outcome);
@@ -289,7 +318,7 @@ UndoOutcome undoStep(const QString &siteRoot, const UndoStep &step)
     }
     const QString folder = QDir(store).filePath(step.name);
     for (const QString &file : stepFiles(folder)) {
-        if (file.endsWith(kEntrySuffix))
+        if (file.endsWith(kEntrySuffix) || file.endsWith(kFileEntrySuffix))
             undoEntry(root, folder, file, outcome);
     }
     if (outcome.changedSince.isEmpty() && outcome.refused.isEmpty() && outcome.failed.isEmpty())

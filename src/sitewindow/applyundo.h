@@ -7,7 +7,10 @@
 // SHA-256 of the bytes the Apply wrote. The step and each page's entry are
 // on disk before the page is replaced, so that an Apply cut short by a
 // crash leaves a step that can still be undone. An entry also holds the
-// edits the page's row had, which Undo Apply hands back to the table. Two windows applying at
+// edits the page's row had, which Undo Apply hands back to the table. The
+// files written beside the pages (sitemap.xml, robots.txt) have entries of
+// their own, alike but for one thing: a file the Apply made has no earlier
+// bytes, and Undo Apply removes it. Two windows applying at
 // once each keep a step of their own; the last kKeptSteps are kept.
 
 #include "sitepage.h"
@@ -17,6 +20,8 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace larkspire::sitewindow {
 
@@ -32,8 +37,9 @@ struct UndoStep
 {
     QString name; // the step's folder in the store
     QDateTime started;
-    int pages = 0; // entries in it
+    int pages = 0; // page entries in it
     StepState state = StepState::Complete;
+    int files = 0; // entries of the files beside the pages (sitemap.xml, robots.txt)
 };
 
 // Keeps one Apply's step, page by page, from any of the Apply's threads.
@@ -48,12 +54,16 @@ public:
     // saved and synced (the step made at the first page). Empty, or why the
     // page must not be written.
     QString keep(const QString &file, const QByteArray &before, const QByteArray &after, const PageEdits &edits = {});
+    // The same for a file beside the pages; before: nothing when there is none.
+    QString keepFile(const QString &file, const std::optional<QByteArray> &before, const QByteArray &after);
     // Marks the step finished (or cancelled). False, with why, when a page
     // could not be kept or the step not marked.
     bool finish(bool cancelled, QString *why);
 
 private:
     bool begin();
+    QString keepEntry(const QString &file, const std::optional<QByteArray> &before, const QByteArray &after,
+                      const PageEdits &edits, bool pageEntry);
 
     QMutex m_lock;
     QString m_root; // the site root's real path

@@ -3,11 +3,51 @@
 #include "applyplan.h"
 #include "applyundo.h"
 #include "backgroundjob.h"
+#include "sitepages.h"
 
 #include <QFileInfo>
 #include <QHash>
 
 namespace larkspire::sitewindow {
+
+namespace {
+
+// The sitemap of the whole site as the Apply leaves it, through the one
+// run --sitemap makes; each file's earlier bytes go into the Apply's undo
+// step before it is replaced.
+SitemapApply sitemapAfter(const SiteDefaults &defaults, const QString &siteFolder, bool dryRun, UndoRecorder &undo,
+                          const site::RunControl &control)
+{
+    SitemapApply result;
+    result.wanted = true;
+    const std::optional<site::SiteAddressing> addressing = siteAddressingOf(defaults, siteFolder);
+    if (!addressing) {
+        result.noBaseUrl = true;
+        return result;
+    }
+    site::SitemapOptions options;
+    options.addressing = *addressing;
+    options.robots = site::siteRobots(*addressing, {}, crawlerOf(defaults));
+    site::SitemapWriting writing;
+    writing.dryRun = dryRun;
+    if (!dryRun)
+        writing.beforeReplace = [&undo](const QString &file, const std::optional<QByteArray> &before,
+                                        const QByteArray &after) {
+            const QString why = undo.keepFile(file, before, after);
+            return why.isEmpty() ? why : QStringLiteral("Undo Apply could not keep its earlier bytes: ") + why;
+        };
+    // Pages reached through a link from outside the folder have no address there.
+    QStringList pages;
+    for (const QString &page : site::pagePaths(site::findPages({siteFolder}))) {
+        if (addressing->addressOf(page))
+            pages << page;
+    }
+    result.run = site::writeSitemap(pages, options, writing, control);
+    result.robots = std::move(options.robots);
+    return result;
+}
+
+} // namespace
 
 SiteApplier::SiteApplier(QObject *parent)
     : QObject(parent)
@@ -58,6 +98,12 @@ void SiteApplier::run(QList<SitePage> pages, const SiteDefaults &defaults, const
         control.progress = [&job](site::Progress p) { job.progress(p.done, p.total); };
         run.counts = site::insertIntoPages(
             requests, writing, [&](const site::PageResult &result) { run.results.append(result); }, control);
+        // After the pages, under the same lock, unless the run was stopped.
+        if (defaults.sitemap && run.problem.isEmpty() && run.counts.notBegun == 0 && !job.cancelled()) {
+            site::RunControl stop;
+            stop.cancel = job.cancelFlag();
+            run.sitemap = sitemapAfter(defaults, siteFolder, options.dryRun, undo, stop);
+        }
         if (!options.dryRun && run.problem.isEmpty())
             run.undoKept = undo.finish(run.counts.notBegun > 0, &run.undoProblem);
         // Let go before the result is handed over, so that an Undo Apply

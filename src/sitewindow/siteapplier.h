@@ -6,6 +6,7 @@
 #include "applyplan.h"
 #include "sitedefaults.h"
 #include "siteinsert.h"
+#include "sitemap.h"
 #include "sitepage.h"
 
 #include <QObject>
@@ -13,6 +14,16 @@
 namespace larkspire::sitewindow {
 
 class BackgroundJob;
+
+// sitemap.xml and robots.txt's Sitemap line, written after the pages when
+// the defaults ask for them, as --sitemap writes them.
+struct SitemapApply
+{
+    bool wanted = false;                    // the defaults ask for the sitemap
+    bool noBaseUrl = false;                 // wanted, but without a base URL there is none
+    std::optional<site::SitemapRun> run;    // built, and (not in a dry run) written
+    std::optional<site::SiteRobots> robots; // the robots.txt it read
+};
 
 // What a run did, page by page, with what an undo needs of each written page.
 struct ApplyRun
@@ -26,6 +37,7 @@ struct ApplyRun
     // Not a dry run: whether Undo Apply can put the written pages back (why not).
     bool undoKept = true;
     QString undoProblem;
+    SitemapApply sitemap;
 };
 
 class SiteApplier : public QObject

@@ -3,6 +3,7 @@
 #include "fieldlimits.h"
 #include "pageaddress.h"
 #include "robotsrules.h"
+#include "robotstxt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,8 @@ SiteDefaults loadDefaults(const QString &folder)
     d.social = settings.value(QStringLiteral("social"), false).toBool();
     d.image = settings.value(QStringLiteral("image")).toString();
     d.cleanUrls = settings.value(QStringLiteral("cleanUrls"), false).toBool();
+    d.sitemap = settings.value(QStringLiteral("sitemap"), false).toBool();
+    d.crawler = settings.value(QStringLiteral("crawler")).toString();
     return d;
 }
 
@@ -76,6 +79,13 @@ void saveDefaults(const QString &folder, const SiteDefaults &defaults)
     settings.setValue(QStringLiteral("social"), defaults.social);
     settings.setValue(QStringLiteral("image"), defaults.image);
     settings.setValue(QStringLiteral("cleanUrls"), defaults.cleanUrls);
+    settings.setValue(QStringLiteral("sitemap"), defaults.sitemap);
+    settings.setValue(QStringLiteral("crawler"), defaults.crawler);
+}
+
+QString crawlerOf(const SiteDefaults &defaults)
+{
+    return defaults.crawler.isEmpty() ? pages::kDefaultCrawler.toString() : defaults.crawler;
 }
 
 std::optional<site::SiteAddressing> siteAddressingOf(const SiteDefaults &d, const QString &folder)
@@ -136,6 +146,10 @@ QString defaultsProblem(const SiteDefaults &d, const QString &folder)
         if (!pages::baseUrlFrom(d.baseUrl, &why))
             return QStringLiteral("Base URL: ") + why;
     }
+    // The rule --crawler is held to.
+    if (!d.crawler.isEmpty() && !pages::RobotsTxt::isCrawlerName(d.crawler))
+        return QStringLiteral("Crawler: a crawler's product token holds letters, \"-\" and \"_\" (such as %1)")
+            .arg(pages::kDefaultCrawler);
     if (d.social && d.baseUrl.isEmpty())
         return QStringLiteral("Social lines need the base URL");
     if (d.social && !d.image.trimmed().isEmpty() && !folder.isEmpty()) {
@@ -155,11 +169,18 @@ DefaultsForm::DefaultsForm(QWidget *parent)
     , m_social(new QCheckBox(QStringLiteral("&Social lines (Open Graph and Twitter)"), this))
     , m_image(lineEdit(this, QStringLiteral("Image")))
     , m_cleanUrls(new QCheckBox(QStringLiteral("&Clean URLs (page.html served at page)"), this))
+    , m_sitemap(new QCheckBox(QStringLiteral("&Write sitemap.xml, robots.txt line"), this))
+    , m_crawler(lineEdit(this, QStringLiteral("Crawler")))
     , m_problem(new QLabel(this))
 {
     setAccessibleName(QStringLiteral("Site defaults"));
     m_social->setAccessibleName(QStringLiteral("Social lines"));
     m_cleanUrls->setAccessibleName(QStringLiteral("Clean URLs"));
+    m_sitemap->setAccessibleName(QStringLiteral("Sitemap"));
+    m_sitemap->setAccessibleDescription(
+        QStringLiteral("Apply writes sitemap.xml in the site folder, and names it in robots.txt, as --sitemap does; "
+                       "it needs the base URL"));
+    m_crawler->setPlaceholderText(pages::kDefaultCrawler.toString());
     m_image->setPlaceholderText(QStringLiteral("https://… or a file in the site folder"));
     m_problem->setAccessibleName(QStringLiteral("Site defaults problem"));
     m_problem->setWordWrap(true);
@@ -173,13 +194,15 @@ DefaultsForm::DefaultsForm(QWidget *parent)
     form->addRow(QString(), m_cleanUrls);
     form->addRow(QString(), m_social);
     form->addRow(QStringLiteral("I&mage:"), m_image);
+    form->addRow(QString(), m_sitemap);
+    form->addRow(QStringLiteral("C&rawler:"), m_crawler);
     form->addRow(m_problem);
-    for (QLineEdit *edit : {m_company, m_keywords, m_robots, m_baseUrl, m_image})
+    for (QLineEdit *edit : {m_company, m_keywords, m_robots, m_baseUrl, m_image, m_crawler})
         connect(edit, &QLineEdit::textChanged, this, [this] {
             showProblem();
             emit changed();
         });
-    for (QCheckBox *box : {m_social, m_cleanUrls})
+    for (QCheckBox *box : {m_social, m_cleanUrls, m_sitemap})
         connect(box, &QCheckBox::toggled, this, [this] {
             showProblem();
             emit changed();
@@ -188,8 +211,9 @@ DefaultsForm::DefaultsForm(QWidget *parent)
 
 SiteDefaults DefaultsForm::defaults() const
 {
-    return {m_company->text(),     m_keywords->text(), m_robots->text(),        m_baseUrl->text(),
-            m_social->isChecked(), m_image->text(),    m_cleanUrls->isChecked()};
+    return {m_company->text(),        m_keywords->text(),     m_robots->text(),
+            m_baseUrl->text(),        m_social->isChecked(),  m_image->text(),
+            m_cleanUrls->isChecked(), m_sitemap->isChecked(), m_crawler->text()};
 }
 
 void DefaultsForm::setDefaults(const SiteDefaults &d)
@@ -202,6 +226,8 @@ void DefaultsForm::setDefaults(const SiteDefaults &d)
     m_social->setChecked(d.social);
     m_image->setText(d.image);
     m_cleanUrls->setChecked(d.cleanUrls);
+    m_sitemap->setChecked(d.sitemap);
+    m_crawler->setText(d.crawler);
     showProblem();
 }
 
@@ -236,6 +262,7 @@ void DefaultsForm::showProblem()
     };
     mark(m_baseUrl, QStringLiteral("Base URL"));
     mark(m_image, QStringLiteral("Image"));
+    mark(m_crawler, QStringLiteral("Crawler"));
 }
 
 } // namespace larkspire::sitewindow

@@ -2,8 +2,9 @@
 
 // The values every page takes unless its row gives its own, with the
 // command line's meaning: the company, the keywords, the robots line, the
-// site's base URL, clean URLs, whether to write the social lines, and the
-// shared image. They are remembered per site folder.
+// site's base URL, clean URLs, whether to write the social lines, the
+// shared image, whether Apply writes the sitemap, and the crawler robots.txt
+// is read for. They are remembered per site folder.
 
 #include "siteaddress.h"
 
@@ -27,6 +28,8 @@ struct SiteDefaults
     bool social = false;
     QString image; // an address, or a file (relative: to the site folder)
     bool cleanUrls = false;
+    bool sitemap = false; // Apply writes sitemap.xml and robots.txt's Sitemap line, as --sitemap does
+    QString crawler = {}; // as --crawler; empty: the program's default crawler
 
     friend bool operator==(const SiteDefaults &, const SiteDefaults &) = default;
 };
@@ -43,6 +46,9 @@ std::optional<site::SiteAddressing> siteAddressingOf(const SiteDefaults &default
 // The site's picture as the address the pages name it by, as --image gives
 // it; nothing, with why in words, when it is refused.
 std::optional<QString> defaultImageAddress(const SiteDefaults &defaults, const QString &folder, QString *why);
+
+// The crawler robots.txt is read for: the one named, else the default.
+QString crawlerOf(const SiteDefaults &defaults);
 
 // What keeps the defaults from being used, or empty.
 QString defaultsProblem(const SiteDefaults &defaults, const QString &folder);
@@ -72,6 +78,8 @@ private:
     QCheckBox *m_social;
     QLineEdit *m_image;
     QCheckBox *m_cleanUrls;
+    QCheckBox *m_sitemap;
+    QLineEdit *m_crawler;
     QLabel *m_problem;
     QString m_folder;
 };

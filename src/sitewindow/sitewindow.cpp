@@ -263,7 +263,7 @@ void SiteWindow::openFolder(const QString &given)
     m_applyController->setFolder(folder);
     // Read again: the edits still wanted are kept, by page.
     m_reader->read(folder, sameSite ? m_model->pages() : QList<SitePage>(),
-                   siteAddressingOf(m_defaults->defaults(), folder));
+                   siteAddressingOf(m_defaults->defaults(), folder), crawlerOf(m_defaults->defaults()));
     m_model->setPages({}, true);
     updateActions();
 }
