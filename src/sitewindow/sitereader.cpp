@@ -175,11 +175,12 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
                 // After the last pages, so that every row is there to take them.
                 if (!batch.isEmpty())
                     handOver();
-                const bool complete = counts.notBegun == 0 && !job.cancelled();
-                QList<SitePage> notReadAgain;
-                for (const SitePage &page : before) {
-                    if (!complete && !readAgain.contains(page.path))
-                        notReadAgain.append(page);
+                QList<LinksFound> links;
+                links.reserve(rows.size());
+                for (site::AuditRow &row : rows) {
+                    if (row.linksIn >= 0 || !row.audit.findings.isEmpty())
+                        links.append(
+                            {root.relativeFilePath(found[row.index].path), row.linksIn, std::move(row.audit.findings)});
                 }
                 job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
             };
