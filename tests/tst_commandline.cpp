@@ -1296,6 +1296,16 @@ void TestCommandLine::siteWords_data()
         << QStringList{"--audit",  "--base-url",    "https://example.com", "--clean-urls",
                        "--ignore", "og-incomplete", "%DIR%/site"}
         << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    // Clean URLs alone: links still name page.html as page.
+    QTest::newRow("audit with clean URLs, no base URL")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/a", "none.png") + "<a href=\"b\">Bolt</a>",
+                       "site/b.html\t" + linked.arg("https://example.com/b", "none.png") + "<a href=\"a\">Acme</a>"}
+        << QStringList{"--audit", "--clean-urls", "--ignore", "og-incomplete,title-duplicate,description-duplicate",
+                       "%DIR%/site"}
+        << 0 << QByteArray()
+        << QByteArray(
+               "larkspire: 2 pages audited, nothing found; 2 cannot be indexed; links: 2 checked, 0 broken, 0 to "
+               "other sites not checked\n");
     QTest::newRow("audit with a base URL, several folders")
         << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
         << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site", "%DIR%/other"} << 2
