@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -2116,6 +2117,15 @@ void TestCommandLine::auditSitemap_data()
     QTest::newRow("no base URL: none read")
         << sitemap << QStringList{"--audit", "--ignore", "robots-noindex", "site"} << 0 << QByteArray()
         << QByteArray("larkspire: 3 pages audited, nothing found; 1 cannot be indexed\n");
+    // One there that cannot be read is no missing one: said, as an unreadable page is.
+    QTest::newRow("a folder as sitemap.xml")
+        << QByteArray("(folder)") << audit << 1 << QByteArray()
+        << QByteArray("site/sitemap.xml: cannot read: not a regular file\n"
+                      "larkspire: 3 pages audited, nothing found; 1 cannot be indexed; 1 could not be read\n");
+    QTest::newRow("no permission to read sitemap.xml")
+        << sitemap + "(unreadable)" << audit << 1 << QByteArray()
+        << QByteArray("site/sitemap.xml: cannot read: Permission denied\n"
+                      "larkspire: 3 pages audited, nothing found; 1 cannot be indexed; 1 could not be read\n");
 }
 
 void TestCommandLine::auditSitemap()
@@ -2140,9 +2150,19 @@ void TestCommandLine::auditSitemap()
                     QByteArray("User-agent: *\nAllow: /\nSitemap: https://example.com/sitemap.xml\n")},
           std::pair{"site/sitemap.xml", sitemap}}) {
         QVERIFY(QDir(dir.path()).mkpath(QFileInfo(name).path()));
+        if (bytes == "(folder)") {
+            QVERIFY(QDir(dir.path()).mkpath(name));
+            continue;
+        }
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(QByteArray(bytes).replace("(unreadable)", ""));
+        if (bytes.endsWith("(unreadable)")) {
+            file.close();
+            if (::geteuid() == 0)
+                QSKIP("run as root, every file can be read");
+            QVERIFY(file.setPermissions({}));
+        }
     }
     const Run result = runShell(QStringLiteral("cd '%1' && exec \"$0\" \"$@\"").arg(dir.path()), arguments);
     QCOMPARE(result.status, status);

@@ -123,7 +123,13 @@ void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
 void auditSitemap(QList<AuditRow> &rows, AuditCounts &counts, const SiteAuditOptions &options)
 {
     const SiteAddressing &addressing = *options.addressing;
-    const SitemapRead read = readSitemaps(addressing.root, shownPath(addressing.root), *addressing.base);
+    const QString root = shownPath(addressing.root);
+    const SitemapRead read = readSitemaps(addressing.root, root, *addressing.base);
+    if (read.problem != ReadProblem::None) {
+        addFile(counts, {QDir(root).filePath(QLatin1String(kSitemapName)), read.problem, read.systemReason, {}},
+                options);
+        return;
+    }
     if (!read.found)
         return;
     const SitemapCheck check = checkSitemap(read, rows, addressing);
