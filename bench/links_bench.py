@@ -6,8 +6,9 @@ links), and compares their peak memory, on two sites:
 1. the generated site of 10,000 varied pages (bench/make_pages.py);
 2. a documentation tree of about 48,000 pages with the link density of the
    Rust standard library's documentation: the real one (core/ of the Rust
-   toolchain's documentation, RUST_DOCS or ~/.rustup's nightly) when it is
-   there, else one made here, 40 links and 10 named elements a page.
+   toolchain's documentation, RUST_DOCS or ~/.rustup's nightly or stable,
+   with the html/ folder above it as the site root) when it is there, else
+   one made here, 40 links and 10 named elements a page.
 
     bench/links_bench.py BUILD_DIR [--quick] [--docs FOLDER]
 
@@ -28,8 +29,10 @@ from audit_bench import run_once
 TIME_GOAL = 1.3
 MEMORY_GOAL = 1.5
 LINK_CODES = "link-broken,link-fragment-missing,link-to-redirect,orphan-page"
-RUST_DOCS = os.environ.get(
-    "RUST_DOCS", os.path.expanduser("~/.rustup/toolchains/nightly-x86_64-unknown-linux-gnu/share/doc/rust/html/core"))
+RUST_DOCS = os.environ.get("RUST_DOCS") or next(
+    (path for path in (os.path.expanduser(f"~/.rustup/toolchains/{channel}-x86_64-unknown-linux-gnu/share/doc/rust/"
+                                          "html/core") for channel in ("nightly", "stable"))
+     if os.path.isdir(path)), "")
 DOC_PAGES = 48000
 LINKS_A_PAGE = 40
 NAMES_A_PAGE = 10
@@ -65,8 +68,8 @@ def make_docs(folder, pages=DOC_PAGES):
                     "".join(f'<a href="m{m}/item0.html">m{m}</a>' for m in range(modules)) + "</body></html>\n")
 
 
-def compare(program, site, label, pairs, log):
-    checked = [program, "--audit", site]
+def compare(program, site, label, pairs, log, site_root=None):
+    checked = [program, "--audit", site] + (["--site-root", site_root] if site_root else [])
     ignored = checked + ["--ignore", LINK_CODES]
     times = {"checked": [], "ignored": []}
     peaks = {"checked": [], "ignored": []}
@@ -97,13 +100,15 @@ def measure(build, quick, docs=None):
         r, raw["site"] = compare(program, site, "10,000 pages", pairs, sys.stderr)
         rows += r
     with tempfile.TemporaryDirectory() as folder:
-        if not docs and os.path.isdir(RUST_DOCS):
-            docs = RUST_DOCS
+        site_root = None
+        if not docs and RUST_DOCS:
+            # rustdoc's pages link up to static.files/ and the other crates beside core/.
+            docs, site_root = RUST_DOCS, os.path.dirname(RUST_DOCS)
         if not docs:
             docs = os.path.join(folder, "docs")
             make_docs(docs)
         print(f"documentation tree: {docs}; {pairs} runs each ...", file=sys.stderr)
-        r, raw["docs"] = compare(program, docs, "documentation tree", pairs, sys.stderr)
+        r, raw["docs"] = compare(program, docs, "documentation tree", pairs, sys.stderr, site_root)
         rows += r
     return rows, raw
 

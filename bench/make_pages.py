@@ -8,7 +8,8 @@ head at all, upper-case tags, LF and CR LF, byte-order marks, tabs and
 spaces, scripts, styles and comments that hold "</head>", non-ASCII text,
 and some with a block of tags written earlier with other values. Every page
 can take the tags (none has a conflicting META element), and the same seed
-gives the same site.
+gives the same site. Links lead to pages near the page, one in a hundred to
+a page that is not there; the pictures and style sheets are there, empty.
 """
 
 import os
@@ -29,13 +30,25 @@ def sentence(rng, n):
     return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
 
 
-def body_parts(rng, size, indent):
+def page_path(i):
+    return f"section{i // 100:03d}/page{i % 100:02d}.html"
+
+
+def link_to(r, at, count):
+    """A link from page at to a page near it (r: 1 to 999), one in a
+    hundred to a page that is not there."""
+    if r % 100 == 0:
+        return f"/gone/p{r}.html"
+    return "/" + page_path((at + r) % count)
+
+
+def body_parts(rng, size, indent, at, count):
     parts = []
     length = 0
     while length < size:
         kind = rng.random()
         if kind < 0.5:
-            text = f"{indent}<p>{sentence(rng, rng.randint(8, 60))} <a href=\"/p{rng.randint(1, 999)}.html\">more</a></p>"
+            text = f"{indent}<p>{sentence(rng, rng.randint(8, 60))} <a href=\"{link_to(rng.randint(1, 999), at, count)}\">more</a></p>"
         elif kind < 0.65:
             items = "".join(f"<li>{sentence(rng, 4)}</li>" for _ in range(rng.randint(2, 8)))
             text = f"{indent}<ul class='list'>{items}</ul>"
@@ -46,7 +59,7 @@ def body_parts(rng, size, indent):
         elif kind < 0.85:
             text = f"{indent}<!-- {sentence(rng, 6)} -->"
         elif kind < 0.93:
-            text = f"{indent}<div class=\"box\" data-x='{rng.randint(0, 99)}'><img src=\"i{rng.randint(1, 99)}.png\" alt=\"{sentence(rng, 2)}\"></div>"
+            text = f"{indent}<div class=\"box\" data-x='{rng.randint(0, 99)}'><img src=\"/images/i{rng.randint(1, 99)}.png\" alt=\"{sentence(rng, 2)}\"></div>"
         else:
             text = f"{indent}<script>var s{rng.randint(0, 99)} = \"</head></body>\"; if (1 < 2) {{ s = 0; }}</script>"
         parts.append(text)
@@ -72,7 +85,7 @@ def head_parts(rng, indent, upper):
     return parts
 
 
-def page(rng):
+def page(rng, at, count):
     size = int(2 ** rng.uniform(10, 17))  # 1 KB to 128 KB
     eol = "\r\n" if rng.random() < 0.2 else "\n"
     indent = rng.choice(["", "  ", "    ", "\t"])
@@ -82,7 +95,7 @@ def page(rng):
     shape = rng.random()
     if shape < 0.85 and rng.random() < 0.12:  # the block on lines of its own, as the program writes it
         head[1:1] = [indent + line for line in OLD_BLOCK]
-    body = body_parts(rng, size, indent)
+    body = body_parts(rng, size, indent, at, count)
     if shape < 0.7:  # the usual page
         lines = ["<!DOCTYPE html>", f"<{t('html')} lang=\"en\">", f"<{t('head')}>"] + head + \
                 [f"</{t('head')}>", f"<{t('body')}>"] + body + [f"</{t('body')}>", f"</{t('html')}>"]
@@ -104,12 +117,18 @@ def main():
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 13)
     total = 0
     for i in range(count):
-        sub = os.path.join(folder, f"section{i // 100:03d}")
-        os.makedirs(sub, exist_ok=True)
-        data = page(rng)
+        path = os.path.join(folder, page_path(i))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        data = page(rng, i, count)
         total += len(data)
-        with open(os.path.join(sub, f"page{i % 100:02d}.html"), "wb") as f:
+        with open(path, "wb") as f:
             f.write(data)
+    # What the pages load, so that the link check finds it.
+    for name, many in (("images/i{}.png", 99), ("css/s{}.css", 9)):
+        os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+        for n in range(1, many + 1):
+            with open(os.path.join(folder, name.format(n)), "wb") as f:
+                f.write(b"")
     print(f"{count} pages, {total / 1e6:.1f} MB in {folder}")
 
 

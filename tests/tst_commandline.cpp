@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1296,6 +1297,16 @@ void TestCommandLine::siteWords_data()
         << QStringList{"--audit",  "--base-url",    "https://example.com", "--clean-urls",
                        "--ignore", "og-incomplete", "%DIR%/site"}
         << 0 << QByteArray() << QByteArray("larkspire: 2 pages audited, nothing found; 1 cannot be indexed\n");
+    // Clean URLs alone: links still name page.html as page.
+    QTest::newRow("audit with clean URLs, no base URL")
+        << QStringList{"site/a.html\t" + linked.arg("https://example.com/a", "none.png") + "<a href=\"b\">Bolt</a>",
+                       "site/b.html\t" + linked.arg("https://example.com/b", "none.png") + "<a href=\"a\">Acme</a>"}
+        << QStringList{"--audit", "--clean-urls", "--ignore", "og-incomplete,title-duplicate,description-duplicate",
+                       "%DIR%/site"}
+        << 0 << QByteArray()
+        << QByteArray(
+               "larkspire: 2 pages audited, nothing found; 2 cannot be indexed; links: 2 checked, 0 broken, 0 to "
+               "other sites not checked\n");
     QTest::newRow("audit with a base URL, several folders")
         << QStringList{"site/a.html\t" + page, "other/b.html\t" + page}
         << QStringList{"--audit", "--base-url", "https://example.com/", "%DIR%/site", "%DIR%/other"} << 2
@@ -2106,6 +2117,15 @@ void TestCommandLine::auditSitemap_data()
     QTest::newRow("no base URL: none read")
         << sitemap << QStringList{"--audit", "--ignore", "robots-noindex", "site"} << 0 << QByteArray()
         << QByteArray("larkspire: 3 pages audited, nothing found; 1 cannot be indexed\n");
+    // One there that cannot be read is no missing one: said, as an unreadable page is.
+    QTest::newRow("a folder as sitemap.xml")
+        << QByteArray("(folder)") << audit << 1 << QByteArray()
+        << QByteArray("site/sitemap.xml: cannot read: not a regular file\n"
+                      "larkspire: 3 pages audited, nothing found; 1 cannot be indexed; 1 could not be read\n");
+    QTest::newRow("no permission to read sitemap.xml")
+        << sitemap + "(unreadable)" << audit << 1 << QByteArray()
+        << QByteArray("site/sitemap.xml: cannot read: Permission denied\n"
+                      "larkspire: 3 pages audited, nothing found; 1 cannot be indexed; 1 could not be read\n");
 }
 
 void TestCommandLine::auditSitemap()
@@ -2130,9 +2150,19 @@ void TestCommandLine::auditSitemap()
                     QByteArray("User-agent: *\nAllow: /\nSitemap: https://example.com/sitemap.xml\n")},
           std::pair{"site/sitemap.xml", sitemap}}) {
         QVERIFY(QDir(dir.path()).mkpath(QFileInfo(name).path()));
+        if (bytes == "(folder)") {
+            QVERIFY(QDir(dir.path()).mkpath(name));
+            continue;
+        }
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(QByteArray(bytes).replace("(unreadable)", ""));
+        if (bytes.endsWith("(unreadable)")) {
+            file.close();
+            if (::geteuid() == 0)
+                QSKIP("run as root, every file can be read");
+            QVERIFY(file.setPermissions({}));
+        }
     }
     const Run result = runShell(QStringLiteral("cd '%1' && exec \"$0\" \"$@\"").arg(dir.path()), arguments);
     QCOMPARE(result.status, status);

@@ -182,6 +182,70 @@ private slots:
         QCOMPARE(run(whole).orphans, (QList<qsizetype>{0, 2}));
     }
 
+    // Hrefs resolved once for a folder's pages give each page what
+    // resolving them there gives: the same href from another folder, or
+    // under another base href, names another file; one naming a place on
+    // the page itself ("#", "?", "") names that page, whichever page of the
+    // folder asked first.
+    void sharedResolution()
+    {
+        const SiteAddressing site = addressing();
+        const QSet<QString> files{QStringLiteral("a/one.html"),   QStringLiteral("a/two.html"),
+                                  QStringLiteral("b/one.html"),   QStringLiteral("b/index.html"),
+                                  QStringLiteral("index.html"),   QStringLiteral("a/x y.html"),
+                                  QStringLiteral("c/three.html"), QStringLiteral("style.css")};
+        const QStringList hrefs{QStringLiteral("one.html"),
+                                QStringLiteral("two.html#part"),
+                                QStringLiteral("../b/"),
+                                QStringLiteral("/index.html#top"),
+                                QStringLiteral("#part"),
+                                QStringLiteral("#two%20words"),
+                                QStringLiteral("#"),
+                                QStringLiteral("?q=1"),
+                                QString(),
+                                QStringLiteral(" x%20y.html "),
+                                QStringLiteral("..\\style.css"),
+                                QStringLiteral("three.html"),
+                                QStringLiteral("https://example.com/"),
+                                QStringLiteral("mailto:x@example.com"),
+                                QStringLiteral("../../../etc/passwd")};
+        struct On
+        {
+            QString file;
+            std::optional<QString> baseHref;
+        };
+        const QList<On> pages{{QStringLiteral("a/one.html"), {}},
+                              {QStringLiteral("a/two.html"), {}},
+                              {QStringLiteral("b/one.html"), {}},
+                              {QStringLiteral("a/one.html"), QStringLiteral("/c/")},
+                              {QStringLiteral("a/two.html"), QStringLiteral("javascript:void(0)")},
+                              {QStringLiteral("b/index.html"), {}}};
+        const auto shown = [](const ResolvedLinks &links) {
+            QStringList out{QStringLiteral("%1 in, %2 out").arg(links.internal).arg(links.external)};
+            for (const LinkFinding &f : links.findings)
+                out << QStringLiteral("%1 %2 %3 %4").arg(f.line).arg(int(f.problem)).arg(f.href, f.target);
+            for (const ResolvedLinks::Onward &o : links.onward)
+                out << QStringLiteral("%1 %2 %3 #%4 %5")
+                           .arg(o.line)
+                           .arg(o.file, o.href, o.fragment.value_or(QStringLiteral("(none)")), o.encodedFragment);
+            return out;
+        };
+        ResolvedHrefs shared;
+        // Twice over: the second time every href the folder's pages share is found, not resolved.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const On &on : pages) {
+                larkspire::pages::PageLinks held;
+                for (qsizetype i = 0; i < hrefs.size(); ++i)
+                    held.links.append(nav(int(i + 1), hrefs[i]));
+                held.baseHref = on.baseHref;
+                held.fragmentNames = {QStringLiteral("part")};
+                const QUrl at = *site.linkAddressOf(kRoot + QLatin1Char('/') + on.file);
+                QCOMPARE(shown(resolveLinks(site, files, on.file, at, held, &shared)),
+                         shown(resolveLinks(site, files, on.file, at, held)));
+            }
+        }
+    }
+
     void filesBelowTheRoot()
     {
         QTemporaryDir dir;

@@ -290,8 +290,8 @@ int runAudit(const QCommandLineParser &parser, QIODevice &out, QIODevice &err)
     }
     if (!addressing) {
         // No base URL or site root: the one folder named stands for the
-        // site, to tell which page a canonical link names.
-        addressing = site::siteAddressing({}, {}, parser.positionalArguments(), false).addressing;
+        // site, to tell which page a canonical link or a link names.
+        addressing = site::siteAddressing({}, {}, parser.positionalArguments(), parser.isSet(kCleanUrls)).addressing;
     }
     const QStringList pages = site::pagePaths(site::findPages(parser.positionalArguments()));
     if (addressing && addressing->base) {

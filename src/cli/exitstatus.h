@@ -13,7 +13,7 @@ namespace larkspire {
 inline constexpr int kExitDone = 0;           // done; with --check, nothing found
 inline constexpr int kExitWriteFailed = 1;    // the output could not be written
 inline constexpr int kExitPagesUntouched = 1; // --insert: a page was left untouched (each one named)
-inline constexpr int kExitPageUnreadable = 1; // --audit: a page or robots.txt could not be read (each one named)
+inline constexpr int kExitPageUnreadable = 1; // --audit: a page or a site file could not be read (each one named)
 inline constexpr int kExitSiteBusy = 1;       // --insert: another run is writing the site; nothing written
 inline constexpr int kExitUsage = 2;          // not understood, a field missing or too long, a value unreadable
 inline constexpr int kExitFindings = 3;       // --check or --audit found something
@@ -37,7 +37,7 @@ inline constexpr std::array<ExitStatusMeaning, 13> kExitStatusMeanings{{
     {kExitWriteFailed, "", "the tags or the text could not be written"},
     {kExitPagesUntouched, "--insert", "a page was left untouched"},
     {kExitSiteBusy, "--insert", "another run was writing the site: nothing written"},
-    {kExitPageUnreadable, "--audit", "a page or robots.txt could not be read"},
+    {kExitPageUnreadable, "--audit", "a page, robots.txt or sitemap.xml could not be read"},
     {kExitWriteFailed, "--sitemap",
      "a page could not be read, or sitemap.xml or robots.txt could not be written: the sitemap as it was"},
     {kExitUsage, "", "the options were not understood, a value is missing, too long or could not be read"},

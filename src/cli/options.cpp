@@ -167,8 +167,8 @@ const QCommandLineOption kSiteRoot(QStringLiteral("site-root"),
                                                   "default the one folder named)."),
                                    QStringLiteral("FOLDER"));
 const QCommandLineOption kCleanUrls(QStringLiteral("clean-urls"),
-                                    QStringLiteral("With --base-url: pages are served without their .html or "
-                                                   ".htm suffix (page.html at page)."));
+                                    QStringLiteral("With --base-url or --audit: pages are served without their "
+                                                   ".html or .htm suffix (page.html at page)."));
 
 const QCommandLineOption kRobots(QStringLiteral("robots"),
                                  QStringLiteral("With --insert: the block's Robots value for every page whose row "

@@ -52,6 +52,14 @@ std::optional<QString> decodedBelow(const QUrl &url, const QUrl &site, const QSt
     return path;
 }
 
+void setFragment(LinkTarget &target, const QUrl &url)
+{
+    if (url.hasFragment()) {
+        target.encodedFragment = url.fragment(QUrl::FullyEncoded);
+        target.fragment = QString::fromUtf8(QByteArray::fromPercentEncoding(target.encodedFragment.toLatin1()));
+    }
+}
+
 } // namespace
 
 std::optional<QString> SiteAddressing::pathBelowRoot(const QString &page) const
@@ -87,16 +95,24 @@ QUrl SiteAddressing::linkBase() const
 LinkTarget SiteAddressing::linkTarget(const QUrl &pageAt, const std::optional<QString> &baseHref,
                                       QStringView href) const
 {
-    const QString cleaned = pages::cleanedHref(href);
-    if (pages::isUncheckedLink(cleaned))
-        return {};
-    QUrl documentAt = pageAt;
+    return cleanedLinkTarget(documentAddress(pageAt, baseHref), pages::cleanedHref(href));
+}
+
+QUrl SiteAddressing::documentAddress(const QUrl &pageAt, const std::optional<QString> &baseHref)
+{
     if (baseHref) {
         // A base that is no address leaves the page's own in force.
         const QUrl given(pages::cleanedHref(*baseHref));
         if (given.isValid())
-            documentAt = pageAt.resolved(given);
+            return pageAt.resolved(given);
     }
+    return pageAt;
+}
+
+LinkTarget SiteAddressing::cleanedLinkTarget(const QUrl &documentAt, const QString &cleaned) const
+{
+    if (pages::isUncheckedLink(cleaned))
+        return {};
     // An empty href names the document itself (QUrl calls it no address).
     const QUrl link = cleaned.isEmpty() ? QUrl(QStringLiteral("?")) : QUrl(cleaned);
     if (!link.isValid())
@@ -113,10 +129,21 @@ LinkTarget SiteAddressing::linkTarget(const QUrl &pageAt, const std::optional<QS
     if (!path)
         return {LinkKind::Broken, {}, {}, {}};
     LinkTarget target{LinkKind::Internal, *path, {}, {}};
-    if (url.hasFragment()) {
-        target.encodedFragment = url.fragment(QUrl::FullyEncoded);
-        target.fragment = QString::fromUtf8(QByteArray::fromPercentEncoding(target.encodedFragment.toLatin1()));
-    }
+    setFragment(target, url);
+    return target;
+}
+
+LinkTarget SiteAddressing::fragmentTarget(const LinkTarget &document, const QString &cleaned)
+{
+    // Resolving keeps the document's path and takes the href's fragment as
+    // it stands, so only the fragment is read here.
+    const QUrl link(cleaned);
+    if (!link.isValid())
+        return {};
+    if (document.kind != LinkKind::Internal)
+        return document;
+    LinkTarget target{LinkKind::Internal, document.path, {}, {}};
+    setFragment(target, link);
     return target;
 }
 

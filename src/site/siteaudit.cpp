@@ -123,7 +123,13 @@ void auditFiles(AuditCounts &counts, const SiteAuditOptions &options)
 void auditSitemap(QList<AuditRow> &rows, AuditCounts &counts, const SiteAuditOptions &options)
 {
     const SiteAddressing &addressing = *options.addressing;
-    const SitemapRead read = readSitemaps(addressing.root, shownPath(addressing.root), *addressing.base);
+    const QString root = shownPath(addressing.root);
+    const SitemapRead read = readSitemaps(addressing.root, root, *addressing.base);
+    if (read.problem != ReadProblem::None) {
+        addFile(counts, {QDir(root).filePath(QLatin1String(kSitemapName)), read.problem, read.systemReason, {}},
+                options);
+        return;
+    }
     if (!read.found)
         return;
     const SitemapCheck check = checkSitemap(read, rows, addressing);
@@ -143,6 +149,7 @@ struct LinkCheck
 {
     const SiteAddressing &addressing;
     QSet<QString> files;
+    mutable ResolvedHrefs hrefs; // it locks itself
 };
 
 // A row as the pool hands it back, with its links for the graph.
@@ -170,7 +177,7 @@ std::optional<ResolvedLinks> resolvedLinks(const QString &page, PageAudit &audit
     const std::optional<QUrl> at = check.addressing.linkAddressOf(page);
     if (!file || !at || audit.notRead)
         return std::nullopt;
-    ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links);
+    ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links, &check.hrefs);
     links.redirect = audit.redirects;
     links.indexable = !audit.notIndexable;
     // The base href stays, so that a front end reads a finding's href as the check did.
@@ -377,7 +384,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     };
     std::optional<LinkCheck> links;
     if (checksLinks(options))
-        links.emplace(LinkCheck{*options.addressing, siteFiles(options.addressing->root)});
+        links.emplace(*options.addressing, siteFiles(options.addressing->root));
     const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options, links ? &*links : nullptr); };
 
     LinkGraph graph;

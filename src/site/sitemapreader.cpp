@@ -1,5 +1,6 @@
 #include "sitemapreader.h"
 
+#include "filekind.h"
 #include "lastmod.h"
 #include "pageaddress.h"
 
@@ -121,10 +122,22 @@ void readBytes(Reading &r, const QByteArray &bytes, const QString &shown, QList<
 // file may be an index).
 void readFile(Reading &r, const QString &folder, const QString &name, const QString &shown, bool follow)
 {
-    QFile device(QDir(folder).filePath(name));
+    const QString path = QDir(folder).filePath(name);
+    const FileKind kind = follow ? fileKind(path) : FileKind::Regular;
+    if (kind == FileKind::Missing)
+        return; // no sitemap: nothing to check
+    if (isNotRegularFile(kind)) {
+        r.read.problem = ReadProblem::NotRegularFile;
+        return;
+    }
+    QFile device(path);
     if (!device.open(QIODevice::ReadOnly)) {
-        if (!follow)
+        if (follow) {
+            r.read.problem = ReadProblem::CannotRead;
+            r.read.systemReason = device.errorString();
+        } else {
             issue(r, shown, 0, SitemapFault::PartUnreadable, device.errorString());
+        }
         return;
     }
     if (follow)

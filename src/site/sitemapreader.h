@@ -6,6 +6,7 @@
 // (a file that declares any is not a sitemap), and no file is read past the
 // size a sitemap may have.
 
+#include "pagefile.h"
 #include "sitemapwriter.h"
 
 #include <QList>
@@ -48,7 +49,11 @@ struct ListedAddress
 
 struct SitemapRead
 {
-    bool found = false;     // sitemap.xml is there
+    bool found = false; // sitemap.xml is there and was read
+    // sitemap.xml is there but could not be read (found is false): the
+    // user hears of it, as of a page that cannot be read.
+    ReadProblem problem = ReadProblem::None;
+    QString systemReason;
     bool wellFormed = true; // every file read is a well-formed sitemap or index
     QList<SitemapIssue> issues;
     QList<ListedAddress> listed; // under the base URL, in file order
