@@ -365,6 +365,13 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
     QVERIFY(cut(preview.shownDescription(), descriptionCut));
     if (!titleCut)
         QCOMPARE(preview.shownTitle(), QString::fromUtf8(title));
+    // The description wraps in the narrow panel, every line of it shown.
+    for (const QLabel *shown : preview.findChildren<QLabel *>()) {
+        if (shown->accessibleName().startsWith(QStringLiteral("Result description")))
+            QVERIFY2(
+                shown->height() >= shown->heightForWidth(shown->width()),
+                qPrintable(QStringLiteral("%1 < %2").arg(shown->height()).arg(shown->heightForWidth(shown->width()))));
+    }
 }
 
 // A page whose canonical link names itself (as a run with a base URL writes
