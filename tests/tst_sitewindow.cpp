@@ -1588,6 +1588,10 @@ void TestSiteWindow::siteFilesInTheSummary()
         site.write(QStringLiteral("robots.txt"), robots);
     if (!sitemap.isNull())
         site.write(QStringLiteral("sitemap.xml"), sitemap);
+    // Run from the folder above the site's: each file is still named below the site.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(site.dir.path()).path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
     ScriptedPlatform platform;
     SiteWindow window(platform);
     window.show();
