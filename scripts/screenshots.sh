@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders every screen of the window into docs/screenshots/, at 100 % and 200 %.
+# Renders every screen of the window, and the site window on a small site,
+# into docs/screenshots/, at 100 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run

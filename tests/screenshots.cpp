@@ -1,15 +1,23 @@
-// Renders every screen of the window to PNG files, for the README and for a
-// designer's eye:  screenshots OUTPUT_FOLDER SUFFIX
+// Renders every screen of the window, and the site window on a small
+// bakery's site (tests/screenshots/site/), to PNG files, for the README and
+// for a designer's eye:  screenshots OUTPUT_FOLDER SUFFIX
 // Run it with QT_SCALE_FACTOR=2 for the double-scale pictures.
 
 #include "controls.h"
 #include "gui.h"
 #include "layout.h"
 #include "scriptedplatform.h"
+#include "sitedefaults.h"
+#include "sitefilter.h"
+#include "sitemodel.h"
+#include "sitewindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace larkspire;
@@ -31,6 +39,44 @@ void tick(GUI &gui)
     timer->setInterval(0);
     loop.exec();
     timer->setInterval(interval);
+}
+
+// The site window on the bakery's site, read with its base URL (so that
+// robots.txt is honoured), a page chosen; its settings in a folder of their
+// own, so that neither the user's nor an earlier run's show.
+void shootSiteWindow(Platform &platform, const QString &path)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    sitewindow::SiteWindow window(platform);
+    window.resize(1280, 760);
+    window.show();
+    const auto read = [&] {
+        QEventLoop loop;
+        QObject::connect(&window, &sitewindow::SiteWindow::siteRead, &loop, &QEventLoop::quit);
+        window.openFolder(QStringLiteral(LARKSPIRE_SCREENSHOT_SITE));
+        loop.exec();
+    };
+    read();
+    sitewindow::SiteDefaults defaults;
+    defaults.company = QStringLiteral("Larkspur Bakery");
+    defaults.keywords = QStringLiteral("bakery, sourdough, cakes, Millbrook");
+    defaults.baseUrl = QStringLiteral("https://www.larkspur-bakery.example/");
+    window.defaultsForm().setDefaults(defaults);
+    read();
+    // The paths whole, as a user widens the column on a site this small.
+    window.table().resizeColumnToContents(sitewindow::SiteModel::PageColumn);
+    const sitewindow::SiteModel &model = window.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.page(row).path == QLatin1String("breads/index.html"))
+            window.table().setCurrentIndex(
+                window.filter().mapFromSource(model.index(row, sitewindow::SiteModel::TitleColumn)));
+    }
+    // A layout request climbs one level of widgets at a time.
+    for (int level = 0; level < 10; ++level)
+        QApplication::processEvents();
+    if (!window.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
 }
 
 } // namespace
@@ -73,5 +119,7 @@ int main(int argc, char *argv[])
     shoot("results");
     clickOn(gui, Control::imgAboutUs2);
     shoot("about-results");
+    gui.hide();
+    shootSiteWindow(platform, out.filePath(QStringLiteral("site") + suffix + QStringLiteral(".png")));
     return 0;
 }

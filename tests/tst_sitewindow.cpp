@@ -383,6 +383,13 @@ void TestSiteWindow::previewKeepsThePanelsWidth()
     QVERIFY(cut(preview.shownDescription(), descriptionCut));
     if (!titleCut)
         QCOMPARE(preview.shownTitle(), QString::fromUtf8(title));
+    // The description wraps in the narrow panel, every line of it shown.
+    for (const QLabel *shown : preview.findChildren<QLabel *>()) {
+        if (shown->accessibleName().startsWith(QStringLiteral("Result description")))
+            QVERIFY2(
+                shown->height() >= shown->heightForWidth(shown->width()),
+                qPrintable(QStringLiteral("%1 < %2").arg(shown->height()).arg(shown->heightForWidth(shown->width()))));
+    }
 }
 
 // A page whose canonical link names itself (as a run with a base URL writes
@@ -1847,6 +1854,10 @@ void TestSiteWindow::siteFilesInTheSummary()
         site.write(QStringLiteral("robots.txt"), robots);
     if (!sitemap.isNull())
         site.write(QStringLiteral("sitemap.xml"), sitemap);
+    // Run from the folder above the site's: each file is still named below the site.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(site.dir.path()).path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
     ScriptedPlatform platform;
     SiteWindow window(platform);
     window.show();

@@ -9,7 +9,9 @@ namespace larkspire::sitewindow {
 FindingsFilter::FindingsFilter(QWidget *parent)
     : QComboBox(parent)
 {
-    // Named for what it is; the choice shown is its value.
+    // Named for what it is; the choice shown is its value. On Linux, Qt 6.4
+    // names a combo box by its choice, and screen readers name it by the
+    // label it is the buddy of ("Findings:"), as AT-SPI's labelled-by.
     setAccessibleName(QStringLiteral("Findings"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit codeChosen(currentData().toString()); });

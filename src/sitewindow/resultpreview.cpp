@@ -104,7 +104,7 @@ void ResultPreview::showEvent(QShowEvent *event)
 
 // Cut again at the panel's edge: the address always (a search result cuts
 // it), the title where the panel is narrower than the result. The
-// description wraps, as in a result.
+// description wraps, as in a result, the panel as tall as its lines.
 void ResultPreview::fitToWidth()
 {
     // A panel not shown yet has no width of its own to cut at.
@@ -115,6 +115,10 @@ void ResultPreview::fitToWidth()
         card.title->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(title.toHtmlEscaped()));
         card.address->setText(fitted(card.address, m_addressText, width));
         card.address->setToolTip(m_addressText);
+        // As tall as its lines at this width, so that the panel makes room
+        // for them rather than cutting the last ones off.
+        if (width < QWIDGETSIZE_MAX)
+            card.description->setMinimumHeight(card.description->heightForWidth(width));
     }
 }
 

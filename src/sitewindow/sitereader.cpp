@@ -62,8 +62,9 @@ QList<site::SiteFileAudit> siteFiles(const QDir &root, const std::optional<site:
         if (read.found)
             files += site::sitemapFileAudits(read, site::checkSitemap(read, *rows, addressing));
     }
+    // The site layer names them as reached from the working folder.
     for (site::SiteFileAudit &file : files)
-        file.file = root.relativeFilePath(file.file);
+        file.file = root.relativeFilePath(QFileInfo(file.file).absoluteFilePath());
     return files;
 }
 

@@ -78,7 +78,7 @@ void SiteStatus::showSiteFiles(const QList<site::SiteFileAudit> &files)
         for (const site::FileFinding &finding : file.findings)
             lines << QStringLiteral("%1: %2").arg(file.file, fileFindingWords(finding));
     }
-    if (lines.isEmpty())
+    if (lines.isEmpty() && !files.isEmpty())
         lines << QStringLiteral("No findings about the site's files");
     m_siteFiles->setText(counts.join(QStringLiteral("; ")));
     // Heard as it reads; named even while hidden, with no file to count.

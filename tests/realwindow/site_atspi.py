@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the site window's table as a screen reader does, through AT-SPI:
 prints its column headers, then each row's cells, tab-separated. Then
-prints the name of each clear button, one a line."""
+prints the name of each clear button, one a line, then each combo box as
+the label it is labelled by and its name, tab-separated."""
 import sys
 import time
 
@@ -54,6 +55,28 @@ def names_starting(node, start, depth=0):
         return []
 
 
+def combo_boxes(node, depth=0):
+    """The combo boxes under node, in the tree's order."""
+    if node is None or depth > 40:
+        return []
+    try:
+        found = [node] if node.get_role() == Atspi.Role.COMBO_BOX else []
+        for i in range(node.get_child_count()):
+            found += combo_boxes(node.get_child_at_index(i), depth + 1)
+        return found
+    except gi.repository.GLib.Error:
+        return []
+
+
+def labels_of(node):
+    """The names of what node is labelled by (a label's buddy relation)."""
+    names = []
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            names += [relation.get_target(i).get_name() for i in range(relation.get_n_targets())]
+    return names
+
+
 deadline = time.monotonic() + 20
 table = None
 while table is None and time.monotonic() < deadline:
@@ -69,3 +92,9 @@ for r in range(Atspi.Table.get_n_rows(table)):
 
 for name in names_starting(program(), "Clear "):
     print(name)
+
+# Qt 6.4 names a combo box on Linux by its current item and gives it the
+# label it is the buddy of as a labelled-by relation, which screen readers
+# speak as its name.
+for box in combo_boxes(program()):
+    print(",".join(labels_of(box)) + "\t" + box.get_name())

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A screen reader reads the site window's table through AT-SPI: its column
 # headers, and each page's path, title, description, robots, indexability,
-# the pages linking to it and its findings, and the names of the clear buttons.
+# the pages linking to it and its findings, the names of the clear buttons,
+# and the findings box by its label, its choice as its value.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 /usr/bin/python3 -c "import gi; gi.require_version('Atspi', '2.0')" 2>/dev/null || { echo "SKIP: no AT-SPI"; exit 77; }
@@ -27,6 +28,7 @@ printf 'index.html\tHome\tFresh bread\t\tyes\t0\ttitle-short description-short\n
 printf 'old.html\tOld news\t\tnoindex\tno\t0\tdescription-missing title-short robots-noindex\n' >>"$WORK/expected.txt"
 # Each clear button says what it clears.
 printf 'Clear %s\n' Company Keywords Robots "Base URL" Image "filter text" >>"$WORK/expected.txt"
+printf 'Findings:\tAll pages: 2\n' >>"$WORK/expected.txt"
 diff "$WORK/expected.txt" "$WORK/read.txt" || fail "AT-SPI reads another table"
 
 kill "$PROGRAM_PID"
