@@ -1018,7 +1018,8 @@ void TestSiteWindow::crawlerRefusedAsTheCommandLineRefusesIt_data()
     QTest::addColumn<QString>("crawler");
     QTest::newRow("none: the default") << QString();
     QTest::newRow("a product token") << "bingbot";
-    QTest::newRow("dash and underscore") << "Some-Bot_2";
+    QTest::newRow("dash and underscore") << "Some-Bot_x";
+    QTest::newRow("a digit") << "Bot2";
     QTest::newRow("a space") << "Google bot";
     QTest::newRow("a version") << "Googlebot/2.1";
     QTest::newRow("an accent") << QString::fromUtf8("Caf\u00e9bot");
@@ -1090,22 +1091,28 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages_data()
     QTest::addColumn<QString>("image"); // in the site folder, or an address; empty: no social lines
     QTest::addColumn<bool>("sitemap");
     QTest::addColumn<QByteArray>("robotsTxt"); // the site's before; null: none
+    QTest::addColumn<QString>("crawler");      // empty: the default
 
     const QByteArray blocking = "User-agent: *\nDisallow: /guide/install.htm\n";
-    QTest::newRow("base URL") << "https://www.example.com/" << false << QString() << false << QByteArray();
+    QTest::newRow("base URL") << "https://www.example.com/" << false << QString() << false << QByteArray() << QString();
     QTest::newRow("a path prefix") << "HTTPS://WWW.Example.com:443/docs/3.11" << false << QString() << false
-                                   << QByteArray();
-    QTest::newRow("clean URLs") << "https://www.example.com/docs/" << true << QString() << false << QByteArray();
+                                   << QByteArray() << QString();
+    QTest::newRow("clean URLs") << "https://www.example.com/docs/" << true << QString() << false << QByteArray()
+                                << QString();
     QTest::newRow("a picture file") << "https://www.example.com/docs/" << false << "pictures/logo.png" << false
-                                    << QByteArray();
+                                    << QByteArray() << QString();
     QTest::newRow("a picture address, clean URLs")
-        << "https://www.example.com/" << true << "https://cdn.example.com/a/../logo.png" << false << QByteArray();
+        << "https://www.example.com/" << true << "https://cdn.example.com/a/../logo.png" << false << QByteArray()
+        << QString();
     QTest::newRow("sitemap, robots.txt given its line")
-        << "https://www.example.com/" << false << QString() << true << blocking;
+        << "https://www.example.com/" << false << QString() << true << blocking << QString();
     QTest::newRow("sitemap, a new robots.txt, clean URLs")
-        << "https://www.example.com/" << true << QString() << true << QByteArray();
+        << "https://www.example.com/" << true << QString() << true << QByteArray() << QString();
     QTest::newRow("sitemap under a path: robots.txt left alone")
-        << "https://www.example.com/docs/" << false << QString() << true << blocking;
+        << "https://www.example.com/docs/" << false << QString() << true << blocking << QString();
+    QTest::newRow("sitemap for another crawler")
+        << "https://www.example.com/" << false << QString() << true
+        << QByteArray("User-agent: *\nDisallow: /guide/\n\nUser-agent: bingbot\nDisallow: /both/\n") << "bingbot";
 }
 
 void TestSiteWindow::bothFrontEndsWriteTheSamePages()
@@ -1115,6 +1122,7 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     QFETCH(QString, image);
     QFETCH(bool, sitemap);
     QFETCH(QByteArray, robotsTxt);
+    QFETCH(QString, crawler);
     QTemporaryDir dir;
     const QMap<QString, QByteArray> pages{
         {QStringLiteral("index.html"), page("Home")},
@@ -1146,8 +1154,15 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
     QSignalSpy read(&window, &SiteWindow::siteRead);
     window.openFolder(QStringLiteral("window/"));
     QVERIFY(read.wait(10000));
-    window.defaultsForm().setDefaults(
-        {QStringLiteral("Acme"), QStringLiteral("a, b"), {}, baseUrl, !image.isEmpty(), image, cleanUrls, sitemap});
+    window.defaultsForm().setDefaults({QStringLiteral("Acme"),
+                                       QStringLiteral("a, b"),
+                                       {},
+                                       baseUrl,
+                                       !image.isEmpty(),
+                                       image,
+                                       cleanUrls,
+                                       sitemap,
+                                       crawler});
     for (int row = 0; row < window.model().rowCount(); ++row)
         QVERIFY(window.model().setData(window.model().index(row, SiteModel::DescriptionColumn),
                                        QStringLiteral("Shared words")));
@@ -1163,6 +1178,8 @@ void TestSiteWindow::bothFrontEndsWriteTheSamePages()
         arguments << "--clean-urls";
     if (sitemap)
         arguments << "--sitemap";
+    if (!crawler.isEmpty())
+        arguments << "--crawler" << crawler;
     if (!image.isEmpty())
         arguments << "--social"
                   << "--image" << (pages::isAbsoluteAddress(image) ? image : QStringLiteral("command/") + image);

@@ -65,7 +65,9 @@ QList<PreviewRow> previewRows(const ApplyRun &run, const QList<SitePage> &pages,
         for (const site::SiteFileWrite &write : run.sitemap.run->writes) {
             const QString outcome = siteFileOutcome(write, run.dryRun);
             rows.append({-1, write.name, outcome,
-                         outcome + QStringLiteral("\n\nWritten after the pages, as --sitemap writes it.")});
+                         outcome + QStringLiteral("\n\nWritten after the pages, as --sitemap writes it. The "
+                                                  "preview judges it on the pages as they are now: a robots "
+                                                  "line the Apply changes may change it too.")});
         }
     }
     return rows;
