@@ -2,6 +2,8 @@
 
 #include "pagerules.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -118,7 +120,7 @@ void ResultPreview::fitToWidth()
         // As tall as its lines at this width, so that the panel makes room
         // for them rather than cutting the last ones off.
         if (width < QWIDGETSIZE_MAX)
-            card.description->setMinimumHeight(card.description->heightForWidth(width));
+            card.description->setMinimumHeight(std::max(0, card.description->heightForWidth(width)));
     }
 }
 

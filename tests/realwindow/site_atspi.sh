@@ -27,7 +27,7 @@ printf 'Page\tTitle\tDescription\tRobots\tIndexable\tLinks in\tFindings\n' >"$WO
 printf 'index.html\tHome\tFresh bread\t\tyes\t0\ttitle-short description-short\n' >>"$WORK/expected.txt"
 printf 'old.html\tOld news\t\tnoindex\tno\t0\tdescription-missing title-short robots-noindex\n' >>"$WORK/expected.txt"
 # Each clear button says what it clears.
-printf 'Clear %s\n' Company Keywords Robots "Base URL" Image "filter text" >>"$WORK/expected.txt"
+printf 'Clear %s\n' Company Keywords Robots "Base URL" Image Crawler "filter text" >>"$WORK/expected.txt"
 printf 'Findings:\tAll pages: 2\n' >>"$WORK/expected.txt"
 diff "$WORK/expected.txt" "$WORK/read.txt" || fail "AT-SPI reads another table"
 
