@@ -62,8 +62,10 @@ void LengthBarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 void LengthBarDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // Pages of one folder differ in their file names: a narrow column keeps
+    // those, and the whole path is in the tooltip.
     if (index.column() == SiteModel::PageColumn)
-        option->textElideMode = Qt::ElideMiddle;
+        option->textElideMode = Qt::ElideLeft;
 }
 
 QSize LengthBarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
