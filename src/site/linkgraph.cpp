@@ -28,96 +28,14 @@ QSet<QString> siteFiles(const QString &root)
     return files;
 }
 
-int ResolvedHrefs::folderOf(const QUrl &documentAt)
-{
-    // Resolving a path against an address reads only its scheme, host and
-    // path up to the last "/".
-    const QUrl folder = documentAt.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    const QMutexLocker lock(&m_mutex);
-    if (const auto it = m_folders.constFind(folder); it != m_folders.cend())
-        return *it;
-    m_folders.insert(folder, m_nextFolder);
-    return m_nextFolder++;
-}
-
-std::optional<ResolvedHrefs::Resolved> ResolvedHrefs::find(int folder, const QString &href)
-{
-    const QMutexLocker lock(&m_mutex);
-    if (const auto it = m_resolved.constFind(std::pair(folder, href)); it != m_resolved.cend())
-        return *it;
-    return std::nullopt;
-}
-
-void ResolvedHrefs::keep(int folder, const QString &href, const Resolved &resolved)
-{
-    const QMutexLocker lock(&m_mutex);
-    if (m_resolved.size() >= kBound)
-        m_resolved.clear();
-    m_resolved.insert(std::pair(folder, href), resolved);
-}
-
-namespace {
-
-// One page's hrefs resolved, each through the hrefs already resolved when
-// it can be: one that names a place on the page itself ("#name", "?query",
-// "") depends on the page, not only its folder, and is worked out here.
-class PageHrefs
-{
-public:
-    PageHrefs(const SiteAddressing &addressing, const QSet<QString> &files, const QUrl &documentAt,
-              ResolvedHrefs *hrefs)
-        : m_addressing(addressing)
-        , m_files(files)
-        , m_documentAt(documentAt)
-        , m_hrefs(hrefs)
-        , m_folder(hrefs ? hrefs->folderOf(documentAt) : -1)
-    {}
-
-    ResolvedHrefs::Resolved resolved(const QString &href)
-    {
-        if (m_hrefs) {
-            if (std::optional<ResolvedHrefs::Resolved> found = m_hrefs->find(m_folder, href))
-                return std::move(*found);
-        }
-        const QString cleaned = pages::cleanedHref(href);
-        if (cleaned.startsWith(QLatin1Char('#'))) {
-            if (!m_itself)
-                m_itself = named(m_addressing.cleanedLinkTarget(m_documentAt, QStringLiteral("#")));
-            return {SiteAddressing::fragmentTarget(m_itself->target, cleaned), m_itself->file};
-        }
-        ResolvedHrefs::Resolved result = named(m_addressing.cleanedLinkTarget(m_documentAt, cleaned));
-        if (m_hrefs && !cleaned.isEmpty() && !cleaned.startsWith(QLatin1Char('?')))
-            m_hrefs->keep(m_folder, href, result);
-        return result;
-    }
-
-private:
-    ResolvedHrefs::Resolved named(LinkTarget &&target) const
-    {
-        std::optional<QString> file =
-            target.kind == LinkKind::Internal ? m_addressing.fileNamed(target.path, m_files) : std::nullopt;
-        return {std::move(target), std::move(file)};
-    }
-
-    const SiteAddressing &m_addressing;
-    const QSet<QString> &m_files;
-    const QUrl m_documentAt;
-    ResolvedHrefs *m_hrefs;
-    const int m_folder;
-    std::optional<ResolvedHrefs::Resolved> m_itself; // the target of "#"
-};
-
-} // namespace
-
 ResolvedLinks resolveLinks(const SiteAddressing &addressing, const QSet<QString> &files, const QString &file,
-                           const QUrl &pageAt, const pages::PageLinks &links, ResolvedHrefs *hrefs)
+                           const QUrl &pageAt, const pages::PageLinks &links)
 {
     ResolvedLinks result;
     result.file = file;
     result.fragmentNames = links.fragmentNames;
-    PageHrefs page(addressing, files, SiteAddressing::documentAddress(pageAt, links.baseHref), hrefs);
     for (const pages::PageLink &link : links.links) {
-        const auto [target, named] = page.resolved(link.href);
+        const LinkTarget target = addressing.linkTarget(pageAt, links.baseHref, link.href);
         if (target.kind == LinkKind::NotChecked)
             continue;
         if (target.kind == LinkKind::External) {
@@ -125,6 +43,8 @@ ResolvedLinks resolveLinks(const SiteAddressing &addressing, const QSet<QString>
             continue;
         }
         ++result.internal;
+        const std::optional<QString> named =
+            target.kind == LinkKind::Internal ? addressing.fileNamed(target.path, files) : std::nullopt;
         if (!named) {
             result.findings.push_back({link.line, LinkProblem::Broken, link.href,
                                        target.kind == LinkKind::Internal ? target.path : link.href});

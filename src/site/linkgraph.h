@@ -12,13 +12,11 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace larkspire::site {
@@ -65,38 +63,10 @@ struct ResolvedLinks
     std::vector<Onward> onward;
 };
 
-// Hrefs already resolved, by the folder they were read in: site generators
-// repeat a folder's links on each of its pages (rustdoc a module's items on
-// each item's page), and reading an address through QUrl costs far more
-// than finding it here. Shared by the audit's threads, each call under its
-// lock; past its bound it forgets all it holds, and the pages that follow,
-// which come folder by folder, fill it again.
-class ResolvedHrefs
-{
-public:
-    struct Resolved
-    {
-        LinkTarget target;
-        std::optional<QString> file; // the file it names among those found
-    };
-    // The folder of the address hrefs are read against (query and fragment
-    // left out), as a number for find and keep; never the same for two.
-    int folderOf(const QUrl &documentAt);
-    std::optional<Resolved> find(int folder, const QString &href);
-    void keep(int folder, const QString &href, const Resolved &resolved);
-
-private:
-    static constexpr qsizetype kBound = 1 << 15;
-    QMutex m_mutex;
-    QHash<QUrl, int> m_folders;
-    int m_nextFolder = 0;
-    QHash<std::pair<int, QString>, Resolved> m_resolved;
-};
-
 // The page's links (the page at pageAt, below the root at file) against
-// the files found; through hrefs when given, with the same results.
+// the files found.
 ResolvedLinks resolveLinks(const SiteAddressing &addressing, const QSet<QString> &files, const QString &file,
-                           const QUrl &pageAt, const pages::PageLinks &links, ResolvedHrefs *hrefs = nullptr);
+                           const QUrl &pageAt, const pages::PageLinks &links);
 
 class LinkGraph
 {

@@ -52,14 +52,6 @@ std::optional<QString> decodedBelow(const QUrl &url, const QUrl &site, const QSt
     return path;
 }
 
-void setFragment(LinkTarget &target, const QUrl &url)
-{
-    if (url.hasFragment()) {
-        target.encodedFragment = url.fragment(QUrl::FullyEncoded);
-        target.fragment = QString::fromUtf8(QByteArray::fromPercentEncoding(target.encodedFragment.toLatin1()));
-    }
-}
-
 } // namespace
 
 std::optional<QString> SiteAddressing::pathBelowRoot(const QString &page) const
@@ -95,24 +87,16 @@ QUrl SiteAddressing::linkBase() const
 LinkTarget SiteAddressing::linkTarget(const QUrl &pageAt, const std::optional<QString> &baseHref,
                                       QStringView href) const
 {
-    return cleanedLinkTarget(documentAddress(pageAt, baseHref), pages::cleanedHref(href));
-}
-
-QUrl SiteAddressing::documentAddress(const QUrl &pageAt, const std::optional<QString> &baseHref)
-{
+    const QString cleaned = pages::cleanedHref(href);
+    if (pages::isUncheckedLink(cleaned))
+        return {};
+    QUrl documentAt = pageAt;
     if (baseHref) {
         // A base that is no address leaves the page's own in force.
         const QUrl given(pages::cleanedHref(*baseHref));
         if (given.isValid())
-            return pageAt.resolved(given);
+            documentAt = pageAt.resolved(given);
     }
-    return pageAt;
-}
-
-LinkTarget SiteAddressing::cleanedLinkTarget(const QUrl &documentAt, const QString &cleaned) const
-{
-    if (pages::isUncheckedLink(cleaned))
-        return {};
     // An empty href names the document itself (QUrl calls it no address).
     const QUrl link = cleaned.isEmpty() ? QUrl(QStringLiteral("?")) : QUrl(cleaned);
     if (!link.isValid())
@@ -129,21 +113,10 @@ LinkTarget SiteAddressing::cleanedLinkTarget(const QUrl &documentAt, const QStri
     if (!path)
         return {LinkKind::Broken, {}, {}, {}};
     LinkTarget target{LinkKind::Internal, *path, {}, {}};
-    setFragment(target, url);
-    return target;
-}
-
-LinkTarget SiteAddressing::fragmentTarget(const LinkTarget &document, const QString &cleaned)
-{
-    // Resolving keeps the document's path and takes the href's fragment as
-    // it stands, so only the fragment is read here.
-    const QUrl link(cleaned);
-    if (!link.isValid())
-        return {};
-    if (document.kind != LinkKind::Internal)
-        return document;
-    LinkTarget target{LinkKind::Internal, document.path, {}, {}};
-    setFragment(target, link);
+    if (url.hasFragment()) {
+        target.encodedFragment = url.fragment(QUrl::FullyEncoded);
+        target.fragment = QString::fromUtf8(QByteArray::fromPercentEncoding(target.encodedFragment.toLatin1()));
+    }
     return target;
 }
 

@@ -54,14 +54,6 @@ struct SiteAddressing
     // An href on the page at pageAt (from linkAddressOf), under the page's
     // <base href> when it has one, as the URL standard reads both.
     LinkTarget linkTarget(const QUrl &pageAt, const std::optional<QString> &baseHref, QStringView href) const;
-    // The same in two steps: the address the page's hrefs are read against,
-    // then an href cleaned as pages::cleanedHref cleans it.
-    static QUrl documentAddress(const QUrl &pageAt, const std::optional<QString> &baseHref);
-    LinkTarget cleanedLinkTarget(const QUrl &documentAt, const QString &cleaned) const;
-    // A cleaned href of only a fragment ("#name"), from the target of "#"
-    // on the same document: what cleanedLinkTarget gives, with no address
-    // to resolve.
-    static LinkTarget fragmentTarget(const LinkTarget &document, const QString &cleaned);
     // The file (below the site root) an internal target's path names among
     // the files found there: a folder's index page, with clean URLs the
     // page served without its suffix. Nothing when there is none.

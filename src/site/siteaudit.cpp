@@ -149,7 +149,6 @@ struct LinkCheck
 {
     const SiteAddressing &addressing;
     QSet<QString> files;
-    mutable ResolvedHrefs hrefs; // it locks itself
 };
 
 // A row as the pool hands it back, with its links for the graph.
@@ -177,7 +176,7 @@ std::optional<ResolvedLinks> resolvedLinks(const QString &page, PageAudit &audit
     const std::optional<QUrl> at = check.addressing.linkAddressOf(page);
     if (!file || !at || audit.notRead)
         return std::nullopt;
-    ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links, &check.hrefs);
+    ResolvedLinks links = resolveLinks(check.addressing, check.files, *file, *at, audit.links);
     links.redirect = audit.redirects;
     links.indexable = !audit.notIndexable;
     // The base href stays, so that a front end reads a finding's href as the check did.
@@ -384,7 +383,7 @@ AuditCounts auditPages(const QStringList &pages, const SiteAuditOptions &options
     };
     std::optional<LinkCheck> links;
     if (checksLinks(options))
-        links.emplace(*options.addressing, siteFiles(options.addressing->root));
+        links.emplace(LinkCheck{*options.addressing, siteFiles(options.addressing->root)});
     const auto work = [&](qsizetype i) { return auditOne(i, pages[i], options, links ? &*links : nullptr); };
 
     LinkGraph graph;
