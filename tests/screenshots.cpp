@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPalette>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -41,6 +42,25 @@ void tick(GUI &gui)
     timer->setInterval(interval);
 }
 
+// A dark desktop's colours, as a dark theme hands them to Qt.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(0x35, 0x35, 0x35), base(0x24, 0x24, 0x24), text(0xee, 0xee, 0xee);
+    for (const auto &[role, colour] :
+         {std::pair{QPalette::Window, window}, std::pair{QPalette::WindowText, text}, std::pair{QPalette::Base, base},
+          std::pair{QPalette::AlternateBase, window}, std::pair{QPalette::Text, text},
+          std::pair{QPalette::Button, window}, std::pair{QPalette::ButtonText, text},
+          std::pair{QPalette::ToolTipBase, base}, std::pair{QPalette::ToolTipText, text},
+          std::pair{QPalette::Highlight, QColor(0x35, 0x84, 0xe4)},
+          std::pair{QPalette::HighlightedText, QColor(Qt::white)}, std::pair{QPalette::Link, QColor(0x78, 0xae, 0xed)},
+          std::pair{QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90)}})
+        dark.setColor(role, colour);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    return dark;
+}
+
 // The site window on the bakery's site, read with its base URL (so that
 // robots.txt is honoured), a page chosen; its settings in a folder of their
 // own, so that neither the user's nor an earlier run's show.
@@ -49,7 +69,7 @@ void shootSiteWindow(Platform &platform, const QString &path)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     sitewindow::SiteWindow window(platform);
-    window.resize(1280, 760);
+    window.resize(1280, 800);
     window.show();
     const auto read = [&] {
         QEventLoop loop;
@@ -62,6 +82,7 @@ void shootSiteWindow(Platform &platform, const QString &path)
     defaults.company = QStringLiteral("Larkspur Bakery");
     defaults.keywords = QStringLiteral("bakery, sourdough, cakes, Millbrook");
     defaults.baseUrl = QStringLiteral("https://www.larkspur-bakery.example/");
+    defaults.sitemap = true;
     window.defaultsForm().setDefaults(defaults);
     read();
     // The paths whole, as a user widens the column on a site this small.
@@ -121,5 +142,8 @@ int main(int argc, char *argv[])
     shoot("about-results");
     gui.hide();
     shootSiteWindow(platform, out.filePath(QStringLiteral("site") + suffix + QStringLiteral(".png")));
+    // The site window takes the desktop's colours: the same site on a dark one.
+    QApplication::setPalette(darkPalette());
+    shootSiteWindow(platform, out.filePath(QStringLiteral("site-dark") + suffix + QStringLiteral(".png")));
     return 0;
 }
