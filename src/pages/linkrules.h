@@ -8,10 +8,30 @@
 
 #include "auditrules.h"
 
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
 namespace larkspire::pages {
 
 void linkTextGeneric(const AuditInput &in, const PageAudit &audit, RuleFindings &out);
 void anchorNotCrawlable(const AuditInput &in, const PageAudit &audit, RuleFindings &out);
+// imagerules: the picture rule, with axe's roles.
 void imageAltMissing(const AuditInput &in, const PageAudit &audit, RuleFindings &out);
+
+// What the link rules and the picture rule share: text and attributes read
+// as Lighthouse's browser, which runs the page's scripts, reads them.
+bool isScriptSpace(QChar c);
+QString scriptTrimmed(QStringView text);
+QString withoutScriptSpace(QStringView text);
+bool hasAttribute(const GumboNode *node, const char *name);
+QString attributeText(const GumboNode *node, const char *name);
+bool insideNoscript(const GumboNode *node);
+bool hiddenFrom(const GumboNode *node, bool screenReader);
+// A finding on the element node, with the address it names (if any).
+void addFinding(RuleFindings &out, const AuditInput &in, const GumboNode *node, AuditCode code, const QString &text,
+                const std::optional<QString> &href);
 
 } // namespace larkspire::pages
