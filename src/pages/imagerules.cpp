@@ -79,7 +79,7 @@ QString axeSanitized(const QString &text)
         out.append(space ? QChar(u' ') : c);
         lastSpace = space;
     }
-    return scriptTrimmed(out);
+    return scriptTrimmed(out).toString();
 }
 
 bool presentational(const GumboNode *image)

@@ -54,26 +54,6 @@ constexpr qsizetype kTextEnough = 64;
 
 } // namespace
 
-// JavaScript's white space (its trim and \s), which Lighthouse's rules use.
-bool isScriptSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 0x09 || u == 0x0a || u == 0x0b || u == 0x0c || u == 0x0d || u == 0x20 || u == 0xa0 || u == 0x1680 ||
-           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f || u == 0x205f || u == 0x3000 ||
-           u == 0xfeff;
-}
-
-QString scriptTrimmed(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isScriptSpace(text[from]))
-        ++from;
-    while (to > from && isScriptSpace(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from).toString();
-}
-
 QString withoutScriptSpace(QStringView text)
 {
     QString out;
@@ -243,7 +223,7 @@ void linkTextGeneric(const AuditInput &in, const PageAudit &, RuleFindings &out)
         const QString href = anchorHref(anchor);
         if (!leadsElsewhere(href, urls))
             continue;
-        const QString text = scriptTrimmed(anchorText(anchor));
+        const QString text = scriptTrimmed(anchorText(anchor)).toString();
         if (genericLinkTexts().contains(text.toLower()))
             addFinding(out, in, anchor, AuditCode::LinkTextGeneric,
                        QStringLiteral("link: the text \"%1\" does not say where the link leads").arg(text), href);

@@ -7,6 +7,7 @@
 // gathered, as a browser running the page's scripts builds them.
 
 #include "auditrules.h"
+#include "scriptspace.h"
 
 #include <QChar>
 #include <QString>
@@ -23,8 +24,6 @@ void imageAltMissing(const AuditInput &in, const PageAudit &audit, RuleFindings 
 
 // What the link rules and the picture rule share: text and attributes read
 // as Lighthouse's browser, which runs the page's scripts, reads them.
-bool isScriptSpace(QChar c);
-QString scriptTrimmed(QStringView text);
 QString withoutScriptSpace(QStringView text);
 bool hasAttribute(const GumboNode *node, const char *name);
 QString attributeText(const GumboNode *node, const char *name);
