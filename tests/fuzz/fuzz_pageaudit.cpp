@@ -72,11 +72,17 @@ void checkLinks(QByteArrayView page, const PageLinks &links)
     const int lines = int(page.count('\n') + page.count('\r')) + 1;
     require(links.links.size() <= page.size() && links.fragmentNames.size() <= page.size(),
             "a page holds no more links and names than bytes");
-    // Without references, line breaks to normalise or bytes beyond UTF-8,
-    // every value stands in the page as it is.
+    // Without references, line breaks to normalise, bytes beyond UTF-8 or
+    // characters the parser reads as U+FFFD (controls other than white space,
+    // and noncharacters), every value stands in the page as it is.
     const QString text = QString::fromUtf8(page);
+    const QList<uint> codePoints = text.toUcs4();
+    const bool replaced = std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) {
+        return (c >= 0x1 && c <= 0x8) || c == 0xb || (c >= 0xe && c <= 0x1f) || (c >= 0x7f && c <= 0x9f) ||
+               (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+    });
     const bool plain = !page.contains('&') && !page.contains('\r') && !page.contains('\0') &&
-                       !text.contains(QChar::ReplacementCharacter);
+                       !text.contains(QChar::ReplacementCharacter) && !replaced;
     for (const PageLink &link : links.links) {
         require(link.line >= 1 && link.line <= lines, "a link's line lies in the page");
         require(link.href.size() <= page.size(), "a link's value is no longer than the page");
