@@ -78,19 +78,31 @@ void SiteModel::appendPages(QList<SitePage> pages)
     m_pages.append(std::move(pages));
     endInsertRows();
     if (!edited.isEmpty()) {
-        for (const int row : workOutFindingsAfterEdit(m_pages, edited))
-            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        rowsChanged(workOutFindingsAfterEdit(m_pages, edited), false);
     }
     emit editsChanged();
 }
 
 void SiteModel::shareFindings()
 {
-    for (const int row : workOutFindingsAfterEdit(m_pages, {})) {
-        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
-        emit headerDataChanged(Qt::Vertical, row, row);
-    }
+    rowsChanged(workOutFindingsAfterEdit(m_pages, {}), true);
     emit editsChanged();
+}
+
+void SiteModel::rowsChanged(const QList<int> &rows, bool marks)
+{
+    // One signal for each run of adjacent rows: the proxy re-sorts and
+    // re-filters once a run, where once a row held the window up for a
+    // second when the link check or what pages share changed every row.
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        emit dataChanged(index(rows[first], 0), index(rows[last], kColumnCount - 1));
+        if (marks)
+            emit headerDataChanged(Qt::Vertical, rows[first], rows[last]);
+        first = last + 1;
+    }
 }
 
 void SiteModel::setLinks(const QList<LinksFound> &links)
@@ -108,8 +120,7 @@ void SiteModel::setLinks(const QList<LinksFound> &links)
         page.pageFindings += found.findings;
         rows.append(row);
     }
-    for (const int row : workOutFindingsAfterEdit(m_pages, rows))
-        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+    rowsChanged(workOutFindingsAfterEdit(m_pages, rows), false);
     emit editsChanged();
 }
 
@@ -123,11 +134,7 @@ void SiteModel::applyEdits(const QList<EditChange> &changes)
         if (!rows.contains(change.row))
             rows.append(change.row);
     }
-    const QList<int> changed = workOutFindingsAfterEdit(m_pages, rows);
-    for (const int row : changed) {
-        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
-        emit headerDataChanged(Qt::Vertical, row, row);
-    }
+    rowsChanged(workOutFindingsAfterEdit(m_pages, rows), true);
     emit editsChanged();
 }
 

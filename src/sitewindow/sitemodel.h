@@ -91,6 +91,10 @@ signals:
     void editsChanged();
 
 private:
+    // rows (ascending, as the findings' work-out gives them) changed; marks:
+    // their edited marks in the row headers too.
+    void rowsChanged(const QList<int> &rows, bool marks);
+
     QList<SitePage> m_pages;
     QUndoStack *m_undo = nullptr;
 };
