@@ -145,77 +145,76 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
                       const QString &crawler)
 {
     emit progress(0, 0);
-    m_job->start(
-        [this, folder, before = std::move(before), addressed = std::move(addressed),
-         crawler = crawler.isEmpty() ? pages::kDefaultCrawler.toString() : crawler](const BackgroundJob::Control &job) {
-            std::optional<site::SiteRobots> robots;
-            if (addressed && addressed->base)
-                robots = site::siteRobots(*addressed, {}, crawler);
-            const QList<site::FoundPage> found = site::findPages({folder});
-            job.post([this, total = int(found.size())] { emit this->found(total); });
-            const QDir root(folder);
-            QList<SitePage> batch;
-            QSet<QString> readAgain;
-            // Handed over often enough that rows appear at once and the table
-            // keeps up, seldom enough that the window is not kept busy.
-            QElapsedTimer sinceHanded;
-            sinceHanded.start();
-            const auto handOver = [&] {
-                // Here rather than on the window's thread, which a large site would hold up.
-                keepEdits(before, batch);
-                workOutFindings(batch);
-                for (const SitePage &page : std::as_const(batch))
-                    readAgain.insert(page.path);
-                job.post([this, pages = std::move(batch)]() mutable { emit pagesRead(std::move(pages)); });
-                batch = {};
-                sinceHanded.restart();
-            };
-            QList<site::AuditRow> listed; // with a base URL: for the sitemap check
-            site::SiteAuditOptions options = readingOptions(folder);
-            options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
-                // After the last pages, so that every row is there to take them.
-                if (!batch.isEmpty())
-                    handOver();
-                QList<LinksFound> links;
-                links.reserve(rows.size());
-                for (site::AuditRow &row : rows) {
-                    if (row.linksIn >= 0 || !row.audit.findings.isEmpty())
-                        links.append(
-                            {root.relativeFilePath(found[row.index].path), row.linksIn, std::move(row.audit.findings)});
-                }
-                job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
-            };
-            const site::AuditCounts counts = site::auditPages(
-                site::pagePaths(found), options,
-                [&](site::AuditRow &&row) {
-                    if (row.notBegun)
-                        return; // stopped before it: not in the table
-                    if (robots && row.problem == site::ReadProblem::None) {
-                        row.address = addressed->addressOf(row.page);
-                        site::findBlocked(row, *robots);
-                    }
-                    if (robots)
-                        listed.append(listedRow(row));
-                    SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
-                    page.outsideFolder = found[row.index].outsideFolders;
-                    batch.append(std::move(page));
-                    if (batch.size() >= kMostInBatch || sinceHanded.elapsed() >= kBatchMs)
-                        handOver();
-                },
-                runControl(job));
+    m_job->start([this, folder, before = std::move(before), addressed = std::move(addressed),
+                  crawler](const BackgroundJob::Control &job) {
+        std::optional<site::SiteRobots> robots;
+        if (addressed && addressed->base)
+            robots = site::siteRobots(*addressed, {}, crawler);
+        const QList<site::FoundPage> found = site::findPages({folder});
+        job.post([this, total = int(found.size())] { emit this->found(total); });
+        const QDir root(folder);
+        QList<SitePage> batch;
+        QSet<QString> readAgain;
+        // Handed over often enough that rows appear at once and the table
+        // keeps up, seldom enough that the window is not kept busy.
+        QElapsedTimer sinceHanded;
+        sinceHanded.start();
+        const auto handOver = [&] {
+            // Here rather than on the window's thread, which a large site would hold up.
+            keepEdits(before, batch);
+            workOutFindings(batch);
+            for (const SitePage &page : std::as_const(batch))
+                readAgain.insert(page.path);
+            job.post([this, pages = std::move(batch)]() mutable { emit pagesRead(std::move(pages)); });
+            batch = {};
+            sinceHanded.restart();
+        };
+        QList<site::AuditRow> listed; // with a base URL: for the sitemap check
+        site::SiteAuditOptions options = readingOptions(folder);
+        options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
+            // After the last pages, so that every row is there to take them.
             if (!batch.isEmpty())
                 handOver();
-            const bool complete = counts.notBegun == 0 && !job.cancelled();
-            // A sitemap checked against part of the site would list pages as missing.
-            job.post([this, files = robots ? siteFiles(root, robots, *addressed, complete ? &listed : nullptr)
-                                           : QList<site::SiteFileAudit>()] { emit siteFilesRead(files); });
-            QList<SitePage> notReadAgain;
-            for (const SitePage &page : before) {
-                if (!complete && !readAgain.contains(page.path))
-                    notReadAgain.append(page);
+            QList<LinksFound> links;
+            links.reserve(rows.size());
+            for (site::AuditRow &row : rows) {
+                if (row.linksIn >= 0 || !row.audit.findings.isEmpty())
+                    links.append(
+                        {root.relativeFilePath(found[row.index].path), row.linksIn, std::move(row.audit.findings)});
             }
-            return std::function<void()>([this, complete, notReadAgain] { emit finished(complete, notReadAgain); });
-        });
+            job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
+        };
+        const site::AuditCounts counts = site::auditPages(
+            site::pagePaths(found), options,
+            [&](site::AuditRow &&row) {
+                if (row.notBegun)
+                    return; // stopped before it: not in the table
+                if (robots && row.problem == site::ReadProblem::None) {
+                    row.address = addressed->addressOf(row.page);
+                    site::findBlocked(row, *robots);
+                }
+                if (robots)
+                    listed.append(listedRow(row));
+                SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
+                page.outsideFolder = found[row.index].outsideFolders;
+                batch.append(std::move(page));
+                if (batch.size() >= kMostInBatch || sinceHanded.elapsed() >= kBatchMs)
+                    handOver();
+            },
+            runControl(job));
+        if (!batch.isEmpty())
+            handOver();
+        const bool complete = counts.notBegun == 0 && !job.cancelled();
+        // A sitemap checked against part of the site would list pages as missing.
+        job.post([this, files = robots ? siteFiles(root, robots, *addressed, complete ? &listed : nullptr)
+                                       : QList<site::SiteFileAudit>()] { emit siteFilesRead(files); });
+        QList<SitePage> notReadAgain;
+        for (const SitePage &page : before) {
+            if (!complete && !readAgain.contains(page.path))
+                notReadAgain.append(page);
+        }
+        return std::function<void()>([this, complete, notReadAgain] { emit finished(complete, notReadAgain); });
+    });
 }
 
 void SiteReader::cancel()

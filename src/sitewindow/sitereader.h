@@ -31,9 +31,9 @@ public:
     // the last, and nothing more of it is handed over). before: the pages
     // of this folder read before, whose edits are kept, by page. addressed:
     // the site's addressing with a base URL, whose robots.txt keeps pages
-    // from search engines as --audit's does, read for crawler.
-    void read(const QString &folder, QList<SitePage> before = {},
-              std::optional<site::SiteAddressing> addressed = std::nullopt, const QString &crawler = {});
+    // from search engines as --audit's does, read for crawler (a name, never empty).
+    void read(const QString &folder, QList<SitePage> before, std::optional<site::SiteAddressing> addressed,
+              const QString &crawler);
     // Stops the read: what was read is kept (finished says so).
     void cancel();
     bool isRunning() const;
