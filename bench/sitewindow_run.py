@@ -5,7 +5,8 @@ command line's audit of the same site (larkspire --audit --format json).
     bench/sitewindow_run.py BUILD_DIR [--quick]   (bench/run.py calls measure())
 
 Each run of larkspire_bench_sitewindow opens the window offscreen, reads the
-site into the table, sorts it by title width and filters it, and prints how
+site into the table, sorts it by title width, filters it and edits a title,
+and prints how
 long the first rows and the whole table took to fill, how much its peak memory grew, and the longest
 time its event loop did not answer at each step. Runs alternate with the
 command line's audit (A B B A ...); the figures are medians. The table may
@@ -81,6 +82,7 @@ def measure(build, quick=False, log=sys.stderr):
         for label, value in (("reading", max(run["read_stall_ms"] for run in window)),
                              ("sorting by width", max(run["sort_stall_ms"] for run in window)),
                              ("filtering", max(run["filter_stall_ms"] for run in window)),
+                             ("editing a title", max(run["edit_stall_ms"] for run in window)),
                              ("applying", applied["apply_stall_ms"])):
             rows.append((f"Site window: longest wait {label}, worst run (ms)", value, None, LONGEST_WAIT_MS))
         return rows, {"window": window, "line_s_kb": line, "line_idle_mb": idle, "apply": applied}

@@ -1672,6 +1672,10 @@ void TestSiteWindow::linksInCountsThePagesLinkingThere()
 {
     Site site;
     writeLinkedSite(site);
+    // Findings of its own and the link check's on the same lines.
+    site.write(QStringLiteral("news/two.html"),
+               linkingPage("Two", "<a href=\"gone.html\">more</a>\n<a href=\"../more/1.html\">More 1</a>\n"
+                                  "<a href=\"also-gone.html\">here</a>"));
     ScriptedPlatform platform;
     SiteWindow window(platform);
     QVERIFY(openSite(window, site));
@@ -1691,15 +1695,38 @@ void TestSiteWindow::linksInCountsThePagesLinkingThere()
     QVERIFY2(tip.contains(QStringLiteral("line 7: ") + codeWords(pages::AuditCode::LinkBroken) +
                           QStringLiteral(": news/gone.html")),
              qPrintable(tip));
-    // The findings box offers the link codes.
-    QVERIFY(model.codeCounts().contains(QStringLiteral("orphan-page")));
+    // The findings box offers the link codes, each with the pages that have it.
+    const QMap<QString, int> counts = model.codeCounts();
+    // Unlinked: nine of the ten more pages (news/two links to one) and both news pages.
+    QCOMPARE(counts.value(QStringLiteral("orphan-page")), 11);
+    QCOMPARE(counts.value(QStringLiteral("link-broken")), 2);
+    QCOMPARE(counts.value(QStringLiteral("link-text-generic")), 1);
+
+    // The link check's findings join the page's own in line order, its own
+    // first on a line, and stay through an edit of the page.
+    const int two = rowOf(model, QStringLiteral("news/two.html"));
+    const auto bodyFindings = [&] {
+        QStringList found;
+        for (const AuditFinding &finding : model.page(two).findings) {
+            if (finding.line >= 5)
+                found << QStringLiteral("%1 %2").arg(finding.line).arg(pages::auditCodeName(finding.code));
+        }
+        return found;
+    };
+    const QStringList expected{QStringLiteral("5 link-text-generic"), QStringLiteral("5 link-broken"),
+                               QStringLiteral("7 link-text-generic"), QStringLiteral("7 link-broken")};
+    QCOMPARE(bodyFindings(), expected);
+    QVERIFY(model.setData(model.index(two, SiteModel::TitleColumn), QStringLiteral("Two, edited")));
+    QCOMPARE(bodyFindings(), expected);
+    QVERIFY(model.index(two, 0).data(SiteModel::CodesRole).toStringList().contains(QStringLiteral("orphan-page")));
 
     // Sorted by number (11 after 2), unlinked pages first.
     window.table().sortByColumn(SiteModel::LinksInColumn, Qt::AscendingOrder);
     const QAbstractItemModel &shown = *window.table().model();
     QCOMPARE(shown.index(0, SiteModel::LinksInColumn).data().toString(), QStringLiteral("0"));
-    QCOMPARE(shown.index(11, SiteModel::PageColumn).data().toString(), QStringLiteral("index.html"));
-    QCOMPARE(shown.index(12, SiteModel::PageColumn).data().toString(), QStringLiteral("about.html"));
+    QCOMPARE(shown.index(11, SiteModel::PageColumn).data().toString(), QStringLiteral("more/1.html"));
+    QCOMPARE(shown.index(12, SiteModel::PageColumn).data().toString(), QStringLiteral("index.html"));
+    QCOMPARE(shown.index(13, SiteModel::PageColumn).data().toString(), QStringLiteral("about.html"));
 }
 
 void TestSiteWindow::choosingALinkFindingSelectsItsPage()

@@ -7,7 +7,9 @@
 #include "parsedpage.h"
 #include "valuerules.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace larkspire::pages {
 
@@ -122,6 +124,11 @@ void measureWidths(const AuditOptions &options, PageAudit &audit)
     audit.descriptionWidth = widthOf(audit.description, options.descriptionWidth);
 }
 
+bool byLine(const AuditFinding &a, const AuditFinding &b)
+{
+    return a.line < b.line;
+}
+
 } // namespace
 
 double measuredWidth(const QString &value, const WidthLimit &limit)
@@ -129,6 +136,25 @@ double measuredWidth(const QString &value, const WidthLimit &limit)
     if (value.trimmed().isEmpty())
         return 0.0;
     return textWidth(value.simplified(), limit.fontPixels).value_or(0);
+}
+
+void sortByLine(QList<AuditFinding> &findings)
+{
+    if (std::is_sorted(findings.cbegin(), findings.cend(), byLine))
+        return;
+    std::stable_sort(findings.begin(), findings.end(), byLine);
+}
+
+QList<AuditFinding> mergedByLine(const QList<AuditFinding> &first, const QList<AuditFinding> &second)
+{
+    if (second.isEmpty())
+        return first;
+    if (first.isEmpty())
+        return second;
+    QList<AuditFinding> merged;
+    merged.reserve(first.size() + second.size());
+    std::merge(first.cbegin(), first.cend(), second.cbegin(), second.cend(), std::back_inserter(merged), byLine);
+    return merged;
 }
 
 QString auditCodeName(AuditCode code)

@@ -102,6 +102,15 @@ struct AuditFinding
     std::optional<QString> href = {};
 };
 
+// Puts findings in the order of their lines, those on one line in the order
+// they came. A list already in order is left as it is, so that a copy
+// sharing its items goes on sharing them (a large site's rows hold many).
+void sortByLine(QList<AuditFinding> &findings);
+// Two lists in line order as one, on a line those of first before those of
+// second, as sorting the one after the other would leave them; with one of
+// them empty, the other as it is.
+QList<AuditFinding> mergedByLine(const QList<AuditFinding> &first, const QList<AuditFinding> &second);
+
 // Why search engines will not list a page.
 enum class NotIndexable {
     Noindex,       // its robots say noindex or none

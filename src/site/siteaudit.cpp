@@ -78,8 +78,7 @@ void dropIgnored(PageAudit &audit, const SiteAuditOptions &options)
 
 void sortByLine(PageAudit &audit)
 {
-    std::stable_sort(audit.findings.begin(), audit.findings.end(),
-                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
+    pages::sortByLine(audit.findings);
 }
 
 // An og:image under the base URL names a file below the site root.

@@ -33,14 +33,11 @@ bool isElementCode(const QString &code, const QString &prefix)
     return false;
 }
 
-void sortByLine(QList<AuditFinding> &findings)
-{
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const AuditFinding &a, const AuditFinding &b) { return a.line < b.line; });
-}
-
 bool sameFindings(const QList<AuditFinding> &a, const QList<AuditFinding> &b)
 {
+    // Lists that share their items, as most rows' do from one work-out to the next.
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const AuditFinding &x, const AuditFinding &y) {
         return x.line == y.line && x.code == y.code && x.text == y.text;
     });
@@ -57,8 +54,16 @@ QList<AuditFinding> ownFindingsOf(const SitePage &page)
         findings.removeIf([&](const AuditFinding &finding) { return isValueCode(field, finding.code); });
         findings += valueFindings(field, *edit, page.lines[size_t(f)]);
     }
-    sortByLine(findings);
+    pages::sortByLine(findings);
     return findings;
+}
+
+CodeSet codesOf(const QList<AuditFinding> &findings)
+{
+    CodeSet codes;
+    for (const AuditFinding &finding : findings)
+        codes.set(size_t(finding.code));
+    return codes;
 }
 
 // A value as read keeps the width the audit measured; an edit is measured.
@@ -95,13 +100,16 @@ void share(QList<SitePage> &pages)
         row.audit.rootNamesFolder = rootNamesFolder;
         row.audit.titleLine = page.lines[size_t(EditField::Title)];
         row.audit.descriptionLine = page.lines[size_t(EditField::Description)];
-        row.audit.findings = page.ownFindings;
         rows.append(std::move(row));
     }
+    // The rows go without the pages' own findings, which what is shared
+    // does not follow from: only what is shared comes back, to be merged
+    // in, and a page that shares nothing keeps its own list as it is.
     site::findShared(rows);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         SitePage &page = pages[i];
-        page.findings = std::move(rows[i].audit.findings);
+        page.findings = pages::mergedByLine(page.ownFindings, rows[i].audit.findings);
+        page.codes = page.ownCodes | codesOf(rows[i].audit.findings);
         if (rows[i].audit.rootNamesFolder) {
             page.indexable = !rows[i].audit.notIndexable;
             page.otherNoindexReason =
@@ -237,6 +245,7 @@ void workOutFindings(QList<SitePage> &pages)
 {
     for (SitePage &page : pages) {
         page.ownFindings = ownFindingsOf(page);
+        page.ownCodes = codesOf(page.ownFindings);
         measureEdits(page);
     }
     share(pages);
@@ -246,6 +255,7 @@ QList<int> workOutFindingsAfterEdit(QList<SitePage> &pages, const QList<int> &ed
 {
     for (const int row : edited) {
         pages[row].ownFindings = ownFindingsOf(pages[row]);
+        pages[row].ownCodes = codesOf(pages[row].ownFindings);
         measureEdits(pages[row]);
     }
     std::vector<QList<AuditFinding>> before;

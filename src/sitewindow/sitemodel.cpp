@@ -11,6 +11,9 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <array>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace larkspire::sitewindow {
 
@@ -68,25 +71,58 @@ void SiteModel::appendPages(QList<SitePage> pages)
 {
     if (pages.isEmpty())
         return;
-    // Edits kept from a read before are measured and checked as edits.
-    QList<int> edited;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (std::any_of(pages[i].edits.cbegin(), pages[i].edits.cend(), [](const auto &edit) { return edit; }))
-            edited.append(int(m_pages.size() + i));
-    }
-    beginInsertRows({}, int(m_pages.size()), int(m_pages.size() + pages.size() - 1));
-    m_pages.append(std::move(pages));
-    endInsertRows();
-    if (!edited.isEmpty()) {
+    if (const QList<int> edited = insertPages(std::move(pages)); !edited.isEmpty())
         rowsChanged(workOutFindingsAfterEdit(m_pages, edited), false);
-    }
     emit editsChanged();
 }
 
-void SiteModel::shareFindings()
+QList<int> SiteModel::insertPages(QList<SitePage> pages)
 {
-    rowsChanged(workOutFindingsAfterEdit(m_pages, {}), true);
+    // Edits kept from a read before are measured and checked as edits.
+    QList<int> edited;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i].edited())
+            edited.append(int(m_pages.size() + i));
+    }
+    if (!pages.isEmpty()) {
+        beginInsertRows({}, int(m_pages.size()), int(m_pages.size() + pages.size() - 1));
+        m_pages.append(std::move(pages));
+        endInsertRows();
+    }
+    return edited;
+}
+
+void SiteModel::endRead(QList<SitePage> notReadAgain, const QList<LinksFound> &links)
+{
+    QList<int> workOut = insertPages(std::move(notReadAgain));
+    QList<int> changed = takeLinks(links, workOut);
+    // One work-out for all: what pages share, with the link check's findings in.
+    changed += workOutFindingsAfterEdit(m_pages, workOut);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    rowsChanged(changed, true);
     emit editsChanged();
+}
+
+QList<int> SiteModel::takeLinks(const QList<LinksFound> &links, QList<int> &withFindings)
+{
+    QHash<QString, int> rowOf;
+    rowOf.reserve(m_pages.size());
+    for (qsizetype row = 0; row < m_pages.size(); ++row)
+        rowOf.insert(m_pages[row].path, int(row));
+    QList<int> counted;
+    for (const LinksFound &found : links) {
+        const int row = rowOf.value(found.path, -1);
+        if (row < 0)
+            continue;
+        m_pages[row].linksIn = found.linksIn;
+        counted.append(row);
+        if (found.findings) {
+            m_pages[row].pageFindings = *found.findings;
+            withFindings.append(row);
+        }
+    }
+    return counted;
 }
 
 void SiteModel::rowsChanged(const QList<int> &rows, bool marks)
@@ -103,25 +139,6 @@ void SiteModel::rowsChanged(const QList<int> &rows, bool marks)
             emit headerDataChanged(Qt::Vertical, rows[first], rows[last]);
         first = last + 1;
     }
-}
-
-void SiteModel::setLinks(const QList<LinksFound> &links)
-{
-    QHash<QString, int> rowOf;
-    for (qsizetype row = 0; row < m_pages.size(); ++row)
-        rowOf.insert(m_pages[row].path, int(row));
-    QList<int> rows;
-    for (const LinksFound &found : links) {
-        const int row = rowOf.value(found.path, -1);
-        if (row < 0)
-            continue;
-        SitePage &page = m_pages[row];
-        page.linksIn = found.linksIn;
-        page.pageFindings += found.findings;
-        rows.append(row);
-    }
-    rowsChanged(workOutFindingsAfterEdit(m_pages, rows), false);
-    emit editsChanged();
 }
 
 void SiteModel::applyEdits(const QList<EditChange> &changes)
@@ -199,10 +216,19 @@ int SiteModel::columnOf(EditField field)
 
 QMap<QString, int> SiteModel::codeCounts() const
 {
-    QMap<QString, int> counts;
+    // By each page's set of codes: a large site's rows hold hundreds of
+    // thousands of findings, and the counts follow every batch and edit.
+    std::array<int, pages::kAuditCodeCount> pagesWith{};
     for (const SitePage &page : m_pages) {
-        for (const AuditFinding &finding : page.findings)
-            ++counts[pages::auditCodeName(finding.code)];
+        if (page.codes.none())
+            continue;
+        for (size_t code = 0; code < pagesWith.size(); ++code)
+            pagesWith[code] += page.codes.test(code) ? 1 : 0;
+    }
+    QMap<QString, int> counts;
+    for (size_t code = 0; code < pagesWith.size(); ++code) {
+        if (pagesWith[code] > 0)
+            counts.insert(pages::auditCodeName(pages::AuditCode(code)), pagesWith[code]);
     }
     return counts;
 }

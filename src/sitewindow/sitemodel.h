@@ -49,13 +49,12 @@ public:
     // the window's thread).
     void setPages(QList<SitePage> pages, bool workedOut = false);
     // Pages read so far, added below the others (their findings worked out
-    // among themselves); then, once the read ends, what every page shares
-    // with the others.
+    // among themselves).
     void appendPages(QList<SitePage> pages);
-    void shareFindings();
-    // What the link check found, once every page is read: its findings
-    // join each page's own.
-    void setLinks(const QList<LinksFound> &links);
+    // Once the read ends: the pages of a stopped read not read again, added
+    // below the others; what the link check found (every page read); then
+    // what every page shares with the others, worked out once for all.
+    void endRead(QList<SitePage> notReadAgain, const QList<LinksFound> &links);
     const QList<SitePage> &pages() const { return m_pages; }
     const SitePage &page(int row) const { return m_pages[row]; }
 
@@ -91,6 +90,11 @@ signals:
     void editsChanged();
 
 private:
+    // Adds pages below the others; returns the rows that hold edits.
+    QList<int> insertPages(QList<SitePage> pages);
+    // Takes each page's count of links in, and its findings with the link
+    // check's (their rows added to withFindings); returns the rows counted.
+    QList<int> takeLinks(const QList<LinksFound> &links, QList<int> &withFindings);
     // rows (ascending, as the findings' work-out gives them) changed; marks:
     // their edited marks in the row headers too.
     void rowsChanged(const QList<int> &rows, bool marks);

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <array>
+#include <bitset>
 #include <optional>
 
 namespace larkspire::sitewindow {
@@ -30,6 +31,9 @@ using pages::AuditFinding;
 
 // A row's edits, one for each field; nothing: the page's own value.
 using PageEdits = std::array<std::optional<QString>, kEditFieldCount>;
+
+// Which codes a page's findings have, by code.
+using CodeSet = std::bitset<pages::kAuditCodeCount>;
 
 // One cell's edit: nothing puts the page's own value back.
 struct EditChange
@@ -85,6 +89,8 @@ struct SitePage
     // then with what it shares with other pages.
     QList<AuditFinding> ownFindings;
     QList<AuditFinding> findings;
+    CodeSet ownCodes; // of ownFindings
+    CodeSet codes;    // of findings
     bool indexable = true;
     std::array<double, kEditFieldCount> widths{};     // in pixels, as the audit measures
     std::array<double, kEditFieldCount> readWidths{}; // of the values as read, measured by the audit
@@ -103,7 +109,9 @@ struct LinksFound
 {
     QString path; // below the site folder, with '/'
     int linksIn = -1;
-    QList<AuditFinding> findings;
+    // The page's own findings (pageFindings) with the link check's among
+    // them, in line order; nothing when it found nothing on the page.
+    std::optional<QList<AuditFinding>> findings;
 };
 
 } // namespace larkspire::sitewindow

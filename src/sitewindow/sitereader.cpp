@@ -68,6 +68,35 @@ QList<site::SiteFileAudit> siteFiles(const QDir &root, const std::optional<site:
     return files;
 }
 
+// One copy of each text among equal ones: a large site's pages repeat the
+// words and addresses of their links' findings by the thousand, and the
+// window holds every row's findings while it is open.
+class SharedTexts
+{
+public:
+    void share(QList<AuditFinding> &findings)
+    {
+        for (AuditFinding &finding : findings) {
+            keepOnce(finding.text);
+            if (finding.href)
+                keepOnce(*finding.href);
+        }
+    }
+
+private:
+    void keepOnce(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (const auto at = m_texts.constFind(text); at != m_texts.cend())
+            text = *at;
+        else
+            m_texts.insert(text);
+    }
+
+    QSet<QString> m_texts;
+};
+
 } // namespace
 
 site::SiteAuditOptions readingOptions(const QString &folder)
@@ -169,20 +198,28 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
             batch = {};
             sinceHanded.restart();
         };
+        SharedTexts texts;
         QList<site::AuditRow> listed; // with a base URL: for the sitemap check
+        // Each page's own findings as handed over (sharing their items with
+        // the row's): the link check's are merged into them here, not on the
+        // window's thread, which a large site would hold up.
+        QList<QList<AuditFinding>> handedFindings(found.size());
+        QList<LinksFound> links;
         site::SiteAuditOptions options = readingOptions(folder);
         options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
-            // After the last pages, so that every row is there to take them.
-            if (!batch.isEmpty())
-                handOver();
-            QList<LinksFound> links;
             links.reserve(rows.size());
             for (site::AuditRow &row : rows) {
-                if (row.linksIn >= 0 || !row.audit.findings.isEmpty())
-                    links.append(
-                        {root.relativeFilePath(found[row.index].path), row.linksIn, std::move(row.audit.findings)});
+                if (row.linksIn < 0 && row.audit.findings.isEmpty())
+                    continue;
+                LinksFound page{root.relativeFilePath(found[row.index].path), row.linksIn, std::nullopt};
+                if (!row.audit.findings.isEmpty()) {
+                    pages::sortByLine(row.audit.findings);
+                    texts.share(row.audit.findings);
+                    page.findings = pages::mergedByLine(handedFindings[row.index], row.audit.findings);
+                }
+                links.append(std::move(page));
             }
-            job.post([this, links = std::move(links)]() mutable { emit linksRead(std::move(links)); });
+            handedFindings = {};
         };
         const site::AuditCounts counts = site::auditPages(
             site::pagePaths(found), options,
@@ -197,6 +234,8 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
                     listed.append(listedRow(row));
                 SitePage page = sitePageOf(std::move(row), root.relativeFilePath(found[row.index].path));
                 page.outsideFolder = found[row.index].outsideFolders;
+                texts.share(page.pageFindings);
+                handedFindings[row.index] = page.pageFindings;
                 batch.append(std::move(page));
                 if (batch.size() >= kMostInBatch || sinceHanded.elapsed() >= kBatchMs)
                     handOver();
@@ -213,7 +252,9 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
             if (!complete && !readAgain.contains(page.path))
                 notReadAgain.append(page);
         }
-        return std::function<void()>([this, complete, notReadAgain] { emit finished(complete, notReadAgain); });
+        return std::function<void()>([this, complete, notReadAgain, links = std::move(links)] {
+            emit finished(complete, notReadAgain, links);
+        });
     });
 }
 

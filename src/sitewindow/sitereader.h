@@ -46,15 +46,15 @@ signals:
     // themselves (workOutFindings): what they share with the other pages
     // is for the whole site once read.
     void pagesRead(QList<larkspire::sitewindow::SitePage> pages);
-    // Every page read: what the link check found, after the last pages.
-    void linksRead(QList<larkspire::sitewindow::LinksFound> links);
     // Before finished: with a base URL, robots.txt's own findings, and, when
     // every page was read, those of the site root's sitemap.xml and its
     // parts, each file named by its path below the folder; none without.
     void siteFilesRead(QList<larkspire::site::SiteFileAudit> files);
     // The read ended: every page read (complete), or stopped; then the
-    // pages of before not read again are handed back as they were.
-    void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain);
+    // pages of before not read again are handed back as they were. links:
+    // what the link check found, once every page is read; none before.
+    void finished(bool complete, QList<larkspire::sitewindow::SitePage> notReadAgain,
+                  QList<larkspire::sitewindow::LinksFound> links);
 
 private:
     BackgroundJob *m_job;

@@ -77,7 +77,6 @@ SiteWindow::SiteWindow(Platform &platform, QWidget *parent)
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &SiteWindow::updateSummary);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &SiteWindow::updateSummary);
     connect(m_filter, &QAbstractItemModel::modelReset, this, &SiteWindow::updateSummary);
-    connect(m_reader, &SiteReader::linksRead, m_model, &SiteModel::setLinks);
     connect(m_reader, &SiteReader::finished, this, &SiteWindow::readEnded);
     connect(m_applyController, &ApplyController::writingProgress, this, [this](int done, int total) {
         m_status->showProgress(done, total);
@@ -271,6 +270,11 @@ void SiteWindow::openFolder(const QString &given)
 void SiteWindow::addPages(QList<SitePage> pages)
 {
     m_model->appendPages(std::move(pages));
+    selectFirstRow();
+}
+
+void SiteWindow::selectFirstRow()
+{
     if (m_filter->rowCount() > 0 && !m_table->currentIndex().isValid()) {
         m_table->setCurrentIndex(m_filter->index(0, SiteModel::TitleColumn));
         // The keyboard starts in the table, where the work is.
@@ -278,13 +282,13 @@ void SiteWindow::addPages(QList<SitePage> pages)
     }
 }
 
-void SiteWindow::readEnded(bool complete, QList<SitePage> notReadAgain)
+void SiteWindow::readEnded(bool complete, QList<SitePage> notReadAgain, QList<LinksFound> links)
 {
     m_status->hideProgress();
     m_partial = !complete;
     // Stopped while reading again: the pages not reached stay as they were.
-    addPages(std::move(notReadAgain));
-    m_model->shareFindings();
+    m_model->endRead(std::move(notReadAgain), links);
+    selectFirstRow();
     statusBar()->showMessage(
         complete ? counted(m_model->rowCount(), QStringLiteral("page read"), QStringLiteral("pages read"))
                  : QStringLiteral("Reading stopped; Audit Again reads every page"),

@@ -83,7 +83,8 @@ private:
     // Closes the window once a write asked to end at closing, and the read after it, are done.
     void closeWhenSettled();
     void addPages(QList<SitePage> pages);
-    void readEnded(bool complete, QList<SitePage> notReadAgain);
+    void selectFirstRow();
+    void readEnded(bool complete, QList<SitePage> notReadAgain, QList<LinksFound> links);
     void updateSummary();
     void updateCurrent();
     void selectLinkedPage(const QString &href);
