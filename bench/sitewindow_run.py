@@ -37,9 +37,11 @@ ALLOWED_PER_PAGE = 2048
 LONGEST_WAIT_MS = 99
 
 
-def window_run(bench, site, *extra):
-    done = subprocess.run([bench, site, *extra], capture_output=True, text=True,
-                          env=dict(os.environ, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen"))
+def window_run(bench, site, *extra, home=None):
+    env = dict(os.environ, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="offscreen")
+    if home:
+        env["HOME"] = home
+    done = subprocess.run([bench, site, *extra], capture_output=True, text=True, env=env)
     if done.returncode != 0:
         raise RuntimeError(f"{bench} failed ({done.returncode}): {done.stderr[-400:]}")
     return json.loads(done.stdout.strip().splitlines()[-1])
@@ -65,7 +67,8 @@ def measure(build, quick=False, log=sys.stderr):
                 (window if which == "window" else line).append(once())
         copy = os.path.join(scratch, "copy")
         shutil.copytree(site, copy, symlinks=True)
-        applied = window_run(bench, copy, "--apply")
+        # Its undo store (a copy of every page) goes with the scratch folder.
+        applied = window_run(bench, copy, "--apply", home=scratch)
 
         def middle(key):
             return statistics.median(run[key] for run in window)

@@ -30,6 +30,9 @@ const QString kUndone = QStringLiteral("undone");
 const QString kEdits = QStringLiteral("edits");
 // A file entry's mark for a file the Apply made: it had no earlier bytes.
 const QString kAbsent = QStringLiteral("absent");
+// A finished step's number of page and file entries.
+const QString kPageCount = QStringLiteral("pages");
+const QString kFileCount = QStringLiteral("files");
 
 QString realPath(const QString &path)
 {
@@ -67,13 +70,39 @@ QString entryName(const QString &relativePage, bool pageEntry = true)
     return hashName(relativePage.toUtf8()) + (pageEntry ? kEntrySuffix : kFileEntrySuffix);
 }
 
-bool writeStepFile(const QString &step, const QString &root, const QDateTime &started, const QString &state,
-                   QString *why)
+// The number of page and file entries a finished step holds.
+struct EntryCounts
 {
-    const QJsonObject json{{QStringLiteral("site"), root},
-                           {QStringLiteral("started"), started.toString(Qt::ISODateWithMs)},
-                           {QStringLiteral("state"), state}};
+    int pages = 0;
+    int files = 0;
+};
+
+bool writeStepFile(const QString &step, const QString &root, const QDateTime &started, const QString &state,
+                   QString *why, std::optional<EntryCounts> counts = std::nullopt)
+{
+    QJsonObject json{{QStringLiteral("site"), root},
+                     {QStringLiteral("started"), started.toString(Qt::ISODateWithMs)},
+                     {QStringLiteral("state"), state}};
+    if (counts) {
+        json.insert(kPageCount, counts->pages);
+        json.insert(kFileCount, counts->files);
+    }
     return writeStoreFile(QDir(step).filePath(kStepFile), QJsonDocument(json).toJson(), why);
+}
+
+// A finished step's counts from its record; a step cut short, or kept before
+// records held them, is counted from its folder.
+EntryCounts entryCounts(const QString &folder, const QJsonObject &json)
+{
+    const QJsonValue pages = json.value(kPageCount);
+    const QJsonValue files = json.value(kFileCount);
+    if (pages.isDouble() && files.isDouble())
+        return {pages.toInt(), files.toInt()};
+    const QStringList names = stepFiles(folder);
+    return {int(std::count_if(names.cbegin(), names.cend(),
+                              [](const QString &file) { return file.endsWith(kEntrySuffix); })),
+            int(std::count_if(names.cbegin(), names.cend(),
+                              [](const QString &file) { return file.endsWith(kFileEntrySuffix); }))};
 }
 
 std::optional<QJsonObject> readJson(const QString &path, QString *why)
@@ -157,9 +186,16 @@ QString UndoRecorder::keepEntry(const QString &file, const std::optional<QByteAr
     QString why;
     // The copy first: an entry on disk always has its copy.
     const QString copy = before ? QDir(step).filePath(hashName(*before)) : QString();
+    const QString name = entryName(relative, pageEntry);
     if ((!before || QFileInfo::exists(copy) || writeStoreFile(copy, *before, &why)) &&
-        writeStoreFile(QDir(step).filePath(entryName(relative, pageEntry)), QJsonDocument(entry).toJson(), &why))
+        writeStoreFile(QDir(step).filePath(name), QJsonDocument(entry).toJson(), &why)) {
+        QMutexLocker lock(&m_lock);
+        if (!m_entries.contains(name)) {
+            m_entries.insert(name);
+            m_pageEntries += pageEntry ? 1 : 0;
+        }
         return {};
+    }
     QMutexLocker lock(&m_lock);
     if (m_problem.isEmpty())
         m_problem = why;
@@ -171,7 +207,8 @@ bool UndoRecorder::finish(bool cancelled, QString *why)
     QMutexLocker lock(&m_lock);
     if (m_problem.isEmpty() && !m_step.isEmpty()) {
         QString problem;
-        if (!writeStepFile(m_step, m_root, m_started, cancelled ? kCancelled : kComplete, &problem))
+        const EntryCounts counts{m_pageEntries, int(m_entries.size()) - m_pageEntries};
+        if (!writeStepFile(m_step, m_root, m_started, cancelled ? kCancelled : kComplete, &problem, counts))
             m_problem = problem;
     }
     if (m_problem.isEmpty())
@@ -196,11 +233,9 @@ QList<UndoStep> undoSteps(const QString &siteRoot)
         UndoStep step;
         step.name = name;
         step.started = QDateTime::fromString(json->value(QStringLiteral("started")).toString(), Qt::ISODateWithMs);
-        const QStringList files = stepFiles(folder);
-        step.pages = int(std::count_if(files.cbegin(), files.cend(),
-                                       [](const QString &file) { return file.endsWith(kEntrySuffix); }));
-        step.files = int(std::count_if(files.cbegin(), files.cend(),
-                                       [](const QString &file) { return file.endsWith(kFileEntrySuffix); }));
+        const EntryCounts counts = entryCounts(folder, *json);
+        step.pages = counts.pages;
+        step.files = counts.files;
         step.state = state == kComplete    ? StepState::Complete
                      : state == kCancelled ? StepState::Cancelled
                                            : StepState::CutShort;

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,10 @@ private:
     QString m_step; // empty until the first page
     QDateTime m_started;
     QString m_problem;
+    // The entries kept, by name: counted into the step's record at the end,
+    // so that listing the steps need not read a large step's folder.
+    QSet<QString> m_entries;
+    int m_pageEntries = 0;
 };
 
 // The steps that Undo Apply can undo, the last first.
