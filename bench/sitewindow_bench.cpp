@@ -136,12 +136,16 @@ int main(int argc, char *argv[])
     const qint64 editMs = edit.elapsed();
     const qint64 editStall = watch.takeLongest();
 
-    QJsonObject result{
-        {QStringLiteral("pages"), window.model().rowCount()}, {QStringLiteral("fill_ms"), fillMs},
-        {QStringLiteral("first_rows_ms"), firstRowsMs},       {QStringLiteral("growth_kb"), qlonglong(grown)},
-        {QStringLiteral("read_stall_ms"), readStall},         {QStringLiteral("sort_by_width_ms"), sortMs},
-        {QStringLiteral("sort_stall_ms"), sortStall},         {QStringLiteral("filter_stall_ms"), filterStall},
-        {QStringLiteral("edit_ms"), editMs},                   {QStringLiteral("edit_stall_ms"), editStall}};
+    QJsonObject result{{QStringLiteral("pages"), window.model().rowCount()},
+                       {QStringLiteral("fill_ms"), fillMs},
+                       {QStringLiteral("first_rows_ms"), firstRowsMs},
+                       {QStringLiteral("growth_kb"), qlonglong(grown)},
+                       {QStringLiteral("read_stall_ms"), readStall},
+                       {QStringLiteral("sort_by_width_ms"), sortMs},
+                       {QStringLiteral("sort_stall_ms"), sortStall},
+                       {QStringLiteral("filter_stall_ms"), filterStall},
+                       {QStringLiteral("edit_ms"), editMs},
+                       {QStringLiteral("edit_stall_ms"), editStall}};
 
     if (args.contains(QStringLiteral("--apply"))) {
         window.defaultsForm().setDefaults({QStringLiteral("Acme"), QStringLiteral("a, b"), {}, {}, false, {}});

@@ -153,6 +153,13 @@ void TestSitemapCommand::dryRun()
     QVERIFY2(run.err.contains("to write (dry run: nothing written)\n"), run.err.constData());
     QVERIFY(!QFile::exists(site + "/robots.txt"));
     QVERIFY(!QFile::exists(site + "/sitemap.xml"));
+
+    // Named from the working folder, as the site was given.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const Run relative = runHere({"--sitemap", "--dry-run", "--base-url", "https://example.org/", "site/"});
+    QVERIFY(QDir::setCurrent(working));
+    QCOMPARE(relative.out, QByteArray("site/sitemap.xml: would write\nsite/robots.txt: would write\n"));
 }
 
 // A read-only sitemap.xml: a clear message, exit 1, it and the pages as they were.

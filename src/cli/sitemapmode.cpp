@@ -7,6 +7,7 @@
 #include "modes.h"
 #include "options.h"
 #include "siteaddress.h"
+#include "sitefile.h"
 #include "sitelock.h"
 #include "sitemap.h"
 #include "sitepages.h"
@@ -104,8 +105,9 @@ int runSitemap(const QCommandLineParser &parser, const site::ValuesTable *table,
         }
     }
 
+    // Named as --audit names the site's files: from the working folder.
     const auto shown = [&](const QString &name) {
-        return shownName(QDir::toNativeSeparators(QDir(addressing->root).filePath(name)));
+        return shownName(QDir::toNativeSeparators(site::shownPath(QDir(addressing->root).filePath(name))));
     };
     // Which pages robots.txt blocks: the file --robots-txt names, or the
     // site root's where it is the host's. The folder's robots.txt gains the

@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QUndoStack>
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
-#include <QElapsedTimer>
 #include <cstdio>
 
 namespace larkspire::sitewindow {

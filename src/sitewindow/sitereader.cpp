@@ -252,9 +252,8 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
             if (!complete && !readAgain.contains(page.path))
                 notReadAgain.append(page);
         }
-        return std::function<void()>([this, complete, notReadAgain, links = std::move(links)] {
-            emit finished(complete, notReadAgain, links);
-        });
+        return std::function<void()>(
+            [this, complete, notReadAgain, links = std::move(links)] { emit finished(complete, notReadAgain, links); });
     });
 }
 
