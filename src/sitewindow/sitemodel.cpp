@@ -10,10 +10,8 @@
 #include <QStyle>
 #include <QUndoStack>
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace larkspire::sitewindow {
 
