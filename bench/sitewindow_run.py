@@ -6,9 +6,9 @@ command line's audit of the same site (larkspire --audit --format json).
 
 Each run of larkspire_bench_sitewindow opens the window offscreen, reads the
 site into the table, sorts it by title width, filters it and edits a title,
-and prints how
-long the first rows and the whole table took to fill, how much its peak memory grew, and the longest
-time its event loop did not answer at each step. Runs alternate with the
+and prints how long the first rows and the whole table took to fill, how
+much its peak memory grew, and the longest time its event loop did not
+answer at each step. Runs alternate with the
 command line's audit (A B B A ...); the figures are medians. The table may
 take 1.3 times the audit's time, and the window's memory may grow by the
 audit's growth (its peak less its peak on an empty folder) and 2 KB a page.
