@@ -97,6 +97,28 @@ private:
     QSet<QString> m_texts;
 };
 
+// What the link check found of each page: its count of links in, and the
+// page's own findings as handed over (by the row's index) with the check's
+// merged in.
+QList<LinksFound> linksFound(QList<site::AuditRow> &rows, const QList<QList<AuditFinding>> &handed, const QDir &root,
+                             const QList<site::FoundPage> &found, SharedTexts &texts)
+{
+    QList<LinksFound> links;
+    links.reserve(rows.size());
+    for (site::AuditRow &row : rows) {
+        if (row.linksIn < 0 && row.audit.findings.isEmpty())
+            continue;
+        LinksFound page{root.relativeFilePath(found[row.index].path), row.linksIn, std::nullopt};
+        if (!row.audit.findings.isEmpty()) {
+            pages::sortByLine(row.audit.findings);
+            texts.share(row.audit.findings);
+            page.findings = pages::mergedByLine(handed[row.index], row.audit.findings);
+        }
+        links.append(std::move(page));
+    }
+    return links;
+}
+
 } // namespace
 
 site::SiteAuditOptions readingOptions(const QString &folder)
@@ -207,18 +229,7 @@ void SiteReader::read(const QString &folder, QList<SitePage> before, std::option
         QList<LinksFound> links;
         site::SiteAuditOptions options = readingOptions(folder);
         options.onLinkRows = [&](QList<site::AuditRow> &&rows) {
-            links.reserve(rows.size());
-            for (site::AuditRow &row : rows) {
-                if (row.linksIn < 0 && row.audit.findings.isEmpty())
-                    continue;
-                LinksFound page{root.relativeFilePath(found[row.index].path), row.linksIn, std::nullopt};
-                if (!row.audit.findings.isEmpty()) {
-                    pages::sortByLine(row.audit.findings);
-                    texts.share(row.audit.findings);
-                    page.findings = pages::mergedByLine(handedFindings[row.index], row.audit.findings);
-                }
-                links.append(std::move(page));
-            }
+            links = linksFound(rows, handedFindings, root, found, texts);
             handedFindings = {};
         };
         const site::AuditCounts counts = site::auditPages(
